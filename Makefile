@@ -1,0 +1,51 @@
+# The two everyday commands: `make run` and `make test`. Each one installs what is
+# missing (scripts/setup), configures and builds before it starts.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: all setup build run demo test test-dev test-asan bench format format-check clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+build/%/build.ninja: setup
+	@cmake --preset $* >/dev/null
+
+build: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+
+run: build
+	@./build/dev/app/velmora --dev $(ARGS)
+
+demo: build
+	@./build/dev/app/velmora --demo $(ARGS)
+
+test-dev: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+	@ctest --preset dev -j $(JOBS)
+
+test-asan: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+# Both builds; the last line printed is CTest's summary of the sanitizer run.
+test: test-dev test-asan
+
+bench: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target velmora_bench
+	@./build/release/bench/velmora_bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+clean:
+	@rm -rf build

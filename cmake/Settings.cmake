@@ -1,0 +1,25 @@
+# Settings that vary by build. Each one is a cache variable with a default; sources read them
+# from the generated header velmora/BuildSettings.h, never from a literal of their own.
+
+set(VELMORA_CIPHER_KEY "Vm7qL2xR9tKc4WnZ8pHs3FdJ6yBg1eUa"
+    CACHE STRING "Cipher key of the preference store: exactly 32 ASCII characters, fixed for the life of an installation")
+set(VELMORA_APP_STORE_ID "com.velmora.spotdiff" CACHE STRING "The app's store identifier")
+set(VELMORA_PLUGIN_CLASS "com.velmora.plugin.VelmoraPlugin" CACHE STRING "Class name of the native Android plug-in")
+set(VELMORA_DISPATCHER_NAME "CrossPlatform" CACHE STRING "Name of the platform dispatcher's scene object")
+set(VELMORA_SCREENSHOT_PREFIX "screenshots/velmora_" CACHE STRING "Path prefix of developer screenshots")
+
+set(VELMORA_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets" CACHE PATH "Folder the game loads its named resources from")
+
+string(LENGTH "${VELMORA_CIPHER_KEY}" _velmora_key_length)
+if(NOT _velmora_key_length EQUAL 32 OR NOT VELMORA_CIPHER_KEY MATCHES "^[ -~]+$")
+  message(FATAL_ERROR "VELMORA_CIPHER_KEY must be exactly 32 printable ASCII characters "
+                      "(it has ${_velmora_key_length}).")
+endif()
+if(VELMORA_CIPHER_KEY MATCHES "[\"\\\\]")
+  message(FATAL_ERROR "VELMORA_CIPHER_KEY must not contain a double quote or a backslash.")
+endif()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
+               ${CMAKE_BINARY_DIR}/generated/velmora/BuildSettings.h @ONLY)
+add_library(velmora_settings INTERFACE)
+target_include_directories(velmora_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)

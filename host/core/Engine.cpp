@@ -1,0 +1,679 @@
+#include "host/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "host/core/Guard.h"
+#include "host/core/Log.h"
+
+namespace host {
+
+namespace {
+std::unique_ptr<Engine>& globalEngine() {
+    static std::unique_ptr<Engine> engine;
+    return engine;
+}
+Engine* current = nullptr;
+
+// Waits for seconds tolerate this much rounding in the summed frame times, so that sixty frames
+// of 1/60 s reach one second.
+constexpr double kTimeEpsilon = 1e-6;
+} // namespace
+
+double routineClockNow() { return current ? current->time().time : 0.0; }
+long long routineFrameNow() { return current ? current->time().frameCount : 0; }
+
+struct Engine::RoutineEntry {
+    unsigned long long id = 0;
+    Routine::Handle handle;
+    Handle<Component> owner;
+    std::string ownerName;
+    bool stopped = false;
+    bool running = false;
+    bool done = false;
+};
+
+Engine& Engine::instance() {
+    auto& engine = globalEngine();
+    if (!engine && current) {
+        return *current; // being shut down: destruction calls still reach the dying engine
+    }
+    if (!engine) {
+        engine = std::make_unique<Engine>();
+    }
+    return *engine;
+}
+
+void Engine::shutdown() {
+    std::unique_ptr<Engine> dying = std::move(globalEngine());
+    dying.reset();
+}
+
+Engine::Engine() { current = this; }
+
+Engine::~Engine() {
+    inFrame_ = true; // destruction callbacks must not delete anything under our feet
+    for (SceneObject* root : roots()) {
+        destroy(root);
+    }
+    flushDestroyed();
+    for (auto& entry : routines_) {
+        if (entry->handle) {
+            entry->handle.destroy();
+        }
+    }
+    routines_.clear();
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    std::unique_ptr<SceneObject> object(new SceneObject(*this, std::move(name)));
+    SceneObject& ref = *object;
+    if (parent) {
+        object->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+    } else {
+        roots_.push_back(std::move(object));
+    }
+    if (!scopes_.empty()) {
+        ref.constructing_ = true;
+        scopes_.back().emplace_back(ref);
+    }
+    return ref;
+}
+
+void Engine::destroy(SceneObject* object) {
+    if (!object || object->destroying_) {
+        return;
+    }
+    object->destroying_ = true;
+    // Nothing of a doomed object runs again: its routines stop now.
+    std::vector<Component*> all = object->getComponentsInChildren<Component>(true);
+    for (Component* c : all) {
+        stopRoutinesOf(*c);
+    }
+    pendingObjects_.emplace_back(*object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->destroying_) {
+        return;
+    }
+    component->destroying_ = true;
+    stopRoutinesOf(*component);
+    pendingComponents_.emplace_back(*component);
+}
+
+void Engine::keepAlive(SceneObject& object) {
+    if (object.parent_) {
+        object.setParent(nullptr, true);
+    }
+    object.keptAlive_ = true;
+}
+
+namespace {
+SceneObject* findIn(SceneObject& object, const std::string& name) {
+    if (!object.activeSelf() || object.isDestroying()) {
+        return nullptr;
+    }
+    if (object.name() == name) {
+        return &object;
+    }
+    for (int i = 0; i < object.childCount(); ++i) {
+        if (SceneObject* found = findIn(object.child(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+SceneObject* Engine::find(const std::string& name) const {
+    for (bool kept : {false, true}) {
+        for (const auto& root : roots_) {
+            if (root->keptAlive_ == kept) {
+                if (SceneObject* found = findIn(*root, name)) {
+                    return found;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::roots() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& r : roots_) {
+        out.push_back(r.get());
+    }
+    return out;
+}
+
+std::vector<std::unique_ptr<SceneObject>>& Engine::siblingsOf(SceneObject& object) {
+    return object.parent_ ? object.parent_->children_ : roots_;
+}
+
+std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
+    auto& siblings = siblingsOf(object);
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
+    if (it == siblings.end()) {
+        throw std::logic_error("scene object '" + object.name() + "' is not in its parent's list");
+    }
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    object.parent_ = nullptr;
+    return owned;
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Engine::attachComponent(SceneObject& object, std::unique_ptr<Component> component) {
+    component->owner_ = &object;
+    Component& ref = *component;
+    object.components_.push_back(std::move(component));
+    if (object.constructing_ || object.isDestroying() || !object.activeInHierarchy()) {
+        return; // woken when the object is activated
+    }
+    Handle<Component> alive(ref);
+    wake(ref);
+    if (alive && ref.enabled_ && !ref.enableNotified_ && object.activeInHierarchy()) {
+        enableComponent(ref);
+    }
+}
+
+void Engine::wake(Component& c) {
+    c.awakeCalled_ = true;
+    awake_.emplace_back(c);
+    guarded([&] { return c.describe() + " awake"; }, [&] { c.awake(); });
+}
+
+void Engine::enableComponent(Component& c) {
+    c.enableNotified_ = true;
+    guarded([&] { return c.describe() + " onEnable"; }, [&] { c.onEnable(); });
+}
+
+void Engine::disableComponent(Component& c) {
+    c.enableNotified_ = false;
+    guarded([&] { return c.describe() + " onDisable"; }, [&] { c.onDisable(); });
+}
+
+void Engine::activateTree(SceneObject& object) {
+    Handle<SceneObject> self(object);
+    if (object.constructing_ || object.isDestroying() || !object.activeInHierarchy()) {
+        return;
+    }
+    std::vector<Handle<Component>> components(object.components_.begin(), object.components_.end());
+    for (auto& handle : components) {
+        if (!self || !object.activeInHierarchy()) {
+            return;
+        }
+        Component* c = handle.get();
+        if (!c || c->destroying_) {
+            continue;
+        }
+        if (!c->awakeCalled_) {
+            wake(*c);
+        }
+        if (handle && c->enabled_ && !c->enableNotified_ && object.activeInHierarchy()) {
+            enableComponent(*c);
+        }
+    }
+    std::vector<Handle<SceneObject>> children(object.children_.begin(), object.children_.end());
+    for (auto& child : children) {
+        if (!self || !object.activeInHierarchy()) {
+            return;
+        }
+        if (child && child->activeSelf_) {
+            activateTree(*child);
+        }
+    }
+}
+
+void Engine::deactivateTree(SceneObject& object) {
+    Handle<SceneObject> self(object);
+    std::vector<Handle<Component>> components(object.components_.begin(), object.components_.end());
+    for (auto& handle : components) {
+        if (Component* c = handle.get()) {
+            stopRoutinesOf(*c);
+            if (c->enableNotified_) {
+                disableComponent(*c);
+            }
+        }
+    }
+    if (!self) {
+        return;
+    }
+    std::vector<Handle<SceneObject>> children(object.children_.begin(), object.children_.end());
+    for (auto& child : children) {
+        if (child && child->activeSelf_) {
+            deactivateTree(*child);
+        }
+    }
+}
+
+void Engine::callDestroy(SceneObject& object) {
+    std::vector<Handle<Component>> components(object.components_.begin(), object.components_.end());
+    for (auto& handle : components) {
+        Component* c = handle.get();
+        if (!c) {
+            continue;
+        }
+        c->destroying_ = true;
+        stopRoutinesOf(*c);
+        if (c->awakeCalled_) {
+            c->awakeCalled_ = false; // onDestroy once
+            guarded([&] { return c->describe() + " onDestroy"; }, [&] { c->onDestroy(); });
+        }
+    }
+    std::vector<Handle<SceneObject>> children(object.children_.begin(), object.children_.end());
+    for (auto& child : children) {
+        if (child) {
+            child->destroying_ = true;
+            callDestroy(*child);
+        }
+    }
+}
+
+void Engine::destroyNow(SceneObject& object) {
+    Handle<SceneObject> self(object);
+    object.destroying_ = true;
+    if (object.activeInHierarchy() && !object.constructing_) {
+        deactivateTree(object);
+    }
+    if (self) {
+        callDestroy(object);
+    }
+    if (!self) {
+        return;
+    }
+    std::unique_ptr<SceneObject> owned = detach(object);
+    owned.reset(); // ~SceneObject marks itself and everything below dead before freeing
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    Handle<Component> self(c);
+    if (c.enableNotified_) {
+        disableComponent(c);
+    }
+    stopRoutinesOf(c);
+    if (self && c.awakeCalled_) {
+        c.awakeCalled_ = false;
+        guarded([&] { return c.describe() + " onDestroy"; }, [&] { c.onDestroy(); });
+    }
+    if (!self) {
+        return;
+    }
+    auto& list = c.owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it != list.end()) {
+        std::unique_ptr<Component> owned = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void Engine::flushDestroyed() {
+    // Destruction calls may destroy more: keep going until nothing is pending.
+    while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+        auto components = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        for (auto& c : components) {
+            if (c) {
+                destroyComponentNow(*c);
+            }
+        }
+        auto objects = std::move(pendingObjects_);
+        pendingObjects_.clear();
+        for (auto& o : objects) {
+            if (o) {
+                destroyNow(*o);
+            }
+        }
+    }
+    awake_.erase(std::remove_if(awake_.begin(), awake_.end(), [](const Handle<Component>& h) { return !h; }),
+                 awake_.end());
+}
+
+namespace {
+bool runnable(const Component& c) { return c.isActiveAndEnabled(); }
+} // namespace
+
+void Engine::runStarts() {
+    const std::size_t n = awake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Handle<Component> handle = awake_[i];
+        Component* c = handle.get();
+        if (!c || c->startCalled_ || !runnable(*c)) {
+            continue;
+        }
+        c->startCalled_ = true;
+        guarded([&] { return c->describe() + " start"; }, [&] { c->start(); });
+    }
+}
+
+void Engine::runUpdates() {
+    const std::size_t n = awake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Handle<Component> handle = awake_[i];
+        Component* c = handle.get();
+        if (!c || !c->startCalled_ || !runnable(*c)) {
+            continue;
+        }
+        guarded([&] { return c->describe() + " update"; }, [&] { c->update(); });
+    }
+}
+
+// ---- templates and scenes --------------------------------------------------------------------
+
+void Engine::registerTemplate(const std::string& name, TemplateBuilder builder) {
+    templates_[name] = std::move(builder);
+}
+
+bool Engine::hasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+
+void Engine::beginScope() { scopes_.emplace_back(); }
+
+void Engine::endScope() {
+    std::vector<Handle<SceneObject>> built = std::move(scopes_.back());
+    scopes_.pop_back();
+    std::unordered_set<const SceneObject*> members;
+    for (auto& h : built) {
+        if (h) {
+            members.insert(h.get());
+        }
+    }
+    std::vector<Handle<SceneObject>> tops;
+    for (auto& h : built) {
+        if (h && (!h->parent_ || !members.count(h->parent_))) {
+            tops.push_back(h);
+        }
+    }
+    for (auto& h : built) {
+        if (h) {
+            h->constructing_ = false;
+        }
+    }
+    for (auto& top : tops) {
+        if (top && top->activeInHierarchy() && !top->isDestroying()) {
+            activateTree(*top);
+        }
+    }
+}
+
+namespace {
+struct ScopeGuard {
+    std::function<void()> onExit;
+    ~ScopeGuard() { onExit(); }
+};
+} // namespace
+
+SceneObject& Engine::instantiate(const std::string& templateName, SceneObject* parent) {
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) {
+        throw std::invalid_argument("no template named '" + templateName + "'");
+    }
+    TemplateBuilder builder = it->second; // the builder may register templates itself
+    Handle<SceneObject> root;
+    {
+        beginScope();
+        ScopeGuard scope{[this] { endScope(); }};
+        root = Handle<SceneObject>(createObject(templateName + kCopySuffix, parent));
+        try {
+            builder(*root);
+        } catch (...) {
+            // A half-built copy is never woken: take it away without calls and report.
+            root->constructing_ = true;
+            destroyNow(*root);
+            throw;
+        }
+    }
+    return root.require();
+}
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void Engine::loadScene(const std::string& name) {
+    if (!scenes_.count(name)) {
+        throw std::invalid_argument("no scene named '" + name + "'");
+    }
+    if (inFrame_) {
+        pendingScene_ = name;
+        return;
+    }
+    doLoadScene(name);
+    flushDestroyed();
+}
+
+void Engine::doLoadScene(const std::string& name) {
+    for (SceneObject* root : roots()) {
+        if (!root->keptAlive_) {
+            destroy(root);
+        }
+    }
+    flushDestroyed();
+    currentScene_ = name;
+    SceneBuilder builder = scenes_.at(name);
+    beginScope();
+    ScopeGuard scope{[this] { endScope(); }};
+    guarded([&] { return "building scene " + name; }, [&] { builder(*this); });
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void Engine::addSystem(FramePhase phase, const std::string& key, std::function<void()> fn) {
+    removeSystem(key);
+    systems_.push_back({phase, key, std::move(fn)});
+}
+
+void Engine::removeSystem(const std::string& key) {
+    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [&](const System& s) { return s.key == key; }),
+                   systems_.end());
+}
+
+void Engine::runSystems(FramePhase phase) {
+    std::vector<System> snapshot;
+    for (const System& s : systems_) {
+        if (s.phase == phase) {
+            snapshot.push_back(s);
+        }
+    }
+    for (const System& s : snapshot) {
+        guarded([&] { return "system " + s.key; }, [&] { s.fn(); });
+    }
+}
+
+void Engine::step(float dt) {
+    if (inFrame_) {
+        throw std::logic_error("Engine::step called inside a frame");
+    }
+    inFrame_ = true;
+    ScopeGuard frame{[this] { inFrame_ = false; }};
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += static_cast<double>(time_.deltaTime);
+    time_.unscaledTime += static_cast<double>(dt);
+    ++time_.frameCount;
+
+    runSystems(FramePhase::Input);
+    runSystems(FramePhase::Messages);
+    runStarts();
+    runUpdates();
+    resumeRoutines(false);
+    runSystems(FramePhase::Tweens);
+    runSystems(FramePhase::Draw);
+    resumeRoutines(true);
+    flushDestroyed();
+    if (!pendingScene_.empty()) {
+        const std::string scene = std::exchange(pendingScene_, {});
+        doLoadScene(scene);
+        flushDestroyed();
+    }
+}
+
+// ---- app lifecycle ---------------------------------------------------------------------------
+
+void Engine::addAppHook(const std::string& key, std::function<void(bool, bool)> hook) {
+    appHooks_.erase(std::remove_if(appHooks_.begin(), appHooks_.end(), [&](const auto& h) { return h.first == key; }),
+                    appHooks_.end());
+    appHooks_.emplace_back(key, std::move(hook));
+}
+
+void Engine::sendAppPause(bool paused) {
+    std::vector<Handle<Component>> snapshot = awake_;
+    for (auto& h : snapshot) {
+        if (Component* c = h.get(); c && runnable(*c)) {
+            guarded([&] { return c->describe() + " onApplicationPause"; }, [&] { c->onApplicationPause(paused); });
+        }
+    }
+    auto hooks = appHooks_;
+    for (auto& [key, hook] : hooks) {
+        guarded([&] { return "app hook " + key; }, [&] { hook(false, paused); });
+    }
+    if (!inFrame_) {
+        flushDestroyed();
+    }
+}
+
+void Engine::sendAppQuit() {
+    std::vector<Handle<Component>> snapshot = awake_;
+    for (auto& h : snapshot) {
+        if (Component* c = h.get(); c && runnable(*c)) {
+            guarded([&] { return c->describe() + " onApplicationQuit"; }, [&] { c->onApplicationQuit(); });
+        }
+    }
+    auto hooks = appHooks_;
+    for (auto& [key, hook] : hooks) {
+        guarded([&] { return "app hook " + key; }, [&] { hook(true, false); });
+    }
+    if (!inFrame_) {
+        flushDestroyed();
+    }
+}
+
+// ---- routines --------------------------------------------------------------------------------
+
+RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.release();
+    if (!handle) {
+        return {};
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->handle = handle;
+    entry->owner = Handle<Component>(owner);
+    entry->ownerName = owner.describe();
+    RoutineEntry& ref = *entry;
+    routines_.push_back(std::move(entry));
+    if (owner.isDestroying() || !owner.sceneObject().activeInHierarchy()) {
+        ref.stopped = true; // like any routine of an inactive object, it never runs
+        return {ref.id};
+    }
+    resume(ref);
+    return {ref.id};
+}
+
+bool Engine::resume(RoutineEntry& entry) {
+    entry.running = true;
+    entry.handle.promise().wait = WaitKind::None;
+    entry.handle.resume();
+    entry.running = false;
+    auto& promise = entry.handle.promise();
+    if (promise.error) {
+        std::exception_ptr error = std::exchange(promise.error, nullptr);
+        guarded([&] { return "routine of " + entry.ownerName; }, [&] { std::rethrow_exception(error); });
+        entry.done = true;
+    } else if (entry.handle.done()) {
+        entry.done = true;
+    }
+    return entry.done;
+}
+
+void Engine::resumeRoutines(bool endOfFrame) {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry* entry = routines_[i].get();
+        if (entry->stopped || entry->done) {
+            continue;
+        }
+        Component* owner = entry->owner.get();
+        if (!owner || owner->isDestroying()) {
+            entry->stopped = true;
+            continue;
+        }
+        auto& promise = entry->handle.promise();
+        bool ready = false;
+        switch (promise.wait) {
+        case WaitKind::None:
+            ready = !endOfFrame;
+            break;
+        case WaitKind::Seconds:
+            ready = !endOfFrame && promise.frame < time_.frameCount &&
+                    time_.time + kTimeEpsilon >= promise.until;
+            break;
+        case WaitKind::Frame:
+            ready = !endOfFrame && promise.frame < time_.frameCount;
+            break;
+        case WaitKind::EndOfFrame:
+            ready = endOfFrame;
+            break;
+        case WaitKind::Until: {
+            if (!endOfFrame && promise.frame < time_.frameCount) {
+                bool holds = false;
+                const bool ok = guarded([&] { return "wait condition of " + entry->ownerName; },
+                                        [&] { holds = promise.condition && promise.condition(); });
+                if (!ok) {
+                    entry->done = true;
+                }
+                ready = ok && holds;
+            }
+            break;
+        }
+        }
+        if (ready) {
+            resume(*entry);
+        }
+    }
+    // Free what finished or was stopped; a routine that is running right now stays.
+    auto finished = [](const std::unique_ptr<RoutineEntry>& e) { return (e->done || e->stopped) && !e->running; };
+    for (auto& e : routines_) {
+        if (finished(e)) {
+            e->handle.destroy();
+            e->handle = {};
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const std::unique_ptr<RoutineEntry>& e) { return !e->handle; }),
+                    routines_.end());
+}
+
+void Engine::stopRoutine(RoutineHandle routine) {
+    for (auto& e : routines_) {
+        if (e->id == routine.id) {
+            e->stopped = true;
+        }
+    }
+}
+
+void Engine::stopRoutinesOf(const Component& owner) {
+    for (auto& e : routines_) {
+        if (e->owner.get() == &owner) {
+            e->stopped = true;
+        }
+    }
+}
+
+int Engine::runningRoutineCount() const {
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                          [](const std::unique_ptr<RoutineEntry>& e) {
+                                              return !e->done && !e->stopped && e->owner;
+                                          }));
+}
+
+} // namespace host

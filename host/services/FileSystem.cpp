@@ -1,0 +1,201 @@
+#include "host/services/FileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::optional<std::string> readFile(const std::string& path, std::error_code& error) override {
+        error.clear();
+        int fd = -1;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = lastError();
+            return std::nullopt;
+        }
+        std::string bytes;
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                bytes.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                error = lastError();
+                ::close(fd);
+                return std::nullopt;
+            }
+        }
+        ::close(fd);
+        return bytes;
+    }
+
+    FileHandle open(const std::string& path, WriteMode mode, std::error_code& error) override {
+        error.clear();
+        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC |
+                          (mode == WriteMode::CreateNew ? O_EXCL : O_TRUNC);
+        int fd = -1;
+        do {
+            fd = ::open(path.c_str(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = lastError();
+        }
+        return {fd};
+    }
+
+    std::error_code write(FileHandle file, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(file.value, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return lastError();
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return {};
+    }
+
+    std::error_code sync(FileHandle file) override {
+        int rc = 0;
+        do {
+            rc = ::fsync(file.value);
+        } while (rc != 0 && errno == EINTR);
+        return rc == 0 ? std::error_code() : lastError();
+    }
+
+    std::error_code close(FileHandle file) override {
+        // On Linux the descriptor is gone even when close reports EINTR: never retry.
+        if (::close(file.value) != 0 && errno != EINTR) {
+            return lastError();
+        }
+        return {};
+    }
+
+    std::error_code rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    }
+
+    std::error_code link(const std::string& from, const std::string& to) override {
+        return ::link(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    }
+
+    std::error_code remove(const std::string& path) override {
+        return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
+    }
+
+    bool exists(const std::string& path) override {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0;
+    }
+
+    std::error_code createDirectories(const std::string& path) override {
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        return error;
+    }
+
+    std::error_code syncDirectory(const std::string& path) override {
+        int fd = -1;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            return lastError();
+        }
+        std::error_code error = sync(FileHandle{fd});
+        ::close(fd);
+        return error;
+    }
+
+    std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                          std::error_code& error) override {
+        error.clear();
+        std::vector<std::string> names;
+        std::filesystem::directory_iterator it(path, error);
+        for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+            names.push_back(it->path().filename().string());
+        }
+        if (error) {
+            return std::nullopt;
+        }
+        return names;
+    }
+};
+
+} // namespace
+
+std::error_code FileSystem::writeFile(const std::string& path, std::string_view bytes) {
+    std::error_code error;
+    const FileHandle file = open(path, WriteMode::Replace, error);
+    if (error) {
+        return error;
+    }
+    error = write(file, bytes);
+    const std::error_code closed = close(file);
+    return error ? error : closed;
+}
+
+std::error_code FileSystem::writeFileDurably(const std::string& path, std::string_view bytes,
+                                             std::string* failedStep) {
+    const std::string temp = path + ".tmp";
+    auto fail = [&](const char* step, std::error_code error, bool removeTemp) {
+        if (removeTemp) {
+            remove(temp);
+        }
+        if (failedStep != nullptr) {
+            *failedStep = step;
+        }
+        return error;
+    };
+    // A temporary left by a crashed run is stale: start from a new file.
+    remove(temp);
+    std::error_code error;
+    const FileHandle file = open(temp, WriteMode::CreateNew, error);
+    if (error) {
+        return fail("create temporary", error, false);
+    }
+    if ((error = write(file, bytes))) {
+        close(file);
+        return fail("write", error, true);
+    }
+    if ((error = sync(file))) {
+        close(file);
+        return fail("sync", error, true);
+    }
+    if ((error = close(file))) {
+        return fail("close", error, true);
+    }
+    if ((error = rename(temp, path))) {
+        return fail("rename", error, true);
+    }
+    if ((error = syncDirectory(parentPath(path)))) {
+        return fail("sync folder", error, false);
+    }
+    return {};
+}
+
+FileSystem& realFileSystem() {
+    static PosixFileSystem files;
+    return files;
+}
+
+std::string parentPath(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
+} // namespace host

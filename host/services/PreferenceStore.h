@@ -1,0 +1,163 @@
+// The key-value preference store: text values under text names, kept in memory and written to
+// disk by save().
+//
+// File format (also described in docs/save-file.md). One UTF-8 JSON document:
+//
+//   {
+//     "format": "velmora-prefs",
+//     "version": 1,
+//     "entries": {
+//       "name": "value",
+//       ...
+//     },
+//     "count": 1,
+//     "crc32": "bbe50415"
+//   }
+//
+// - "entries" maps every name to its value; both are arbitrary UTF-8 text (JSON escapes as
+//   needed). The empty value is an entry like any other.
+// - "count" is the number of entries.
+// - "crc32" is the CRC-32 (IEEE 802.3, the one of zlib and PNG) as 8 lowercase hex digits, over
+//   the entries sorted by the bytes of their names, each written as
+//   <byte length of name in decimal> ":" <name> <byte length of value in decimal> ":" <value>
+//   (for the single entry "name" = "value": the CRC of "4:name5:value").
+// A file is valid when it parses as JSON, has this format tag and version, every entry value is
+// a string, and count and crc32 match. Truncation anywhere, an empty file and a flipped byte are
+// therefore all detected. Members other than these are ignored.
+//
+// Files beside the store's file `prefs.json`:
+//   prefs.json.bak         the previous committed file, kept as the last good copy
+//   prefs.json.tmp         a flush in progress (removed on failure, stale after a crash)
+//   prefs.json.corrupt-<n> an unreadable file set aside at load, never deleted
+#pragma once
+
+#include "host/services/FileSystem.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+inline constexpr std::string_view kDataFolderName = "velmora";
+inline constexpr std::string_view kPrefsFileName = "prefs.json";
+inline constexpr std::string_view kPrefsFormatTag = "velmora-prefs";
+inline constexpr int kPrefsFormatVersion = 1;
+
+// `$XDG_DATA_HOME/velmora` when XDG_DATA_HOME is an absolute path, else
+// `$HOME/.local/share/velmora` (HOME from the password database when unset).
+std::string defaultDataDir();
+// The rule of defaultDataDir() over given variable values (nullptr = unset).
+std::string dataDirFor(const char* xdgDataHome, const char* home);
+// defaultDataDir() + "/prefs.json".
+std::string defaultPrefsPath();
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    virtual void setString(const std::string& name, const std::string& value) = 0;
+    // The empty text when there is no entry.
+    virtual std::string getString(const std::string& name) const = 0;
+    // True also for an entry whose value is empty.
+    virtual bool hasKey(const std::string& name) const = 0;
+    virtual void deleteKey(const std::string& name) = 0;
+    virtual void deleteAll() = 0;
+    // Makes every change so far persistent; false on failure (logged as an error), in which case
+    // the changes stay pending for the next save(). Does nothing when nothing changed.
+    virtual bool save() = 0;
+    // Every name, sorted by its bytes.
+    virtual std::vector<std::string> keys() const = 0;
+};
+
+using PreferenceMap = std::map<std::string, std::string>;
+
+// The entries of a store and whether they changed since the last save. Names and values are
+// UTF-8: invalid sequences are replaced by U+FFFD (with a warning), so that what is read back is
+// what the file can hold.
+class PreferenceEntries {
+public:
+    void set(const std::string& name, const std::string& value);
+    std::string get(const std::string& name) const;
+    bool has(const std::string& name) const;
+    void remove(const std::string& name);
+    void clear();
+    std::vector<std::string> names() const;
+
+    const PreferenceMap& map() const { return entries_; }
+    void assign(PreferenceMap entries, bool changed);
+    bool changed() const { return changed_; }
+    void markSaved() { changed_ = false; }
+
+private:
+    PreferenceMap entries_;
+    bool changed_ = false;
+};
+
+// A store that never touches the disk, for tests and as the default before the app installs
+// its file store.
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    void setString(const std::string& name, const std::string& value) override;
+    std::string getString(const std::string& name) const override;
+    bool hasKey(const std::string& name) const override;
+    void deleteKey(const std::string& name) override;
+    void deleteAll() override;
+    bool save() override;
+    std::vector<std::string> keys() const override;
+
+    // Calls of save(), whether or not anything had changed.
+    int saveCount() const { return saveCount_; }
+    bool hasUnsavedChanges() const { return entries_.changed(); }
+
+private:
+    PreferenceEntries entries_;
+    int saveCount_ = 0;
+};
+
+// A store kept in one file (format above). The constructor loads it: a file that is missing
+// leaves the store empty; a file that cannot be read or is invalid is renamed to
+// `<path>.corrupt-<n>` (the first unused n from 1, logged as a warning) and the last good copy
+// `<path>.bak` is loaded instead when it is valid (an invalid one is set aside the same way).
+// save() writes the whole file durably (new temporary, fsync, rename, fsync of the folder),
+// first keeping the file it replaces as `<path>.bak`, and creates the folder when missing.
+// The file system must outlive the store.
+class FilePreferenceStore final : public PreferenceStore {
+public:
+    FilePreferenceStore(std::string path, FileSystem& files);
+
+    void setString(const std::string& name, const std::string& value) override;
+    std::string getString(const std::string& name) const override;
+    bool hasKey(const std::string& name) const override;
+    void deleteKey(const std::string& name) override;
+    void deleteAll() override;
+    bool save() override;
+    std::vector<std::string> keys() const override;
+
+    const std::string& path() const { return path_; }
+    bool hasUnsavedChanges() const { return entries_.changed(); }
+
+private:
+    void load();
+    std::optional<PreferenceMap> readValid(const std::string& path, bool& present);
+    void setAside(const std::string& path);
+    void keepBackup();
+
+    std::string path_;
+    FileSystem& files_;
+    PreferenceEntries entries_;
+    // The file at path_ is one this store read as valid or wrote, so it may become the backup.
+    bool fileIsGood_ = false;
+};
+
+// The file text for these entries, ending in a newline.
+std::string formatPrefsFile(const PreferenceMap& entries);
+// The entries of a valid file; std::nullopt otherwise, with the reason in `error` when given.
+std::optional<PreferenceMap> parsePrefsFile(std::string_view text, std::string* error = nullptr);
+// CRC-32 of the file format's check.
+std::uint32_t crc32(std::string_view bytes);
+
+} // namespace host

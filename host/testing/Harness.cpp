@@ -1,0 +1,59 @@
+#include "host/testing/Harness.h"
+
+#include <vector>
+
+namespace host::testing {
+
+namespace {
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void resetAll() {
+    Engine::shutdown();
+    for (auto& hook : resetHooks()) {
+        hook();
+    }
+}
+} // namespace
+
+void Harness::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
+
+Harness::Harness(float frameTime) : frameTime_(frameTime) {
+    log::setStderrLevel(LogLevel::Warning);
+    resetAll();
+    Engine::instance();
+}
+
+Harness::~Harness() { resetAll(); }
+
+void Harness::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine().step(frameTime_);
+    }
+}
+
+void Harness::runFor(float seconds) {
+    const double end = engine().time().unscaledTime + static_cast<double>(seconds) - 1e-6;
+    while (engine().time().unscaledTime < end) {
+        engine().step(frameTime_);
+    }
+}
+
+bool Harness::runUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) {
+            return true;
+        }
+        engine().step(frameTime_);
+    }
+    return condition();
+}
+
+void Harness::loadScene(const std::string& name, SceneBuilder builder) {
+    engine().registerScene(name, std::move(builder));
+    engine().loadScene(name);
+}
+
+} // namespace host::testing

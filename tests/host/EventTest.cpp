@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/Engine.h"
+#include "host/core/Event.h"
+#include "host/testing/Harness.h"
+
+namespace {
+
+struct Listener {
+    std::vector<std::string>* out;
+    std::string label;
+    void onValue(int v) { out->push_back(label + std::to_string(v)); }
+    void other(int v) { out->push_back(label + "other" + std::to_string(v)); }
+};
+
+TEST(Event, RaisesInOrderAndRemovalNamesTheSamePair) {
+    std::vector<std::string> out;
+    Listener a{&out, "a"}, b{&out, "b"};
+    host::IntEvent event;
+    event.add(&a, &Listener::onValue);
+    event.add(&b, &Listener::onValue);
+    event.add(&a, &Listener::other);
+    event.raise(1);
+    event.remove(&a, &Listener::onValue);
+    event.remove(&b, &Listener::other); // not added: nothing happens
+    event.raise(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "aother1", "b2", "aother2"}));
+    EXPECT_EQ(event.count(), 2);
+}
+
+TEST(Event, ChangesDuringARaiseAreDefined) {
+    std::vector<std::string> out;
+    host::IntEvent event;
+    Listener late{&out, "late"};
+    Listener second{&out, "second"};
+    auto first = host::IntEvent::CallbackType::function([&](int v) {
+        out.push_back("first" + std::to_string(v));
+        event.remove(&second, &Listener::onValue); // not yet called: skipped in this raise
+        event.add(&late, &Listener::onValue);       // added: called from the next raise on
+    });
+    event.add(first);
+    event.add(&second, &Listener::onValue);
+    event.raise(1);
+    event.remove(first);
+    event.raise(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"first1", "late2"}));
+}
+
+TEST(Event, ListenerThatThrowsIsLoggedAndOthersStillRun) {
+    host::testing::Harness h;
+    std::vector<std::string> out;
+    host::StringEvent event;
+    event.add(host::StringEvent::CallbackType::function([](const std::string&) { throw std::runtime_error("bad"); }));
+    event.add(host::StringEvent::CallbackType::function([&](const std::string& s) { out.push_back(s); }));
+    event.raise("x");
+    EXPECT_EQ(out, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(h.log().count(host::LogLevel::Error, "bad"), 1);
+}
+
+class Counter : public host::Component {
+public:
+    int calls = 0;
+    void hit(const std::string&, bool) { ++calls; }
+};
+
+TEST(Event, DestroyedComponentListenerIsSkipped) {
+    host::testing::Harness h;
+    host::StringBoolEvent event;
+    auto& counter = h.engine().createObject("c").addComponent<Counter>();
+    event.add(&counter, &Counter::hit);
+    event.raise("t", true);
+    EXPECT_EQ(counter.calls, 1);
+    h.engine().destroy(&counter.sceneObject());
+    h.step();
+    event.raise("t", true); // would touch freed memory if the listener were still called
+    EXPECT_EQ(event.count(), 0);
+}
+
+} // namespace
