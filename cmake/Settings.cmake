@@ -10,6 +10,9 @@ set(VELMORA_SCREENSHOT_PREFIX "screenshots/velmora_" CACHE STRING "Path prefix o
 
 set(VELMORA_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets" CACHE PATH "Folder the game loads its named resources from")
 
+set(VELMORA_GENERATED_ASSETS_DIR "${CMAKE_BINARY_DIR}/generated-assets"
+    CACHE PATH "Folder of the assets made at build time (searched after VELMORA_ASSETS_DIR)")
+
 string(LENGTH "${VELMORA_CIPHER_KEY}" _velmora_key_length)
 if(NOT _velmora_key_length EQUAL 32 OR NOT VELMORA_CIPHER_KEY MATCHES "^[ -~]+$")
   message(FATAL_ERROR "VELMORA_CIPHER_KEY must be exactly 32 printable ASCII characters "

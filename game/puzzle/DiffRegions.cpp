@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kBlock = 16;
 
+// The alpha bytes of two RGBA pixels read as one 64-bit word.
+[[maybe_unused]] constexpr std::uint64_t kAlphaBytes =
+    std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
+
 template <CoverLayout L> constexpr int kBytesPerPixel = L == CoverLayout::Rgba8 ? 4 : 1;
 
 template <CoverLayout L> bool isForeground(const std::uint8_t* row, int x) {
@@ -66,9 +70,6 @@ template <CoverLayout L> std::uint32_t foregroundBits(const std::uint8_t* p) {
         any |= w;
     }
     if constexpr (L == CoverLayout::Rgba8) {
-        constexpr std::uint64_t kAlphaBytes = std::endian::native == std::endian::little
-                                                  ? 0xFF000000FF000000ull
-                                                  : 0x000000FF000000FFull;
         any &= kAlphaBytes;
     }
     if (any == 0) {
@@ -79,6 +80,34 @@ template <CoverLayout L> std::uint32_t foregroundBits(const std::uint8_t* p) {
         bits |= static_cast<std::uint32_t>(isForeground<L>(p, i)) << i;
     }
     return bits;
+#endif
+}
+
+// Transparent stretches are skipped this many bytes at a time: wide enough to keep several loads
+// in flight, narrow enough that a stretch ending early wastes little.
+constexpr int kSkipBytes = 64;
+
+template <CoverLayout L> bool allBackground(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < kSkipBytes; i += 16) {
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    }
+    if constexpr (L == CoverLayout::Rgba8) {
+        any = _mm_and_si128(any, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+#else
+    std::uint64_t words[kSkipBytes / 8];
+    std::memcpy(words, p, sizeof words);
+    std::uint64_t any = 0;
+    for (const std::uint64_t w : words) {
+        any |= w;
+    }
+    if constexpr (L == CoverLayout::Rgba8) {
+        any &= kAlphaBytes;
+    }
+    return any == 0;
 #endif
 }
 
@@ -143,7 +172,13 @@ private:
         int count = 0;
         std::uint32_t carry = 0; // whether the pixel left of the block is foreground
         int x = 0;
-        for (; x + kBlock <= width_; x += kBlock) {
+        constexpr int kSkipPixels = kSkipBytes / kBytesPerPixel<L>;
+        while (x + kBlock <= width_) {
+            if (carry == 0 && x + kSkipPixels <= width_ &&
+                allBackground<L>(row + x * kBytesPerPixel<L>)) {
+                x += kSkipPixels;
+                continue;
+            }
             const std::uint32_t bits = foregroundBits<L>(row + x * kBytesPerPixel<L>);
             std::uint32_t changes = (bits ^ ((bits << 1) | carry)) & 0xFFFFu;
             carry = bits >> (kBlock - 1);
@@ -151,6 +186,7 @@ private:
                 edges[count++] = x + std::countr_zero(changes);
                 changes &= changes - 1;
             }
+            x += kBlock;
         }
         if (x < width_) {
             const int rest = width_ - x;

@@ -41,7 +41,9 @@ void FaultyFileSystem::failNth(int n, std::errc error) {
     failAtError_ = error;
 }
 
-void FaultyFileSystem::failAll(FileOp op, std::errc error) { failAlways_.emplace_back(op, error); }
+void FaultyFileSystem::failAll(FileOp op, std::errc error) {
+    failAlways_.emplace_back(op, error);
+}
 
 void FaultyFileSystem::clearFaults() {
     failAt_ = 0;
@@ -88,8 +90,7 @@ std::optional<std::string> FaultyFileSystem::readFile(const std::string& path,
     return bytes;
 }
 
-FileHandle FaultyFileSystem::open(const std::string& path, WriteMode mode,
-                                  std::error_code& error) {
+FileHandle FaultyFileSystem::open(const std::string& path, WriteMode mode, std::error_code& error) {
     FileHandle file;
     error = begin(FileOp::Open);
     if (!error) {
@@ -127,9 +128,10 @@ std::error_code FaultyFileSystem::close(FileHandle file) {
     const std::error_code closed = inner_.close(file);
     const std::error_code error = injected ? injected : closed;
     const std::string path = handlePath(file);
-    openFiles_.erase(std::remove_if(openFiles_.begin(), openFiles_.end(),
-                                    [&](const auto& open) { return open.first.value == file.value; }),
-                     openFiles_.end());
+    openFiles_.erase(
+        std::remove_if(openFiles_.begin(), openFiles_.end(),
+                       [&](const auto& open) { return open.first.value == file.value; }),
+        openFiles_.end());
     end(FileOp::Close, path, "", static_cast<bool>(error));
     return error;
 }

@@ -9,7 +9,9 @@
 namespace host {
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
 
 class PosixFileSystem final : public FileSystem {
 public:
@@ -43,8 +45,8 @@ public:
 
     FileHandle open(const std::string& path, WriteMode mode, std::error_code& error) override {
         error.clear();
-        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC |
-                          (mode == WriteMode::CreateNew ? O_EXCL : O_TRUNC);
+        const int flags =
+            O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::CreateNew ? O_EXCL : O_TRUNC);
         int fd = -1;
         do {
             fd = ::open(path.c_str(), flags, 0666);

@@ -216,14 +216,16 @@ std::optional<PreferenceMap> parsePrefsFile(std::string_view text, std::string* 
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return fail(std::string("not JSON: ") + e.what());
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's own message may quote the bytes, which can be anything.
+        return fail("not JSON from byte " + std::to_string(e.byte));
     }
     if (!doc.is_object()) {
         return fail("not a JSON object");
     }
     const auto format = doc.find("format");
-    if (format == doc.end() || !format->is_string() || *format != kPrefsFormatTag) {
+    if (format == doc.end() || !format->is_string() ||
+        format->get_ref<const std::string&>() != kPrefsFormatTag) {
         return fail("format tag is not \"velmora-prefs\"");
     }
     const auto version = doc.find("version");
@@ -249,7 +251,7 @@ std::optional<PreferenceMap> parsePrefsFile(std::string_view text, std::string* 
     }
     const auto check = doc.find("crc32");
     if (check == doc.end() || !check->is_string() ||
-        *check != hex8(entriesChecksum(result))) {
+        check->get_ref<const std::string&>() != hex8(entriesChecksum(result))) {
         return fail("crc32 does not match");
     }
     return result;
@@ -314,10 +316,18 @@ void MemoryPreferenceStore::setString(const std::string& name, const std::string
 std::string MemoryPreferenceStore::getString(const std::string& name) const {
     return entries_.get(name);
 }
-bool MemoryPreferenceStore::hasKey(const std::string& name) const { return entries_.has(name); }
-void MemoryPreferenceStore::deleteKey(const std::string& name) { entries_.remove(name); }
-void MemoryPreferenceStore::deleteAll() { entries_.clear(); }
-std::vector<std::string> MemoryPreferenceStore::keys() const { return entries_.names(); }
+bool MemoryPreferenceStore::hasKey(const std::string& name) const {
+    return entries_.has(name);
+}
+void MemoryPreferenceStore::deleteKey(const std::string& name) {
+    entries_.remove(name);
+}
+void MemoryPreferenceStore::deleteAll() {
+    entries_.clear();
+}
+std::vector<std::string> MemoryPreferenceStore::keys() const {
+    return entries_.names();
+}
 
 bool MemoryPreferenceStore::save() {
     ++saveCount_;
@@ -338,10 +348,18 @@ void FilePreferenceStore::setString(const std::string& name, const std::string& 
 std::string FilePreferenceStore::getString(const std::string& name) const {
     return entries_.get(name);
 }
-bool FilePreferenceStore::hasKey(const std::string& name) const { return entries_.has(name); }
-void FilePreferenceStore::deleteKey(const std::string& name) { entries_.remove(name); }
-void FilePreferenceStore::deleteAll() { entries_.clear(); }
-std::vector<std::string> FilePreferenceStore::keys() const { return entries_.names(); }
+bool FilePreferenceStore::hasKey(const std::string& name) const {
+    return entries_.has(name);
+}
+void FilePreferenceStore::deleteKey(const std::string& name) {
+    entries_.remove(name);
+}
+void FilePreferenceStore::deleteAll() {
+    entries_.clear();
+}
+std::vector<std::string> FilePreferenceStore::keys() const {
+    return entries_.names();
+}
 
 std::optional<PreferenceMap> FilePreferenceStore::readValid(const std::string& path,
                                                             bool& present) {

@@ -1,0 +1,91 @@
+// Runs the benchmarks and ends with one line per comparison, so the figures that matter are the
+// last thing on the screen and easy to grep from a log.
+#include "bench/Summary.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace velmora::bench {
+namespace {
+
+struct Comparison {
+    std::string label;
+    std::string subject;
+    std::string peer;
+    double target;
+};
+
+std::vector<Comparison>& comparisons() {
+    static std::vector<Comparison> all;
+    return all;
+}
+
+// Keeps the median real time of every benchmark (in seconds) as the console shows it.
+class CapturingReporter : public benchmark::ConsoleReporter {
+public:
+    explicit CapturingReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                continue;
+            }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (median || single) {
+                seconds_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+
+    const double* seconds(const std::string& name) const {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+void addComparison(std::string label, std::string subject, std::string peer, double target) {
+    comparisons().push_back(
+        Comparison{std::move(label), std::move(subject), std::move(peer), target});
+}
+
+} // namespace velmora::bench
+
+int main(int argc, char** argv) {
+    using namespace velmora::bench;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    CapturingReporter reporter(isatty(fileno(stdout)) != 0
+                                   ? benchmark::ConsoleReporter::OO_ColorTabular
+                                   : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::fflush(stdout);
+    std::printf("\n");
+    for (const Comparison& c : comparisons()) {
+        const double* subject = reporter.seconds(c.subject);
+        const double* peer = reporter.seconds(c.peer);
+        if (subject == nullptr || peer == nullptr || *peer <= 0.0) {
+            continue; // filtered out by --benchmark_filter
+        }
+        const double ratio = *subject / *peer;
+        std::printf("%s ratio %.2f target %.2f\n", c.label.c_str(), ratio, c.target);
+    }
+    std::fflush(stdout);
+    return 0;
+}

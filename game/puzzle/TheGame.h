@@ -1,0 +1,30 @@
+// The process-wide run state. It belongs to no scene, so the state the game scene leaves is still
+// there when the home scene runs.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "game/puzzle/GameState.h"
+
+namespace velmora {
+
+class TheGame {
+public:
+    // The single instance, made on first use. Creation is double-checked under `locker`.
+    static TheGame& Instance();
+
+    GameState CurrentState() const { return currentState; }
+    void SetCurrentState(GameState state) { currentState = state; }
+
+private:
+    TheGame() = default;
+
+    static std::mutex locker;
+    static std::atomic<TheGame*> sInstance;
+
+    GameState currentState = GameState::WaitForStart;
+};
+
+} // namespace velmora

@@ -1,0 +1,289 @@
+#include "game/saved_state/PrefsCipher.h"
+
+#include <limits>
+#include <memory>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+namespace velmora {
+
+namespace {
+
+std::string messageFor(DecryptError::Reason reason) {
+    return std::string("cannot decrypt a stored text: ") + toString(reason);
+}
+
+} // namespace
+
+DecryptError::DecryptError(Reason reason)
+    : std::runtime_error(messageFor(reason)), reason_(reason) {}
+
+const char* toString(DecryptError::Reason reason) {
+    switch (reason) {
+    case DecryptError::Reason::NotBase64:
+        return "it is not Base64";
+    case DecryptError::Reason::NotWholeBlocks:
+        return "its bytes are not a whole number of 16-byte blocks";
+    case DecryptError::Reason::BadPadding:
+        return "invalid PKCS#7 padding (a different cipher key?)";
+    case DecryptError::Reason::NotUtf8:
+        return "the decrypted bytes are not UTF-8";
+    }
+    return "unknown reason";
+}
+
+namespace cipher {
+
+namespace {
+
+struct ContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+
+Bytes aes256Ecb(const Key& key, std::span<const std::uint8_t> blocks, bool encrypt) {
+    if (blocks.size() % kBlockSize != 0) {
+        throw std::invalid_argument("AES-256-ECB needs a whole number of 16-byte blocks");
+    }
+    std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> context(EVP_CIPHER_CTX_new());
+    if (!context) {
+        throw std::runtime_error("cannot create an OpenSSL cipher context");
+    }
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr,
+                          encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1) {
+        throw std::runtime_error("cannot set up AES-256-ECB");
+    }
+    // Padding is ours (pkcs7Pad/pkcs7Unpad), so OpenSSL only ever sees whole blocks and writes
+    // exactly as many bytes as it reads.
+    Bytes out(blocks.size());
+    int written = 0;
+    int last = 0;
+    if (blocks.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        EVP_CipherUpdate(context.get(), out.data(), &written, blocks.data(),
+                         static_cast<int>(blocks.size())) != 1 ||
+        EVP_CipherFinal_ex(context.get(), out.data() + written, &last) != 1 ||
+        static_cast<std::size_t>(written + last) != blocks.size()) {
+        throw std::runtime_error("AES-256-ECB failed");
+    }
+    return out;
+}
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Value(char c) {
+    const std::size_t at = kAlphabet.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// Bytes of one UTF-8 sequence starting at `at`: how many belong to it and whether they form a
+// complete, well-formed scalar value (Unicode table 3-7: no overlong forms, no surrogates,
+// nothing above U+10FFFF). An ill-formed sequence covers its maximal valid prefix, at least one
+// byte, which is what one U+FFFD replaces.
+struct Sequence {
+    std::size_t length;
+    bool valid;
+};
+
+Sequence sequenceAt(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(at);
+    if (lead < 0x80) {
+        return {1, true};
+    }
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {1, false};
+    }
+    std::size_t taken = 1;
+    while (taken < length) {
+        if (at + taken >= text.size()) {
+            return {taken, false};
+        }
+        const std::uint8_t next = byte(at + taken);
+        if (next < low || next > high) {
+            return {taken, false};
+        }
+        low = 0x80;
+        high = 0xBF;
+        ++taken;
+    }
+    return {length, true};
+}
+
+} // namespace
+
+Bytes aes256EcbEncrypt(const Key& key, std::span<const std::uint8_t> blocks) {
+    return aes256Ecb(key, blocks, true);
+}
+
+Bytes aes256EcbDecrypt(const Key& key, std::span<const std::uint8_t> blocks) {
+    return aes256Ecb(key, blocks, false);
+}
+
+Bytes pkcs7Pad(std::span<const std::uint8_t> bytes) {
+    const std::size_t n = kBlockSize - bytes.size() % kBlockSize;
+    Bytes out(bytes.begin(), bytes.end());
+    out.insert(out.end(), n, static_cast<std::uint8_t>(n));
+    return out;
+}
+
+std::optional<Bytes> pkcs7Unpad(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() % kBlockSize != 0) {
+        return std::nullopt;
+    }
+    const std::size_t n = bytes.back();
+    if (n < 1 || n > kBlockSize) {
+        return std::nullopt;
+    }
+    for (std::size_t i = bytes.size() - n; i < bytes.size(); ++i) {
+        if (bytes[i] != n) {
+            return std::nullopt;
+        }
+    }
+    return Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(n));
+}
+
+std::string base64Encode(std::span<const std::uint8_t> bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    // EVP_EncodeBlock writes no line breaks (unlike the EVP_Encode* stream functions) and ends
+    // with a terminator, which the resize drops.
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                                        static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
+std::optional<Bytes> base64Decode(std::string_view text) {
+    // EVP_DecodeBlock skips white space, keeps the bytes that '=' stands for and does not
+    // check the spare bits, so the text is checked here first and the padding bytes dropped.
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=') {
+        padding = text[text.size() - 2] == '=' ? 2 : 1;
+    }
+    const std::size_t dataChars = text.size() - padding;
+    for (std::size_t i = 0; i < dataChars; ++i) {
+        if (base64Value(text[i]) < 0) {
+            return std::nullopt;
+        }
+    }
+    if (padding > 0) {
+        // The last data character carries bits that padding leaves over: they must be zero, or
+        // two different texts would decode to the same bytes.
+        const int last = base64Value(text[dataChars - 1]);
+        const int spareMask = padding == 2 ? 0x0F : 0x03;
+        if ((last & spareMask) != 0) {
+            return std::nullopt;
+        }
+    }
+    Bytes out(text.size() / 4 * 3);
+    if (text.empty()) {
+        return out;
+    }
+    const int decoded =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
+    if (decoded < 0 || static_cast<std::size_t>(decoded) != out.size()) {
+        return std::nullopt;
+    }
+    out.resize(out.size() - padding);
+    return out;
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const Sequence sequence = sequenceAt(text, at);
+        if (!sequence.valid) {
+            return false;
+        }
+        at += sequence.length;
+    }
+    return true;
+}
+
+std::string toValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Sequence sequence = sequenceAt(text, at);
+        if (sequence.valid) {
+            out.append(text.substr(at, sequence.length));
+        } else {
+            out.append("\xEF\xBF\xBD");
+        }
+        at += sequence.length;
+    }
+    return out;
+}
+
+} // namespace cipher
+
+PrefsCipher::PrefsCipher(std::string_view key) {
+    if (!isValidKey(key)) {
+        throw std::invalid_argument("the cipher key must be exactly 32 ASCII characters (got " +
+                                    std::to_string(key.size()) + " bytes)");
+    }
+    for (std::size_t i = 0; i < cipher::kKeySize; ++i) {
+        key_[i] = static_cast<std::uint8_t>(key[i]);
+    }
+}
+
+PrefsCipher::~PrefsCipher() {
+    OPENSSL_cleanse(key_.data(), key_.size());
+}
+
+bool PrefsCipher::isValidKey(std::string_view key) {
+    if (key.size() != cipher::kKeySize) {
+        return false;
+    }
+    for (const char c : key) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PrefsCipher::encrypt(std::string_view text) const {
+    const std::string utf8 = cipher::toValidUtf8(text);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const cipher::Bytes padded = cipher::pkcs7Pad(std::span(bytes, utf8.size()));
+    return cipher::base64Encode(cipher::aes256EcbEncrypt(key_, padded));
+}
+
+std::string PrefsCipher::decrypt(std::string_view base64) const {
+    const std::optional<cipher::Bytes> sealed = cipher::base64Decode(base64);
+    if (!sealed) {
+        throw DecryptError(DecryptError::Reason::NotBase64);
+    }
+    if (sealed->empty() || sealed->size() % cipher::kBlockSize != 0) {
+        throw DecryptError(DecryptError::Reason::NotWholeBlocks);
+    }
+    const std::optional<cipher::Bytes> plain =
+        cipher::pkcs7Unpad(cipher::aes256EcbDecrypt(key_, *sealed));
+    if (!plain) {
+        throw DecryptError(DecryptError::Reason::BadPadding);
+    }
+    std::string text(plain->begin(), plain->end());
+    if (!cipher::isValidUtf8(text)) {
+        throw DecryptError(DecryptError::Reason::NotUtf8);
+    }
+    return text;
+}
+
+} // namespace velmora

@@ -1,0 +1,55 @@
+// Named resources: pictures, sprites and sound files found by name under the resource folders.
+//
+// A name is a relative path without extension ("Pictures/origin/1"); pictures are PNG files. The
+// folders are searched in order (the source assets, then the ones generated at build time). A
+// loaded resource stays cached until it is released; releaseUnused() drops every cached resource
+// that nothing else holds any more. Templates are named too: they live with the engine
+// (Engine::registerTemplate / instantiate).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/render/Texture.h"
+
+namespace host {
+
+class ResourceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Resources {
+public:
+    static void setFolders(std::vector<std::filesystem::path> folders);
+    static const std::vector<std::filesystem::path>& folders();
+
+    // The file of a name with the given extension (".png"), or nothing; names that leave the
+    // resource folders ("..", absolute paths) are refused.
+    static std::optional<std::filesystem::path> locate(const std::string& name, const std::string& extension);
+
+    // A texture with readable pixels. Throws ResourceError when missing or unreadable.
+    static std::shared_ptr<Texture> loadTexture(const std::string& name);
+    // A sprite of the whole picture at 100 pixels per unit, its pivot at the centre unless a file
+    // NAME.sprite.json beside the picture says {"pivot": [fx, fy], "pixelsPerUnit": n}.
+    static std::shared_ptr<Sprite> loadSprite(const std::string& name);
+    // Raw bytes of a named file with the given extension (sound clips, data files).
+    static std::shared_ptr<const std::vector<std::uint8_t>> loadBytes(const std::string& name,
+                                                                      const std::string& extension);
+
+    static bool isLoaded(const std::string& name);
+    // Forgets one cached resource (holders keep their copy alive).
+    static void release(const std::string& name);
+    // Forgets every cached resource no one else holds; returns how many went.
+    static int releaseUnused();
+    static void clear();
+
+    // Decodes a PNG file into a texture (bottom row first). Throws ResourceError.
+    static std::shared_ptr<Texture> decodePng(const std::filesystem::path& file);
+};
+
+} // namespace host

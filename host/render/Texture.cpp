@@ -1,0 +1,85 @@
+#include "host/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+} // namespace
+
+Texture::Texture(int width, int height)
+    : Texture(width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) *
+                                                       static_cast<std::size_t>(std::max(height, 0)) * 4)) {}
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
+    if (width < 0 || height < 0 ||
+        pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        throw std::invalid_argument("texture pixel data does not match its size");
+    }
+}
+
+std::vector<Color> Texture::getPixels() const {
+    std::vector<Color> out(pixels_.size() / 4);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint8_t* p = &pixels_[i * 4];
+        out[i] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    }
+    return out;
+}
+
+Color Texture::getPixel(int x, int y) const {
+    if (width_ == 0 || height_ == 0) {
+        return Color::clear();
+    }
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                      static_cast<std::size_t>(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::setPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                static_cast<std::size_t>(x)) * 4];
+    p[0] = toByte(c.r);
+    p[1] = toByte(c.g);
+    p[2] = toByte(c.b);
+    p[3] = toByte(c.a);
+}
+
+Color Texture::getPixelBilinear(float u, float v) const {
+    // Texel centres sit at (i + 0.5) / width.
+    const float fx = std::clamp(u, 0.0f, 1.0f) * static_cast<float>(width_) - 0.5f;
+    const float fy = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(height_) - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const float tx = fx - static_cast<float>(x0);
+    const float ty = fy - static_cast<float>(y0);
+    auto lerp = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    };
+    const Color bottom = lerp(getPixel(x0, y0), getPixel(x0 + 1, y0), tx);
+    const Color top = lerp(getPixel(x0, y0 + 1), getPixel(x0 + 1, y0 + 1), tx);
+    return lerp(bottom, top, ty);
+}
+
+std::shared_ptr<Sprite> Sprite::ofTexture(std::shared_ptr<Texture> texture, Vec2 pivotFraction, float pixelsPerUnit) {
+    auto sprite = std::make_shared<Sprite>();
+    const auto w = static_cast<float>(texture->width());
+    const auto h = static_cast<float>(texture->height());
+    sprite->name = texture->name();
+    sprite->rect = {0, 0, w, h};
+    sprite->pivot = {w * pivotFraction.x, h * pivotFraction.y};
+    sprite->pixelsPerUnit = pixelsPerUnit;
+    sprite->texture = std::move(texture);
+    return sprite;
+}
+
+} // namespace host

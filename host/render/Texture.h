@@ -1,0 +1,74 @@
+// Textures with readable pixels, and sprites cut from them.
+//
+// Pixels are RGBA8, rows bottom row first (row 0 is the bottom of the picture), so that picture
+// coordinates and world coordinates both grow upwards. A drawing backend uploads a texture the
+// first time it draws it and again after apply() has been called since.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/Math.h"
+
+namespace host {
+
+class Texture {
+public:
+    Texture(int width, int height); // transparent black
+    Texture(int width, int height, std::vector<std::uint8_t> rgbaBottomRowFirst);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // All pixels, bottom row first, 4 bytes each.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    std::vector<Color> getPixels() const;
+    Color getPixel(int x, int y) const; // clamped to the edges
+    void setPixel(int x, int y, Color color);
+    // Bilinear sample at normalised coordinates (0,0 bottom-left, 1,1 top-right), clamped.
+    Color getPixelBilinear(float u, float v) const;
+    // Marks the pixels changed: the next draw uploads them again.
+    void apply() { ++version_; }
+    unsigned long long version() const { return version_; }
+
+    // A backend keeps its uploaded copy here, with the version it was made from.
+    struct BackendCopy {
+        virtual ~BackendCopy() = default;
+        unsigned long long version = 0;
+    };
+    std::unique_ptr<BackendCopy>& backendCopy() const { return backendCopy_; }
+
+private:
+    int width_;
+    int height_;
+    std::string name_;
+    std::vector<std::uint8_t> pixels_;
+    unsigned long long version_ = 1;
+    mutable std::unique_ptr<BackendCopy> backendCopy_;
+};
+
+// A sprite: a rectangle of a texture, its pivot and its scale in the world.
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    Rect rect;          // in texture pixels, origin bottom-left
+    Vec2 pivot;         // in pixels from the rectangle's bottom-left corner
+    float pixelsPerUnit = 100.0f;
+    std::string name;
+
+    // A sprite of the whole texture with its pivot at the given fraction (0.5, 0.5: centre).
+    static std::shared_ptr<Sprite> ofTexture(std::shared_ptr<Texture> texture, Vec2 pivotFraction = {0.5f, 0.5f},
+                                             float pixelsPerUnit = 100.0f);
+    // Size in world units.
+    Vec2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+    // The sprite's local bounds: pivot at the origin.
+    Rect localBounds() const {
+        return {-pivot.x / pixelsPerUnit, -pivot.y / pixelsPerUnit, rect.width / pixelsPerUnit,
+                rect.height / pixelsPerUnit};
+    }
+};
+
+} // namespace host

@@ -1,0 +1,367 @@
+#include "host/services/PreferenceStore.h"
+
+#include "host/core/Log.h"
+#include "host/services/FaultyFileSystem.h"
+#include "tests/host/ServicesTestSupport.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace host {
+namespace {
+
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+PreferenceMap contentsOf(const PreferenceStore& store) {
+    PreferenceMap out;
+    for (const std::string& name : store.keys()) {
+        out[name] = store.getString(name);
+    }
+    return out;
+}
+
+PreferenceMap loadFrom(const std::string& path) {
+    return contentsOf(FilePreferenceStore(path, realFileSystem()));
+}
+
+void fill(PreferenceStore& store, const PreferenceMap& entries) {
+    for (const auto& [name, value] : entries) {
+        store.setString(name, value);
+    }
+}
+
+const PreferenceMap& awkwardEntries() {
+    static const PreferenceMap entries = {
+        {"plain", "text"},
+        {"empty value", ""},
+        {"", "under the empty name"},
+        {"Case", "upper"},
+        {"case", "lower"},
+        {"unicode \u00e9\u65e5\u672c \U0001F389",
+         "\u0437\u043d\u0430\u0447\u0435\u043d\u0438\u0435 \u2603"},
+        {"arabic", "\u0645\u0631\u062d\u0628\u0627 123"},
+        {"quote\" back\\slash /", "\b\f\n\r\t\"\\"},
+        {"control", "\x01\x1f\x7f"},
+        {std::string("nul\0inside", 10), std::string("a\0b", 3)},
+        {"base64", "q83vASNFZ4mrze8BI0VniQ=="},
+        {"long", std::string(100000, 'x') + "end"},
+    };
+    return entries;
+}
+
+TEST(PreferenceStoreTest, ArbitraryNamesAndValuesSurviveASaveAndReload) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    {
+        FilePreferenceStore store(path, realFileSystem());
+        fill(store, awkwardEntries());
+        ASSERT_TRUE(store.save());
+    }
+    FilePreferenceStore reloaded(path, realFileSystem());
+    EXPECT_EQ(contentsOf(reloaded), awkwardEntries());
+    EXPECT_TRUE(reloaded.hasKey("empty value"));
+    EXPECT_FALSE(reloaded.hasKey("never written"));
+    EXPECT_EQ(reloaded.getString("never written"), "");
+    EXPECT_FALSE(reloaded.hasUnsavedChanges());
+
+    // The file is plain JSON that any reader can take apart.
+    const auto doc = nlohmann::json::parse(readBytes(path));
+    EXPECT_EQ(doc.at("format"), "velmora-prefs");
+    EXPECT_EQ(doc.at("version"), 1);
+    EXPECT_EQ(doc.at("count"), awkwardEntries().size());
+    EXPECT_EQ(doc.at("entries").get<PreferenceMap>(), awkwardEntries());
+}
+
+TEST(PreferenceStoreTest, MemoryStoreKeepsTheSameEntries) {
+    MemoryPreferenceStore store;
+    fill(store, awkwardEntries());
+    EXPECT_EQ(contentsOf(store), awkwardEntries());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_TRUE(store.save());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(store.saveCount(), 1);
+}
+
+TEST(PreferenceStoreTest, DeletionsReachTheFile) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    FilePreferenceStore store(path, realFileSystem());
+    fill(store, {{"a", "1"}, {"b", "2"}, {"c", ""}});
+    ASSERT_TRUE(store.save());
+
+    store.deleteKey("b");
+    store.deleteKey("c");
+    store.deleteKey("never written");
+    EXPECT_FALSE(store.hasKey("c"));
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(loadFrom(path), (PreferenceMap{{"a", "1"}}));
+
+    store.deleteAll();
+    EXPECT_TRUE(store.keys().empty());
+    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(loadFrom(path).empty());
+    EXPECT_TRUE(parsePrefsFile(readBytes(path)).has_value());
+}
+
+TEST(PreferenceStoreTest, WritesStayInMemoryUntilSave) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    {
+        FilePreferenceStore store(path, realFileSystem());
+        store.setString("saved", "1");
+        ASSERT_TRUE(store.save());
+        store.setString("pending", "2");
+        EXPECT_TRUE(store.hasUnsavedChanges());
+    }
+    EXPECT_EQ(loadFrom(path), (PreferenceMap{{"saved", "1"}}));
+}
+
+TEST(PreferenceStoreTest, SaveWithNothingChangedTouchesNoFile) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    FaultyFileSystem files(realFileSystem());
+    FilePreferenceStore store(path, files);
+    store.setString("a", "1");
+    ASSERT_TRUE(store.save());
+
+    files.clearTrace();
+    EXPECT_TRUE(store.save());
+    store.setString("a", "1"); // same value
+    store.deleteKey("absent");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(files.count(), 0);
+
+    store.setString("a", "2");
+    EXPECT_TRUE(store.save());
+    EXPECT_GT(files.count(), 0);
+
+    // Right after loading a valid file there is nothing to write either.
+    FilePreferenceStore reloaded(path, files);
+    files.clearTrace();
+    EXPECT_TRUE(reloaded.save());
+    EXPECT_EQ(files.count(), 0);
+}
+
+TEST(PreferenceStoreTest, SaveCreatesMissingFolders) {
+    TempFolder folder;
+    const std::string path = folder.file("data/velmora/prefs.json");
+    FilePreferenceStore store(path, realFileSystem());
+    store.setString("a", "1");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(loadFrom(path), (PreferenceMap{{"a", "1"}}));
+}
+
+TEST(PreferenceStoreTest, BackupIsThePreviousCommittedFile) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    FilePreferenceStore store(path, realFileSystem());
+    store.setString("v", "1");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"prefs.json"}));
+    const std::string first = readBytes(path);
+
+    store.setString("v", "2");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(readBytes(path + ".bak"), first);
+    EXPECT_EQ(loadFrom(path), (PreferenceMap{{"v", "2"}}));
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
+}
+
+TEST(PreferenceStoreTest, InvalidUtf8IsReplacedTheSameWayEverywhere) {
+    struct Case {
+        std::string input;
+        std::string stored;
+    };
+    const std::string replacement = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a\xFF"
+         "b",
+         "a" + replacement + "b"},
+        {"\xC0\x80", replacement + replacement},                   // overlong NUL
+        {"\xED\xA0\x80", replacement + replacement + replacement}, // surrogate
+        {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
+        {"cut \xE6\x97", "cut " + replacement}, // one replacement for a cut sequence
+        {"\xE6\x97\xA5", "\xE6\x97\xA5"},       // valid, kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempFolder folder;
+        const std::string path = folder.file("prefs.json");
+        FilePreferenceStore store(path, realFileSystem());
+        store.setString(c.input, c.input);
+        EXPECT_EQ(store.keys(), std::vector<std::string>{c.stored});
+        EXPECT_EQ(store.getString(c.input), c.stored);
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(loadFrom(path), (PreferenceMap{{c.stored, c.stored}}));
+    }
+}
+
+// The documented file format, written by hand (the check value comes from zlib's crc32).
+TEST(PreferenceStoreTest, ReadsTheDocumentedFormat) {
+    const std::string documented = R"({"format": "velmora-prefs", "version": 1,
+        "entries": {"name": "value"}, "count": 1, "crc32": "bbe50415"})";
+    EXPECT_EQ(parsePrefsFile(documented), (PreferenceMap{{"name", "value"}}));
+    EXPECT_EQ(crc32("123456789"), 0xCBF43926U);
+    EXPECT_EQ(parsePrefsFile(formatPrefsFile(awkwardEntries())), awkwardEntries());
+    EXPECT_EQ(parsePrefsFile(formatPrefsFile({})), PreferenceMap{});
+}
+
+TEST(PreferenceStoreTest, EveryTruncationIsDetected) {
+    const std::string text = formatPrefsFile({{"a", "1"}, {"name", "value"}, {"e", ""}});
+    ASSERT_EQ(text.back(), '\n');
+    // Only the final newline may go: the document is complete without it.
+    for (std::size_t length = 0; length + 1 < text.size(); ++length) {
+        EXPECT_FALSE(parsePrefsFile(text.substr(0, length)).has_value()) << "length " << length;
+    }
+}
+
+std::string withReplaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        throw std::logic_error("fixture text not found: " + from);
+    }
+    return text.replace(at, from.size(), to);
+}
+
+TEST(PreferenceStoreTest, UnusableFileIsSetAsideAndTheBackupLoads) {
+    const PreferenceMap current = {{"coins", "150"}, {"stage", "4"}};
+    const PreferenceMap backup = {{"coins", "140"}, {"stage", "4"}};
+    const std::string valid = formatPrefsFile(current);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"white space only", "\n\n"},
+        {"cut in the middle", valid.substr(0, valid.size() / 2)},
+        {"garbage bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 14)},
+        {"zeros", std::string(64, '\0')},
+        {"wrong format tag", withReplaced(valid, "velmora-prefs", "other-prefs")},
+        {"newer version", withReplaced(valid, "\"version\": 1", "\"version\": 2")},
+        {"value not text", withReplaced(valid, "\"150\"", "150")},
+        {"changed value", withReplaced(valid, "\"150\"", "\"950\"")},
+        {"entry dropped", withReplaced(valid, "\"coins\": \"150\",", "")},
+        {"array", "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.file("prefs.json");
+        writeBytes(path, c.bytes);
+        writeBytes(path + ".bak", formatPrefsFile(backup));
+        LogCapture log;
+
+        FilePreferenceStore store(path, realFileSystem());
+
+        EXPECT_EQ(contentsOf(store), backup);
+        EXPECT_EQ(readBytes(path + ".corrupt-1"), c.bytes);
+        EXPECT_FALSE(folder.names().count("prefs.json"));
+        EXPECT_EQ(log.count(LogLevel::Warning, "prefs.json.corrupt-1"), 1);
+        EXPECT_EQ(log.count(LogLevel::Warning, "last good copy"), 1);
+        // The next save puts a valid file back and leaves the backup as it was.
+        EXPECT_TRUE(store.hasUnsavedChanges());
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(loadFrom(path), backup);
+        EXPECT_EQ(readBytes(path + ".corrupt-1"), c.bytes);
+        EXPECT_EQ(parsePrefsFile(readBytes(path + ".bak")), backup);
+    }
+}
+
+TEST(PreferenceStoreTest, SetAsideNeverOverwritesAnEarlierOne) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    writeBytes(path + ".corrupt-1", "first");
+    writeBytes(path + ".corrupt-2", "second");
+    writeBytes(path, "third");
+    FilePreferenceStore store(path, realFileSystem());
+    EXPECT_TRUE(store.keys().empty());
+    EXPECT_EQ(readBytes(path + ".corrupt-1"), "first");
+    EXPECT_EQ(readBytes(path + ".corrupt-2"), "second");
+    EXPECT_EQ(readBytes(path + ".corrupt-3"), "third");
+}
+
+TEST(PreferenceStoreTest, BothCopiesUnusableStartsEmptyAndKeepsBoth) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    writeBytes(path, "{\"format\":");
+    writeBytes(path + ".bak", "");
+    LogCapture log;
+    FilePreferenceStore store(path, realFileSystem());
+    EXPECT_TRUE(store.keys().empty());
+    EXPECT_EQ(folder.names(),
+              (std::set<std::string>{"prefs.json.corrupt-1", "prefs.json.bak.corrupt-1"}));
+    EXPECT_EQ(log.count(LogLevel::Warning, "starting empty"), 1);
+
+    // A later save must not take the unusable file as the last good copy.
+    store.setString("a", "1");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(loadFrom(path), (PreferenceMap{{"a", "1"}}));
+    EXPECT_FALSE(folder.names().count("prefs.json.bak"));
+}
+
+TEST(PreferenceStoreTest, MissingFileWithABackupLoadsTheBackup) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    writeBytes(path + ".bak", formatPrefsFile({{"a", "1"}}));
+    EXPECT_EQ(loadFrom(path), (PreferenceMap{{"a", "1"}}));
+}
+
+TEST(PreferenceStoreTest, NoFileAtAllIsAQuietEmptyStart) {
+    TempFolder folder;
+    LogCapture log;
+    FilePreferenceStore store(folder.file("prefs.json"), realFileSystem());
+    EXPECT_TRUE(store.keys().empty());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(PreferenceStoreTest, UnreadableFileIsSetAsideAndTheBackupLoads) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    writeBytes(path, formatPrefsFile({{"a", "new"}}));
+    writeBytes(path + ".bak", formatPrefsFile({{"a", "old"}}));
+    FaultyFileSystem files(realFileSystem());
+    files.failNth(1, std::errc::io_error); // the first read
+    LogCapture log;
+    FilePreferenceStore store(path, files);
+    EXPECT_EQ(contentsOf(store), (PreferenceMap{{"a", "old"}}));
+    EXPECT_EQ(parsePrefsFile(readBytes(path + ".corrupt-1")), (PreferenceMap{{"a", "new"}}));
+    EXPECT_EQ(log.count(LogLevel::Warning, "cannot read"), 1);
+}
+
+TEST(PreferenceStoreTest, DataFolderFollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/ann", "/data/xdg/velmora"},
+        {"/data/xdg/", "/home/ann", "/data/xdg/velmora"},
+        {"", "/home/ann", "/home/ann/.local/share/velmora"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/velmora"},
+        {"relative/xdg", "/home/ann", "/home/ann/.local/share/velmora"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dataDirFor(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string restore = savedXdg ? savedXdg : "";
+    setenv("XDG_DATA_HOME", "/var/tmp/xdg-test", 1);
+    EXPECT_EQ(defaultDataDir(), "/var/tmp/xdg-test/velmora");
+    EXPECT_EQ(defaultPrefsPath(), "/var/tmp/xdg-test/velmora/prefs.json");
+    if (savedXdg) {
+        setenv("XDG_DATA_HOME", restore.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+} // namespace
+} // namespace host

@@ -1,0 +1,93 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/core/Resources.h"
+
+namespace fs = std::filesystem;
+using host::Resources;
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-res-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::create_directories(dir_ / "Pictures/origin");
+        Resources::setFolders({dir_});
+        Resources::clear();
+    }
+    void TearDown() override {
+        Resources::clear();
+        fs::remove_all(dir_);
+    }
+
+    // A 2×3 picture: top row red, middle green, bottom blue; the bottom-right pixel half transparent.
+    void writePicture(const std::string& name) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 3, 32, SDL_PIXELFORMAT_RGBA32);
+        auto* px = static_cast<Uint8*>(s->pixels);
+        const Uint8 rows[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 2; ++x) {
+                Uint8* p = px + y * s->pitch + x * 4;
+                std::copy(rows[y], rows[y] + 4, p);
+            }
+        }
+        px[2 * s->pitch + 4 + 3] = 128;
+        ASSERT_EQ(IMG_SavePNG(s, (dir_ / (name + ".png")).c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ResourcesTest, PictureRowsComeBottomRowFirst) {
+    writePicture("Pictures/origin/1");
+    auto texture = Resources::loadTexture("Pictures/origin/1");
+    ASSERT_EQ(texture->width(), 2);
+    ASSERT_EQ(texture->height(), 3);
+    EXPECT_EQ(texture->getPixel(0, 0), (host::Color{0, 0, 1, 1})) << "row 0 is the bottom row";
+    EXPECT_EQ(texture->getPixel(0, 2), (host::Color{1, 0, 0, 1}));
+    EXPECT_EQ(texture->pixels()[4 + 3], 128) << "the bottom-right pixel keeps its alpha";
+    EXPECT_EQ(Resources::loadTexture("Pictures/origin/1"), texture) << "cached";
+}
+
+TEST_F(ResourcesTest, SpritePivotDefaultsToTheCentreAndFollowsItsSettings) {
+    writePicture("a");
+    writePicture("b");
+    std::ofstream(dir_ / "b.sprite.json") << R"({"pivot": [0, 1], "pixelsPerUnit": 50})";
+    auto a = Resources::loadSprite("a");
+    auto b = Resources::loadSprite("b");
+    EXPECT_EQ(a->pivot, (host::Vec2{1.0f, 1.5f}));
+    EXPECT_FLOAT_EQ(a->pixelsPerUnit, 100.0f);
+    EXPECT_EQ(b->pivot, (host::Vec2{0.0f, 3.0f}));
+    EXPECT_FLOAT_EQ(b->worldSize().x, 0.04f);
+}
+
+TEST_F(ResourcesTest, MissingUnreadableAndEscapingNamesFail) {
+    std::ofstream(dir_ / "broken.png") << "not a png";
+    EXPECT_THROW(Resources::loadTexture("nothing"), host::ResourceError);
+    EXPECT_THROW(Resources::loadTexture("broken"), host::ResourceError);
+    EXPECT_THROW(Resources::loadTexture("../outside"), host::ResourceError);
+    EXPECT_FALSE(Resources::locate("/etc/passwd", "").has_value());
+}
+
+TEST_F(ResourcesTest, ReleaseUnusedKeepsWhatIsStillHeld) {
+    writePicture("held");
+    writePicture("dropped");
+    auto held = Resources::loadSprite("held");
+    Resources::loadSprite("dropped");
+    EXPECT_EQ(Resources::releaseUnused(), 2) << "the dropped sprite, then its texture";
+    EXPECT_TRUE(Resources::isLoaded("held"));
+    EXPECT_FALSE(Resources::isLoaded("dropped"));
+    Resources::release("held");
+    EXPECT_FALSE(Resources::isLoaded("held"));
+    EXPECT_EQ(held->texture->width(), 2) << "a holder keeps its copy";
+}
+
+} // namespace
