@@ -85,7 +85,7 @@ template <CoverLayout L> std::uint32_t foregroundBits(const std::uint8_t* p) {
 
 // Transparent stretches are skipped this many bytes at a time: wide enough to keep several loads
 // in flight, narrow enough that a stretch ending early wastes little.
-constexpr int kSkipBytes = 64;
+constexpr int kSkipBytes = 128;
 
 template <CoverLayout L> bool allBackground(const std::uint8_t* p) {
 #if defined(__SSE2__)

@@ -6,6 +6,8 @@
 
 #include "host/core/Guard.h"
 #include "host/core/Log.h"
+#include "host/services/PreferenceStore.h"
+#include "host/services/Services.h"
 
 namespace host {
 
@@ -50,7 +52,15 @@ void Engine::shutdown() {
     dying.reset();
 }
 
-Engine::Engine() { current = this; }
+Engine::Engine() {
+    current = this;
+    // The preference store saves by itself whenever the app may be about to disappear.
+    addAppHook("preferences", [](bool quitting, bool paused) {
+        if (quitting || paused) {
+            Services::prefs().save();
+        }
+    });
+}
 
 Engine::~Engine() {
     inFrame_ = true; // destruction callbacks must not delete anything under our feet

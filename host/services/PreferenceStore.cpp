@@ -434,9 +434,11 @@ void FilePreferenceStore::keepBackup() {
         return;
     }
     if (const std::error_code error = files_.rename(temp, backup)) {
-        files_.remove(temp);
         log::warning("preferences: cannot keep ", path_, " as ", backup, ": ", error.message());
     }
+    // When the backup is already this very file (a flush that failed after this step), rename
+    // succeeds without doing anything and leaves the second name behind.
+    files_.remove(temp);
 }
 
 bool FilePreferenceStore::save() {

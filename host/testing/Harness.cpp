@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "host/core/Resources.h"
+#include "host/services/Services.h"
+
 namespace host::testing {
 
 namespace {
@@ -12,6 +15,8 @@ std::vector<std::function<void()>>& resetHooks() {
 
 void resetAll() {
     Engine::shutdown();
+    Resources::clear();
+    Services::resetForTests();
     for (auto& hook : resetHooks()) {
         hook();
     }

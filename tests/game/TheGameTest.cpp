@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "game/puzzle/TheGame.h"
 
+#include "host/testing/Harness.h"
+
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
-
-#include "game/puzzle/TheGame.h"
-#include "host/testing/Harness.h"
 
 using velmora::GameState;
 using velmora::TheGame;
@@ -28,7 +28,8 @@ TEST(TheGame, OneInstanceStartingAtWaitForStartEvenWhenFirstAskedFromManyThreads
 
 TEST(TheGame, StateOutlivesTheScenes) {
     host::testing::Harness h;
-    h.loadScene("VGameScene", [](host::Engine&) { TheGame::Instance().SetCurrentState(GameState::Finished); });
+    h.loadScene("VGameScene",
+                [](host::Engine&) { TheGame::Instance().SetCurrentState(GameState::Finished); });
     h.loadScene("VHomeScene", [](host::Engine&) {});
     EXPECT_EQ(TheGame::Instance().CurrentState(), GameState::Finished);
 }

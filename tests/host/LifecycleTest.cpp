@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/core/Engine.h"
+#include "host/services/PreferenceStore.h"
+#include "host/services/Services.h"
 #include "host/testing/Harness.h"
 
 using host::Component;
@@ -326,4 +328,21 @@ TEST(Transform, SetParentWithoutKeepingWorldKeepsLocal) {
     EXPECT_THROW(a.setParent(&o), std::invalid_argument);
 }
 
+} // namespace
+
+namespace {
+TEST(AppLifecycle, PreferenceStoreSavesItselfAtPauseAndQuitButNotAtResume) {
+    Harness h;
+    auto store = std::make_unique<host::MemoryPreferenceStore>();
+    host::MemoryPreferenceStore& prefs = *store;
+    host::Services::setPrefs(std::move(store));
+    prefs.setString("k", "1");
+    h.pause();
+    EXPECT_FALSE(prefs.hasUnsavedChanges());
+    prefs.setString("k", "2");
+    h.resume();
+    EXPECT_TRUE(prefs.hasUnsavedChanges());
+    h.quit();
+    EXPECT_FALSE(prefs.hasUnsavedChanges());
+}
 } // namespace

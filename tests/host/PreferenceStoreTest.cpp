@@ -238,7 +238,7 @@ TEST(PreferenceStoreTest, UnusableFileIsSetAsideAndTheBackupLoads) {
         {"empty file", ""},
         {"white space only", "\n\n"},
         {"cut in the middle", valid.substr(0, valid.size() / 2)},
-        {"garbage bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 14)},
+        {"garbage bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12)},
         {"zeros", std::string(64, '\0')},
         {"wrong format tag", withReplaced(valid, "velmora-prefs", "other-prefs")},
         {"newer version", withReplaced(valid, "\"version\": 1", "\"version\": 2")},

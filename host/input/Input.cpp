@@ -1,0 +1,396 @@
+#include "host/input/Input.h"
+
+#include "host/core/Engine.h"
+#include "host/core/Guard.h"
+#include "host/services/Services.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+// Ages are differences of summed frame times: thirty frames of 1/60 s must still be 0.5 s.
+constexpr double kTimeEpsilon = 1e-6;
+} // namespace
+
+// Lives in the engine's Input system, so it dies with the engine (or with the system's removal)
+// and takes the input state of that engine with it.
+struct Input::Installation {
+    Input* input;
+    unsigned long long generation;
+    Installation(Input* i, unsigned long long g) : input(i), generation(g) {}
+    ~Installation() { input->detached(generation); }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+};
+
+Input& Input::instance() {
+    // Never destroyed: an engine left to static destruction still tells it it is going.
+    static Input* input = new Input();
+    input->attach(Engine::instance());
+    return *input;
+}
+
+void Input::attach(Engine& engine) {
+    if (engine_ == &engine && !installation_.expired()) {
+        return;
+    }
+    if (!installation_.expired()) {
+        engine_->removeSystem(kSystemKey); // a different engine that is still alive
+    }
+    reset();
+    engine_ = &engine;
+    const unsigned long long generation = ++generation_;
+    auto installation = std::make_shared<Installation>(this, generation);
+    installation_ = installation;
+    engine.addSystem(FramePhase::Input, kSystemKey, [this, installation] {
+        static_cast<void>(installation);
+        update();
+    });
+    engine.addAppHook(kSystemKey, [this, generation](bool, bool paused) {
+        if (paused && generation == generation_) {
+            queue({Change::CancelAll, {}, {}});
+        }
+    });
+}
+
+void Input::detached(unsigned long long generation) {
+    if (generation == generation_) {
+        reset();
+        engine_ = nullptr;
+    }
+}
+
+void Input::reset() {
+    queue_.clear();
+    held_.clear();
+    keysDown_.clear();
+    keysHeld_.clear();
+    scancodesDown_.clear();
+    scancodesHeld_.clear();
+    hitTest_ = nullptr;
+    windowWidth_ = 0;
+    windowHeight_ = 0;
+    dpi_ = kReferenceDpi;
+    now_ = 0.0;
+    onFingerDown_.clear();
+    onFingerUp_.clear();
+    onFingerTap_.clear();
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+void Input::setWindowSize(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
+}
+
+void Input::setDpi(float dpi) {
+    dpi_ = dpi > 0.0f ? dpi : kReferenceDpi;
+}
+
+float Input::tapSlopPixels() const {
+    return kTapSlopAtReferenceDpi * dpi_ / kReferenceDpi;
+}
+
+void Input::setGuiHitTest(GuiHitTest hitTest) {
+    hitTest_ = std::move(hitTest);
+}
+
+bool Input::isOverGui(Vec2 screenPoint) const {
+    if (!hitTest_) {
+        return false;
+    }
+    bool over = false;
+    guarded([] { return std::string("UI hit test"); }, [&] { over = hitTest_(screenPoint); });
+    return over;
+}
+
+// ---- arriving events ------------------------------------------------------------------------
+
+Vec2 Input::mouseToScreen(int x, int y) const {
+    const ScreenInfo& screen = Services::screen();
+    const auto sw = static_cast<float>(screen.width());
+    const auto sh = static_cast<float>(screen.height());
+    const float ww = windowWidth_ > 0 ? static_cast<float>(windowWidth_) : sw;
+    const float wh = windowHeight_ > 0 ? static_cast<float>(windowHeight_) : sh;
+    return {static_cast<float>(x) * sw / ww, sh - static_cast<float>(y) * sh / wh};
+}
+
+void Input::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+            return;
+        }
+        queue({event.type == SDL_MOUSEBUTTONDOWN ? Change::Down : Change::Up,
+               {SourceKind::Mouse, 0, 0},
+               mouseToScreen(event.button.x, event.button.y),
+               true});
+        return;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            return;
+        }
+        queue({Change::Move,
+               {SourceKind::Mouse, 0, 0},
+               mouseToScreen(event.motion.x, event.motion.y),
+               true});
+        return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+            return; // the mouse, already a finger through its own events
+        }
+        const ScreenInfo& screen = Services::screen();
+        const Vec2 position{event.tfinger.x * static_cast<float>(screen.width()),
+                            (1.0f - event.tfinger.y) * static_cast<float>(screen.height())};
+        const Change change = event.type == SDL_FINGERDOWN ? Change::Down
+                              : event.type == SDL_FINGERUP ? Change::Up
+                                                           : Change::Move;
+        queue({change,
+               {SourceKind::Touch, event.tfinger.touchId, event.tfinger.fingerId},
+               position,
+               true});
+        return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat != 0) {
+            return;
+        }
+        queue({event.type == SDL_KEYDOWN ? Change::KeyDown : Change::KeyUp,
+               {},
+               {},
+               false,
+               event.key.keysym.sym,
+               event.key.keysym.scancode});
+        return;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            setWindowSize(event.window.data1, event.window.data2);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Input::injectFingerDown(int id, Vec2 screenPosition) {
+    queue({Change::Down, {SourceKind::Injected, 0, id}, screenPosition, true});
+}
+
+void Input::injectFingerMove(int id, Vec2 screenPosition) {
+    queue({Change::Move, {SourceKind::Injected, 0, id}, screenPosition, true});
+}
+
+void Input::injectFingerUp(int id) {
+    queue({Change::Up, {SourceKind::Injected, 0, id}, {}, false});
+}
+
+void Input::injectKeyDown(SDL_Keycode key, SDL_Scancode scancode) {
+    queue({Change::KeyDown, {}, {}, false, key, scancode});
+}
+
+void Input::injectKeyUp(SDL_Keycode key, SDL_Scancode scancode) {
+    queue({Change::KeyUp, {}, {}, false, key, scancode});
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void Input::update() {
+    now_ = engine_->time().unscaledTime;
+    keysDown_.clear();
+    scancodesDown_.clear();
+    for (Held& held : held_) {
+        held.finger.lastScreenPosition = held.finger.screenPosition;
+        held.finger.age = static_cast<float>(now_ - held.pressTime);
+    }
+
+    // Listeners may queue more; that belongs to the next frame.
+    std::vector<Pending> pending;
+    pending.swap(queue_);
+    std::vector<Notice> notices;
+    for (const Pending& p : pending) {
+        apply(p, notices);
+        syncMirror(notices);
+    }
+    for (Held& held : held_) {
+        held.finger.isOverGui = isOverGui(held.finger.screenPosition);
+    }
+
+    for (const Notice& notice : notices) {
+        if (!notice.up) {
+            onFingerDown_.raise(notice.finger);
+            continue;
+        }
+        onFingerUp_.raise(notice.finger);
+        if (notice.finger.tap) {
+            onFingerTap_.raise(notice.finger);
+        }
+    }
+}
+
+void Input::apply(const Pending& p, std::vector<Notice>& notices) {
+    switch (p.change) {
+    case Change::Down:
+        press(p.source, p.position, notices);
+        return;
+    case Change::Move:
+        if (Held* held = find(p.source)) {
+            move(*held, p.position);
+        }
+        return;
+    case Change::Up:
+        if (Held* held = find(p.source)) {
+            if (p.hasPosition) {
+                move(*held, p.position);
+            }
+            lift(static_cast<std::size_t>(held - held_.data()), false, notices);
+        }
+        return;
+    case Change::KeyDown:
+        if (p.key != SDLK_UNKNOWN) {
+            keysDown_.insert(p.key);
+            keysHeld_.insert(p.key);
+        }
+        if (p.scancode != SDL_SCANCODE_UNKNOWN) {
+            scancodesDown_.insert(p.scancode);
+            scancodesHeld_.insert(p.scancode);
+        }
+        return;
+    case Change::KeyUp:
+        keysHeld_.erase(p.key);
+        scancodesHeld_.erase(p.scancode);
+        return;
+    case Change::CancelAll:
+        while (!held_.empty()) {
+            lift(0, true, notices);
+        }
+        return;
+    }
+}
+
+int Input::freeTouchId() const {
+    for (int id = 0;; ++id) {
+        if (std::none_of(held_.begin(), held_.end(),
+                         [id](const Held& h) { return h.finger.id == id; })) {
+            return id;
+        }
+    }
+}
+
+void Input::press(const Source& source, Vec2 position, std::vector<Notice>& notices) {
+    if (Held* held = find(source)) {
+        move(*held, position); // a press we already hold (its release was lost): keep it
+        return;
+    }
+    Held held;
+    held.source = source;
+    switch (source.kind) {
+    case SourceKind::Mouse:
+        held.finger.id = Finger::kMouseId;
+        break;
+    case SourceKind::Mirror:
+        held.finger.id = Finger::kMirrorId;
+        held.finger.simulated = true;
+        break;
+    case SourceKind::Injected:
+        held.finger.id = static_cast<int>(source.finger);
+        break;
+    case SourceKind::Touch:
+        held.finger.id = freeTouchId();
+        break;
+    }
+    held.finger.screenPosition = position;
+    held.finger.lastScreenPosition = position;
+    held.finger.startScreenPosition = position;
+    held.finger.startedOverGui = isOverGui(position);
+    held.finger.isOverGui = held.finger.startedOverGui;
+    held.pressTime = now_;
+    if (!held_.empty()) {
+        held.shared = true;
+        for (Held& other : held_) {
+            other.shared = true;
+        }
+    }
+    held_.push_back(held);
+    notices.push_back({false, held.finger});
+}
+
+void Input::move(Held& held, Vec2 position) {
+    held.finger.screenPosition = position;
+    held.farthest = std::max(held.farthest, (position - held.finger.startScreenPosition).length());
+}
+
+void Input::lift(std::size_t index, bool cancelled, std::vector<Notice>& notices) {
+    const Held held = held_[index];
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
+    Finger finger = held.finger;
+    const double age = now_ - held.pressTime;
+    finger.age = static_cast<float>(age);
+    finger.down = false;
+    finger.isOverGui = isOverGui(finger.screenPosition);
+    finger.tap = !cancelled && !finger.simulated && !held.shared &&
+                 age <= kTapMaxSeconds && held.farthest <= tapSlopPixels();
+    notices.push_back({true, finger});
+}
+
+void Input::syncMirror(std::vector<Notice>& notices) {
+    const Held* mouse = find({SourceKind::Mouse, 0, 0});
+    const bool ctrl = keyHeld(SDL_Keycode{SDLK_LCTRL}) || keyHeld(SDL_Keycode{SDLK_RCTRL});
+    const Source mirrorSource{SourceKind::Mirror, 0, 0};
+    Held* mirror = find(mirrorSource);
+    if (mouse && ctrl) {
+        const ScreenInfo& screen = Services::screen();
+        const Vec2 position{static_cast<float>(screen.width()) - mouse->finger.screenPosition.x,
+                            static_cast<float>(screen.height()) - mouse->finger.screenPosition.y};
+        if (mirror) {
+            move(*mirror, position);
+        } else {
+            press(mirrorSource, position, notices);
+        }
+    } else if (mirror) {
+        lift(static_cast<std::size_t>(mirror - held_.data()), true, notices);
+    }
+}
+
+Input::Held* Input::find(const Source& source) {
+    for (Held& held : held_) {
+        if (held.source == source) {
+            return &held;
+        }
+    }
+    return nullptr;
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+std::vector<Finger> Input::fingers(const FingerQuery& query) const {
+    std::vector<Finger> out;
+    for (const Held& held : held_) {
+        const Finger& f = held.finger;
+        if ((query.ignoreStartedOverGui && f.startedOverGui) ||
+            (query.ignoreOverGui && f.isOverGui)) {
+            continue;
+        }
+        out.push_back(f);
+    }
+    if (query.requiredCount > 0 && static_cast<int>(out.size()) != query.requiredCount) {
+        out.clear();
+    }
+    return out;
+}
+
+const Finger* Input::finger(int id) const {
+    for (const Held& held : held_) {
+        if (held.finger.id == id) {
+            return &held.finger;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace host

@@ -1,0 +1,232 @@
+#include "host/tween/Tweens.h"
+
+#include "host/core/Engine.h"
+#include "host/tween/TweenSequence.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+using detail::TweenSequence;
+
+class TweenManager {
+public:
+    explicit TweenManager(Engine& engine) : engine_(engine) {}
+
+    std::shared_ptr<TweenSequence> create() {
+        auto s = std::make_shared<TweenSequence>(nextId_++, engine_.time().frameCount);
+        sequences_.push_back(s);
+        return s;
+    }
+
+    void step() {
+        const auto dt = static_cast<double>(engine_.time().deltaTime);
+        const long long frame = engine_.time().frameCount;
+        const std::vector<std::shared_ptr<TweenSequence>> snapshot = sequences_;
+        for (const auto& s : snapshot) {
+            if (s->bornFrame() != frame) {
+                s->advance(dt);
+            }
+        }
+        prune();
+    }
+
+    void killAll(bool complete) {
+        const std::vector<std::shared_ptr<TweenSequence>> snapshot = sequences_;
+        for (const auto& s : snapshot) {
+            if (complete) {
+                s->complete();
+            }
+            s->kill();
+        }
+        prune();
+    }
+
+    int activeCount() const {
+        return static_cast<int>(std::count_if(sequences_.begin(), sequences_.end(),
+                                              [](const auto& s) { return s->active(); }));
+    }
+
+private:
+    void prune() {
+        sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                        [](const auto& s) { return !s->active(); }),
+                         sequences_.end());
+    }
+
+    Engine& engine_;
+    std::vector<std::shared_ptr<TweenSequence>> sequences_;
+    unsigned long long nextId_ = 1;
+};
+
+// The engine system's function owns the manager; this only finds it. Left alive at exit so
+// that an engine destroyed during static destruction can still look it up.
+std::map<const Engine*, std::weak_ptr<TweenManager>>& registry() {
+    static auto* managers = new std::map<const Engine*, std::weak_ptr<TweenManager>>();
+    return *managers;
+}
+
+TweenManager& managerOf(Engine& engine) {
+    auto& managers = registry();
+    // An engine gone (its systems with it) leaves an expired entry; a new engine may reuse its
+    // address, so expired entries never count.
+    for (auto it = managers.begin(); it != managers.end();) {
+        it = it->second.expired() ? managers.erase(it) : std::next(it);
+    }
+    if (auto found = managers.find(&engine); found != managers.end()) {
+        return *found->second.lock();
+    }
+    auto manager = std::make_shared<TweenManager>(engine);
+    managers[&engine] = manager;
+    engine.addSystem(FramePhase::Tweens, Tweens::kSystemKey, [manager] { manager->step(); });
+    return *manager;
+}
+
+} // namespace
+
+// ---- Tweens ----------------------------------------------------------------------------------
+
+void Tweens::install(Engine& engine) {
+    managerOf(engine);
+}
+
+TweenHandle Tweens::sequence() {
+    return sequence(Engine::instance());
+}
+
+TweenHandle Tweens::sequence(Engine& engine) {
+    return TweenHandle(managerOf(engine).create());
+}
+
+TweenHandle Tweens::start(Tween tween) {
+    return start(Engine::instance(), std::move(tween));
+}
+
+TweenHandle Tweens::start(Engine& engine, Tween tween) {
+    TweenHandle h = sequence(engine);
+    h.append(std::move(tween));
+    return h;
+}
+
+void Tweens::killAll(bool complete) {
+    killAll(Engine::instance(), complete);
+}
+
+void Tweens::killAll(Engine& engine, bool complete) {
+    managerOf(engine).killAll(complete);
+}
+
+int Tweens::activeCount() {
+    return activeCount(Engine::instance());
+}
+
+int Tweens::activeCount(Engine& engine) {
+    return managerOf(engine).activeCount();
+}
+
+// ---- TweenHandle -----------------------------------------------------------------------------
+
+TweenHandle& TweenHandle::append(Tween tween) {
+    if (auto s = sequence_.lock(); s && s->active()) {
+        s->append(std::move(tween));
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::join(Tween tween) {
+    if (auto s = sequence_.lock(); s && s->active()) {
+        s->join(std::move(tween));
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::appendInterval(float seconds) {
+    if (auto s = sequence_.lock(); s && s->active()) {
+        s->appendInterval(seconds);
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::appendCallback(std::function<void()> callback) {
+    if (auto s = sequence_.lock(); s && s->active()) {
+        s->appendCallback(std::move(callback));
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::setLoops(int loops) {
+    if (auto s = sequence_.lock()) {
+        s->setLoops(loops);
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::setLink(SceneObject& object) {
+    if (auto s = sequence_.lock()) {
+        s->setLink(object);
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::onComplete(std::function<void()> callback) {
+    if (auto s = sequence_.lock(); s && s->active()) {
+        s->setOnComplete(std::move(callback));
+    }
+    return *this;
+}
+
+void TweenHandle::kill(bool complete) {
+    // Held for the call: killing from the sequence's own callback must not free it under us.
+    if (auto s = sequence_.lock()) {
+        if (complete) {
+            s->complete();
+        }
+        s->kill();
+    }
+}
+
+void TweenHandle::complete() {
+    if (auto s = sequence_.lock()) {
+        s->complete();
+    }
+}
+
+void TweenHandle::pause() {
+    if (auto s = sequence_.lock()) {
+        s->pause();
+    }
+}
+
+void TweenHandle::play() {
+    if (auto s = sequence_.lock()) {
+        s->play();
+    }
+}
+
+bool TweenHandle::isActive() const {
+    auto s = sequence_.lock();
+    return s && s->active();
+}
+
+bool TweenHandle::isPlaying() const {
+    auto s = sequence_.lock();
+    return s && s->playing();
+}
+
+float TweenHandle::duration() const {
+    auto s = sequence_.lock();
+    return s ? static_cast<float>(s->duration()) : 0.0f;
+}
+
+int TweenHandle::completedLoops() const {
+    auto s = sequence_.lock();
+    return s ? s->completedLoops() : 0;
+}
+
+} // namespace host

@@ -1,0 +1,45 @@
+// The tween system: creates sequences and moves them on once per frame.
+//
+// It runs in the engine's FramePhase::Tweens with the frame's scaled time (time().deltaTime).
+// Its state belongs to one engine: it is made on first use (or by install) and registers the
+// engine system "tweens", whose function owns it, so it goes away with the engine (after the
+// engine's objects) and a fresh engine starts with no sequences. Removing that system by hand
+// drops every sequence of the engine.
+//
+// A sequence created during a frame, in a callback or in a component's update, makes its first
+// move in the next frame; one created between frames moves in the next frame. Its clock thus
+// starts at the engine time of its creation.
+#pragma once
+
+#include "host/tween/Ease.h"
+#include "host/tween/Tween.h"
+#include "host/tween/TweenHandle.h"
+
+namespace host {
+
+class Engine;
+
+class Tweens {
+public:
+    static constexpr const char* kSystemKey = "tweens";
+
+    // Not needed before use; makes the system join the frame now.
+    static void install(Engine& engine);
+
+    // A new, empty, playing sequence of the engine (Engine::instance() when not given).
+    static TweenHandle sequence();
+    static TweenHandle sequence(Engine& engine);
+    // A sequence of the one tween.
+    static TweenHandle start(Tween tween);
+    static TweenHandle start(Engine& engine, Tween tween);
+
+    // Kills every sequence of the engine (completing each first with complete).
+    static void killAll(bool complete = false);
+    static void killAll(Engine& engine, bool complete = false);
+
+    // Sequences still active.
+    static int activeCount();
+    static int activeCount(Engine& engine);
+};
+
+} // namespace host

@@ -1,0 +1,263 @@
+// Runs the built velmora-save program on a store file in a fresh folder.
+#include "game/saved_state/MyPlayerPrefs.h"
+#include "game/saved_state/PrefsCipher.h"
+#include "host/services/FileSystem.h"
+#include "host/services/PreferenceStore.h"
+#include "host/services/Services.h"
+#include "velmora/BuildSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+const std::string kTool = VELMORA_BINARY_DIR "/app/velmora-save";
+const std::string kBuildKey = build::kCipherKey;
+const std::string kOtherKey = "0123456789abcdef0123456789ABCDEF";
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string shellQuoted(const std::string& word) {
+    std::string out = "'";
+    for (const char c : word) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> sortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class SaveToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kTool)) << "build the velmora-save target first";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velmora-save-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        store_ = dir_ + "/prefs.json";
+        host::Services::resetForTests();
+    }
+    void TearDown() override {
+        host::Services::resetForTests();
+        std::filesystem::remove_all(dir_);
+    }
+
+    ToolRun run(std::initializer_list<std::string> args, bool withStore = true) const {
+        std::string command = shellQuoted(kTool);
+        if (withStore) {
+            command += " --store " + shellQuoted(store_);
+        }
+        for (const std::string& arg : args) {
+            command += " " + shellQuoted(arg);
+        }
+        const std::string errPath = dir_ + "/stderr.txt";
+        command += " 2>" + shellQuoted(errPath);
+        ToolRun result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return result;
+        }
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            result.out.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = readAll(errPath);
+        return result;
+    }
+
+    // The game's own view of the file: its store with the facade on top.
+    void openAsTheGame() const {
+        host::Services::setPrefs(
+            std::make_unique<host::FilePreferenceStore>(store_, host::realFileSystem()));
+    }
+
+    std::string dir_;
+    std::string store_;
+};
+
+TEST_F(SaveToolTest, SetGetDumpDeleteAgreeWithTheGame) {
+    EXPECT_EQ(run({"set", "key_coins_count", "42"}).status, 0);
+    EXPECT_EQ(run({"set", "current_time", "37.5"}).status, 0);
+    EXPECT_EQ(run({"set", "finished_diffs_tip_pos_", ""}).status, 0);
+
+    const ToolRun got = run({"get", "key_coins_count"});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, "42\n");
+
+    openAsTheGame();
+    EXPECT_EQ(MyPlayerPrefs::GetInt("key_coins_count", 0), 42);
+    EXPECT_EQ(MyPlayerPrefs::GetFloat("current_time", 0.0f), 37.5f);
+    EXPECT_EQ(MyPlayerPrefs::GetString("finished_diffs_tip_pos_", "d"), "d");
+    EXPECT_TRUE(
+        host::Services::prefs().hasKey(PrefsCipher(kBuildKey).encrypt("finished_diffs_tip_pos_")));
+
+    const ToolRun dumped = run({"dump"});
+    EXPECT_EQ(dumped.status, 0) << dumped.err;
+    EXPECT_EQ(sortedLines(dumped.out),
+              (std::vector<std::string>{"current_time\t37.5", "finished_diffs_tip_pos_\t",
+                                        "key_coins_count\t42"}));
+
+    EXPECT_EQ(run({"delete", "key_coins_count"}).status, 0);
+    const ToolRun gone = run({"get", "key_coins_count"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_NE(gone.err.find("no entry"), std::string::npos) << gone.err;
+    EXPECT_EQ(run({"delete", "key_coins_count"}).status, 1);
+    EXPECT_EQ(sortedLines(run({"dump"}).out),
+              (std::vector<std::string>{"current_time\t37.5", "finished_diffs_tip_pos_\t"}));
+}
+
+TEST_F(SaveToolTest, ReadsWhatTheGameSaved) {
+    openAsTheGame();
+    MyPlayerPrefs::SetFloat("current_time", 1.0f / 3.0f);
+    MyPlayerPrefs::SetString("finished_diffs_tip_pos_", "a\tb\\c");
+    MyPlayerPrefs::SaveToDisk();
+    EXPECT_EQ(run({"get", "current_time"}).out, "0.3333333\n");
+    EXPECT_EQ(run({"get", "finished_diffs_tip_pos_"}).out, "a\tb\\c\n");
+    // dump keeps one entry per line.
+    EXPECT_EQ(sortedLines(run({"dump"}).out),
+              (std::vector<std::string>{"current_time\t0.3333333",
+                                        "finished_diffs_tip_pos_\ta\\tb\\\\c"}));
+}
+
+TEST_F(SaveToolTest, UndecryptableTextsGiveStatusTwoAndChangeNothing) {
+    const PrefsCipher build(kBuildKey);
+    {
+        host::FilePreferenceStore file(store_, host::realFileSystem());
+        file.setString(build.encrypt("key_coins_count"), "garbage!");
+        file.setString(build.encrypt("current_stage_index"), build.encrypt("3"));
+        file.setString(PrefsCipher(kOtherKey).encrypt("x"), "");
+        ASSERT_TRUE(file.save());
+    }
+    const std::string before = readAll(store_);
+
+    const ToolRun got = run({"get", "key_coins_count"});
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.out, "");
+    EXPECT_NE(got.err.find("does not decrypt"), std::string::npos) << got.err;
+
+    const ToolRun dumped = run({"dump"});
+    EXPECT_EQ(dumped.status, 2);
+    const std::vector<std::string> lines = sortedLines(dumped.out);
+    EXPECT_EQ(lines.size(), 3u) << dumped.out;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "current_stage_index\t3"), lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "key_coins_count\t<undecryptable value: garbage!>"),
+        lines.end())
+        << dumped.out;
+    EXPECT_NE(dumped.out.find("<undecryptable name: " + PrefsCipher(kOtherKey).encrypt("x") + ">"),
+              std::string::npos)
+        << dumped.out;
+
+    EXPECT_EQ(run({"decrypt", "garbage!"}).status, 2);
+    EXPECT_EQ(readAll(store_), before);
+    EXPECT_EQ(dumped.err.find(kBuildKey), std::string::npos);
+}
+
+TEST_F(SaveToolTest, OtherCipherKeyReadsOnlyItsOwnEntries) {
+    EXPECT_EQ(run({"--cipher-key", kOtherKey, "set", "key_coins_count", "7"}).status, 0);
+    EXPECT_EQ(run({"--cipher-key", kOtherKey, "get", "key_coins_count"}).out, "7\n");
+    EXPECT_EQ(run({"get", "key_coins_count"}).status, 1);
+    EXPECT_EQ(run({"dump"}).status, 2);
+    const ToolRun sealed = run({"--cipher-key", kOtherKey, "encrypt", "37.5"});
+    EXPECT_EQ(sealed.out, PrefsCipher(kOtherKey).encrypt("37.5") + "\n");
+    EXPECT_EQ(run({"encrypt", "37.5"}).out, PrefsCipher(kBuildKey).encrypt("37.5") + "\n");
+    EXPECT_EQ(run({"decrypt", PrefsCipher(kBuildKey).encrypt("Gr\xC3\xBC\xC3\x9F"
+                                                             "e")})
+                  .out,
+              "Gr\xC3\xBC\xC3\x9F"
+              "e\n");
+}
+
+TEST_F(SaveToolTest, FloatTextIsTheStoredForm) {
+    const struct {
+        const char* number;
+        const char* text;
+    } cases[] = {{"37.5", "37.5\n"},
+                 {"0.1234565", "0.1234565\n"},
+                 {"16777217", "1.677722E+07\n"},
+                 {"1e-5", "1E-05\n"},
+                 {"-0", "0\n"},
+                 {"1,234.5", "1234.5\n"}};
+    for (const auto& c : cases) {
+        const ToolRun result = run({"float-text", c.number}, false);
+        EXPECT_EQ(result.status, 0) << c.number;
+        EXPECT_EQ(result.out, c.text) << c.number;
+    }
+    EXPECT_EQ(run({"float-text", "3.5e39"}, false).status, 2);
+    EXPECT_EQ(run({"float-text", "abc"}, false).status, 2);
+}
+
+TEST_F(SaveToolTest, BadUsageGivesStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"get"},
+        {"set", "only-a-key"},
+        {"dump", "extra"},
+        {"--bogus", "dump"},
+        {"--store"},
+        {"--cipher-key", "too short", "dump"},
+        {"--cipher-key", kOtherKey + "!", "dump"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        std::string command = shellQuoted(kTool) + " --store " + shellQuoted(store_);
+        for (const std::string& arg : args) {
+            command += " " + shellQuoted(arg);
+        }
+        const int status = std::system((command + " >/dev/null 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+    }
+    const ToolRun shortKey = run({"--cipher-key", "too short", "dump"});
+    EXPECT_NE(shortKey.err.find("32 ASCII characters"), std::string::npos) << shortKey.err;
+    EXPECT_EQ(shortKey.err.find("too short"), std::string::npos) << shortKey.err;
+    EXPECT_FALSE(std::filesystem::exists(store_));
+}
+
+TEST_F(SaveToolTest, InvalidStoreFileIsLeftAlone) {
+    {
+        std::ofstream out(store_, std::ios::binary);
+        out << "{\"format\": \"velmora-prefs\", \"version\": 1, \"entries\": {}, \"count\": 3}";
+    }
+    const std::string before = readAll(store_);
+    EXPECT_EQ(run({"dump"}).status, 1);
+    EXPECT_EQ(run({"set", "key_coins_count", "1"}).status, 1);
+    EXPECT_EQ(readAll(store_), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              2); // the store and the captured stderr
+}
+
+} // namespace
+} // namespace velmora

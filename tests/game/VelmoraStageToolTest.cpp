@@ -1,0 +1,136 @@
+// Runs the built velmora-stage program on PNG files written here.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class VelmoraStageToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tool_ = fs::path(VELMORA_BINARY_DIR) / "app" / "velmora-stage";
+        ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the velmora-stage target";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) /
+               (std::string("velmora-stage-") + info->name() + "-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    Outcome run(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string command = "'" + tool_.string() + "' " + args + " >'" + out.string() +
+                                    "' 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(out);
+        o.err = slurp(err);
+        return o;
+    }
+
+    fs::path tool_;
+    fs::path dir_;
+};
+
+// Pixels are given in the PNG's own order: line 0 is the top of the picture.
+void put(SDL_Surface* s, int x, int line, std::uint8_t alpha) {
+    auto* p = static_cast<std::uint8_t*>(s->pixels) + line * s->pitch + x * 4;
+    p[0] = 90;
+    p[1] = 160;
+    p[2] = 30;
+    p[3] = alpha;
+}
+
+TEST_F(VelmoraStageToolTest, PrintsRegionsCountingRowsFromTheBottom) {
+    const int w = 40;
+    const int h = 30;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    SDL_memset(s->pixels, 0, static_cast<std::size_t>(s->pitch) * h);
+    for (int line = 0; line <= 13; ++line) { // opaque, at the top of the picture
+        for (int x = 2; x <= 15; ++x) {
+            put(s, x, line, 255);
+        }
+    }
+    for (int line = 16; line <= 29; ++line) { // barely visible, at the bottom
+        for (int x = 20; x <= 35; ++x) {
+            put(s, x, line, 1);
+        }
+    }
+    put(s, 38, 4, 255); // a speck: too small to be a region
+    const fs::path png = dir_ / "cover.png";
+    ASSERT_EQ(IMG_SavePNG(s, png.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+
+    const Outcome o = run("regions '" + png.string() + "'");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"left": 20, "top": 13, "right": 35, "bottom": 0},
+        {"left": 2, "top": 29, "right": 15, "bottom": 16}
+    ])");
+    EXPECT_EQ(nlohmann::json::parse(o.out, nullptr, false), expected) << o.out;
+}
+
+TEST_F(VelmoraStageToolTest, RejectsFilesItCannotReadWithOneLineAndStatusTwo) {
+    const fs::path text = dir_ / "text.png";
+    std::ofstream(text) << "GIF89a, or anything else that is not a PNG";
+    const fs::path truncated = dir_ / "truncated.png";
+    std::ofstream(truncated, std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+    const fs::path missing = dir_ / "missing.png";
+
+    for (const fs::path& path : {text, truncated, missing, dir_}) {
+        SCOPED_TRACE(path.string());
+        const Outcome o = run("regions '" + path.string() + "'");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        const std::string prefix = "velmora-stage: cannot read " + path.string() + ": ";
+        EXPECT_EQ(o.err.rfind(prefix, 0), 0u) << o.err;
+        EXPECT_GT(o.err.size(), prefix.size() + 1) << "no reason given: " << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not one line: " << o.err;
+    }
+}
+
+TEST_F(VelmoraStageToolTest, BadUsageIsStatusTwoAndHelpIsNot) {
+    for (const std::string args : {"", "regions", "frobnicate cover.png"}) {
+        SCOPED_TRACE(args);
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.rfind("velmora-stage: ", 0), 0u) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    }
+    const Outcome help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: velmora-stage regions COVER.png"), std::string::npos);
+}
+
+} // namespace
