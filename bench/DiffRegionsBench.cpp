@@ -255,47 +255,57 @@ const Case kCases[] = {
     {"noise-2048", noiseCover, 1.00, false},
 };
 
+// Other programs on the machine only ever add time, so the fastest of several repetitions is the
+// steadiest figure to compare; the console also shows mean and median.
 benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* b) {
     return b->Unit(benchmark::kMicrosecond)
-        ->MinTime(0.25)
-        ->Repetitions(5)
+        ->MinWarmUpTime(0.05)
+        ->MinTime(0.2)
+        ->Repetitions(7)
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true)
         ->UseRealTime();
 }
 
-const int kRegistered = [] {
+void registerCase(std::size_t index) {
     static bool checked[std::size(kCases)] = {};
+    const Case& k = kCases[index];
+    const std::string base = std::string("regions/") + k.name;
+    const auto cover = k.cover;
+    addComparison(base + " vs opencv", base + "/velmora", base + "/opencv", k.opencvTarget);
+    if (k.againstRead) {
+        addComparison(base + " vs alpha-read", base + "/velmora", base + "/alpha-read", 1.50);
+    }
+    // The compared benchmarks run one after another, so that they meet the same machine load.
+    configure(benchmark::RegisterBenchmark((base + "/velmora").c_str(),
+                                           [index, cover](benchmark::State& s) {
+                                               if (!checked[index]) {
+                                                   checkAgreement(kCases[index].name, cover());
+                                                   checked[index] = true;
+                                               }
+                                               runVelmora(s, cover());
+                                           }));
+    if (k.againstRead) {
+        configure(benchmark::RegisterBenchmark(
+            (base + "/alpha-read").c_str(),
+            [cover](benchmark::State& s) { runAlphaRead(s, cover()); }));
+    }
+    configure(benchmark::RegisterBenchmark(
+        (base + "/opencv").c_str(), [cover](benchmark::State& s) { runOpenCv(s, cover(), 1); }));
+    // For information: the same on an alpha plane, and OpenCV with its thread pool.
+    configure(benchmark::RegisterBenchmark(
+        (base + "/velmora-alpha").c_str(),
+        [cover](benchmark::State& s) { runVelmoraAlpha(s, cover()); }));
+    configure(benchmark::RegisterBenchmark(
+        (base + "/opencv-threads").c_str(),
+        [cover](benchmark::State& s) { runOpenCv(s, cover(), cv::getNumberOfCPUs()); }));
+}
+
+const int kRegistered = [] {
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
-        const Case& k = kCases[i];
-        const std::string base = std::string("regions/") + k.name;
-        const auto cover = k.cover;
-        configure(benchmark::RegisterBenchmark((base + "/velmora").c_str(),
-                                               [i, cover](benchmark::State& s) {
-                                                   if (!checked[i]) {
-                                                       checkAgreement(kCases[i].name, cover());
-                                                       checked[i] = true;
-                                                   }
-                                                   runVelmora(s, cover());
-                                               }));
-        configure(benchmark::RegisterBenchmark(
-            (base + "/velmora-alpha").c_str(),
-            [cover](benchmark::State& s) { runVelmoraAlpha(s, cover()); }));
-        configure(
-            benchmark::RegisterBenchmark((base + "/opencv").c_str(), [cover](benchmark::State& s) {
-                runOpenCv(s, cover(), 1);
-            }));
-        configure(benchmark::RegisterBenchmark(
-            (base + "/opencv-threads").c_str(),
-            [cover](benchmark::State& s) { runOpenCv(s, cover(), cv::getNumberOfCPUs()); }));
-        if (k.againstRead) {
-            configure(benchmark::RegisterBenchmark(
-                (base + "/alpha-read").c_str(),
-                [cover](benchmark::State& s) { runAlphaRead(s, cover()); }));
-        }
-        addComparison(base + " vs opencv", base + "/velmora", base + "/opencv", k.opencvTarget);
-        if (k.againstRead) {
-            addComparison(base + " vs alpha-read", base + "/velmora", base + "/alpha-read", 1.50);
-        }
+        registerCase(i);
     }
     return 0;
 }();

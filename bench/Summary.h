@@ -1,5 +1,6 @@
-// Comparisons printed after every benchmark has run: the ratio of two benchmarks' median real
-// times against a target the first one must stay under.
+// Comparisons printed after every benchmark has run: the ratio of two benchmarks' real times
+// (their "min" aggregate when they compute one, else the median) against a target the first one
+// must stay under.
 #pragma once
 
 #include <string>

@@ -25,7 +25,8 @@ std::vector<Comparison>& comparisons() {
     return all;
 }
 
-// Keeps the median real time of every benchmark (in seconds) as the console shows it.
+// Keeps, for every benchmark, the real time the comparisons use (in seconds): the "min"
+// aggregate when the benchmark computes one, else the median, else the time of its single run.
 class CapturingReporter : public benchmark::ConsoleReporter {
 public:
     explicit CapturingReporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -36,10 +37,16 @@ public:
             if (run.error_occurred) {
                 continue;
             }
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (median || single) {
-                seconds_[run.run_name.function_name] =
+            int rank = 0;
+            if (run.run_type == Run::RT_Aggregate) {
+                rank = run.aggregate_name == "min" ? 3 : run.aggregate_name == "median" ? 2 : 0;
+            } else if (run.repetitions <= 1) {
+                rank = 1;
+            }
+            Entry& entry = seconds_[run.run_name.function_name];
+            if (rank > entry.rank) {
+                entry.rank = rank;
+                entry.seconds =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
@@ -47,11 +54,15 @@ public:
 
     const double* seconds(const std::string& name) const {
         const auto it = seconds_.find(name);
-        return it == seconds_.end() ? nullptr : &it->second;
+        return it == seconds_.end() || it->second.rank == 0 ? nullptr : &it->second.seconds;
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    struct Entry {
+        int rank = 0;
+        double seconds = 0.0;
+    };
+    std::map<std::string, Entry> seconds_;
 };
 
 } // namespace

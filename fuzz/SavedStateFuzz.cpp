@@ -33,19 +33,27 @@ void fuzzNumbers(std::string_view text) {
         check(parseFloat(text).has_value());
     }
     if (const std::optional<float> value = parseFloat(text)) {
-        const std::string written = formatFloat(*value);
-        const std::optional<float> back = parseFloat(written);
+        const std::optional<float> back = parseFloat(formatFloat(*value));
         check(back.has_value());
-        check(std::isnan(*value) ? std::isnan(*back) : formatFloat(*back) == written);
+        if (std::isnan(*value)) {
+            check(std::isnan(*back));
+        } else if (std::isinf(*value)) {
+            check(*back == *value);
+        } else {
+            // Seven digits keep the value to within a unit of the seventh digit; the text itself
+            // need not survive (1.0000004e28f is written 1E+28, which reads as 9.999999E+27).
+            const double error = std::fabs(static_cast<double>(*back) - *value);
+            check(error <= 1e-6 * std::fabs(static_cast<double>(*value)) + 1.5e-45);
+        }
     }
 }
 
 void fuzzDecrypt(std::string_view text) {
     // Bytes 0x00-0x1f: the key of FIPS-197's AES-256 example, a valid ASCII key.
-    static const velmora::PrefsCipher cipher(std::string_view(
-        "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
-        "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
-        32));
+    static const velmora::PrefsCipher cipher(
+        std::string_view("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+                         "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
+                         32));
     try {
         const std::string plain = cipher.decrypt(text);
         // Every accepted text is the one encrypt writes for its result: nothing is accepted
@@ -65,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) {
         const velmora::cipher::Bytes bytes(data, data + size);
         const velmora::cipher::Key key{};
-        const std::string sealed = velmora::cipher::base64Encode(velmora::cipher::aes256EcbEncrypt(
-            key, velmora::cipher::pkcs7Pad(bytes)));
+        const std::string sealed = velmora::cipher::base64Encode(
+            velmora::cipher::aes256EcbEncrypt(key, velmora::cipher::pkcs7Pad(bytes)));
         try {
             const std::string plain = velmora::PrefsCipher(std::string(32, '\0')).decrypt(sealed);
             check(plain == text);

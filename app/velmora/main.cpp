@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,10 +24,25 @@ int main(int argc, char** argv) {
         std::puts("usage: velmora [--dev] [--demo] [--data-dir DIR] [--lang NAME] [--window WxH]");
         return 0;
     }
+    // Without a display SDL would quietly fall back to its offscreen driver and run unseen, so
+    // pick the windowing system ourselves and say plainly when there is none.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (x11 && *x11) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else if (wayland && *wayland) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        } else {
+            std::fprintf(stderr, "velmora: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                 "run it under a virtual display, for example: xvfb-run -a make run\n");
+            return 1;
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
-                     "velmora: no display found (%s). Start it where a display is available, "
-                     "for example: xvfb-run -a make run\n",
+                     "velmora: no display found (%s); run it under a virtual display, for example: "
+                     "xvfb-run -a make run\n",
                      SDL_GetError());
         return 1;
     }

@@ -1,9 +1,10 @@
 // Run-based labelling of the cover's foreground.
 //
 // Each row is turned into runs of foreground pixels, found 16 pixels at a time from the alpha
-// bytes, so a transparent stretch costs one vector compare per 16 pixels. A run overlapping a
-// run of the row below joins its component (4-connectivity: the column ranges must share a
-// column); runs bridging two components merge them in a union-find over component slots.
+// bytes; transparent stretches are skipped 128 bytes at a time with one OR-and-compare, so an
+// almost empty cover costs little more than reading it once. A run overlapping a run of the row
+// below joins its component (4-connectivity: the column ranges must share a column); runs
+// bridging two components merge them in a union-find over component slots.
 // A component whose runs stop before the current row is complete: it is emitted (or dropped when
 // too small) and its slot reused, so only the components touching the last two rows are ever
 // held. Discovery order is kept by letting the component with the earliest first pixel win
@@ -121,8 +122,7 @@ struct Bounds {
 };
 
 struct Found {
-    std::int32_t bottom;
-    std::int32_t firstX;
+    std::int32_t firstX; // with area.bottom, the position of the first pixel
     DiffArea area;
 };
 
@@ -138,8 +138,11 @@ public:
         prevEdges_.resize(w + 2);
         slotOf_.resize(w / 2 + 1);
         prevSlotOf_.resize(w / 2 + 1);
-        parent_.reserve(w + 2);
-        bounds_.reserve(w + 2);
+        // Every slot in use is the root of a run below or was created for a run of this row.
+        parent_.reserve(w + 1);
+        bounds_.reserve(w + 1);
+        free_.reserve(w + 1);
+        merged_.reserve(w + 1);
     }
 
     template <CoverLayout L> void label(const std::uint8_t* pixels, int height) {
@@ -154,7 +157,8 @@ public:
 
     std::vector<DiffArea> result() {
         std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
-            return a.bottom != b.bottom ? a.bottom < b.bottom : a.firstX < b.firstX;
+            return a.area.bottom != b.area.bottom ? a.area.bottom < b.area.bottom
+                                                  : a.firstX < b.firstX;
         });
         std::vector<DiffArea> areas;
         areas.reserve(found_.size());
@@ -174,10 +178,15 @@ private:
         int x = 0;
         constexpr int kSkipPixels = kSkipBytes / kBytesPerPixel<L>;
         while (x + kBlock <= width_) {
-            if (carry == 0 && x + kSkipPixels <= width_ &&
-                allBackground<L>(row + x * kBytesPerPixel<L>)) {
-                x += kSkipPixels;
-                continue;
+            if (carry == 0) {
+                const int lastSkip = width_ - kSkipPixels;
+                const int before = x;
+                while (x <= lastSkip && allBackground<L>(row + x * kBytesPerPixel<L>)) {
+                    x += kSkipPixels;
+                }
+                if (x != before) {
+                    continue;
+                }
             }
             const std::uint32_t bits = foregroundBits<L>(row + x * kBytesPerPixel<L>);
             std::uint32_t changes = (bits ^ ((bits << 1) | carry)) & 0xFFFFu;
@@ -269,7 +278,7 @@ private:
             }
             const DiffArea area(b.left, b.top, b.right, b.bottom, false);
             if (keepAll_ || area.isCorrect()) {
-                found_.push_back(Found{b.bottom, b.firstX, area});
+                found_.push_back(Found{b.firstX, area});
             }
             b.top = kDone;
             free_.push_back(root);
@@ -335,6 +344,11 @@ private:
 template <CoverLayout L>
 std::vector<DiffArea> extract(const std::uint8_t* pixels, int width, int height, bool keepAll) {
     if (pixels == nullptr || width <= 0 || height <= 0) {
+        return {};
+    }
+    // A valid region spans at least 12 columns and 12 rows.
+    constexpr int kMinRegionSpan = 12;
+    if (!keepAll && (width < kMinRegionSpan || height < kMinRegionSpan)) {
         return {};
     }
     Labeller labeller(width, keepAll);

@@ -5,7 +5,7 @@ namespace velmora::GameConstants {
 
 inline constexpr int item_price = 5;         // coins for a help item or a continue
 inline constexpr int time_per_timeItem = 25; // seconds added by the time item and by a continue
-inline constexpr int total_game_time = 60;   // seconds on a fresh clock, and the clock's upper bound
+inline constexpr int total_game_time = 60; // seconds on a fresh clock, and the clock's upper bound
 
 inline constexpr const char* task_watch_video_add_time = "task_watch_video_add_time";
 inline constexpr const char* task_watch_video_get_coins_from_finished_fanel =

@@ -2,11 +2,11 @@
 // there when the home scene runs.
 #pragma once
 
+#include "game/puzzle/GameState.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
-
-#include "game/puzzle/GameState.h"
 
 namespace velmora {
 

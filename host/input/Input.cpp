@@ -334,7 +334,7 @@ void Input::lift(std::size_t index, bool cancelled, std::vector<Notice>& notices
     finger.down = false;
     finger.isOverGui = isOverGui(finger.screenPosition);
     finger.tap = !cancelled && !finger.simulated && !held.shared &&
-                 age <= kTapMaxSeconds && held.farthest <= tapSlopPixels();
+                 age <= kTapMaxSeconds + kTimeEpsilon && held.farthest <= tapSlopPixels();
     notices.push_back({true, finger});
 }
 

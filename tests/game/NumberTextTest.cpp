@@ -221,18 +221,28 @@ TEST(NumberTextTest, ClassicLocaleFallbackParsesLikeTheMainPath) {
     }
 }
 
-TEST(NumberTextTest, WrittenTextsReadBackAsTheSameText) {
+// Seven digits keep a value only to within a unit of the seventh digit, and not even its text
+// survives at a power of ten (1.0000004e28f is written 1E+28, whose nearest float is written
+// 9.999999E+27); what must hold is that reading gives the float nearest the text.
+TEST(NumberTextTest, WrittenTextsReadBackAsTheNearestFloat) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    EXPECT_EQ(formatFloat(1.0000004e28f), "1E+28");
+    EXPECT_EQ(parseFloat("1E+28"), 1e28f);
+    EXPECT_EQ(formatFloat(1e28f), "9.999999E+27");
     std::uint32_t bits = 7;
     for (int i = 0; i < 20000; ++i) {
         bits = bits * 1664525u + 1013904223u;
         const float value = std::bit_cast<float>(bits);
-        if (std::isnan(value)) {
+        if (!std::isfinite(value)) {
             continue;
         }
         const std::string text = formatFloat(value);
         const std::optional<float> back = parseFloat(text);
         ASSERT_TRUE(back.has_value()) << text;
-        ASSERT_EQ(formatFloat(*back), text);
+        ASSERT_EQ(*back, std::strtof(text.c_str(), nullptr)) << text;
+        ASSERT_LE(std::fabs(static_cast<double>(*back) - value),
+                  1e-6 * std::fabs(static_cast<double>(value)) + 1.5e-45)
+            << text;
     }
 }
 

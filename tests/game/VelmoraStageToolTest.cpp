@@ -105,7 +105,8 @@ TEST_F(VelmoraStageToolTest, RejectsFilesItCannotReadWithOneLineAndStatusTwo) {
     const fs::path text = dir_ / "text.png";
     std::ofstream(text) << "GIF89a, or anything else that is not a PNG";
     const fs::path truncated = dir_ / "truncated.png";
-    std::ofstream(truncated, std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+    const char header[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"; // a signature, then nothing
+    std::ofstream(truncated, std::ios::binary).write(header, sizeof header - 1);
     const fs::path missing = dir_ / "missing.png";
 
     for (const fs::path& path : {text, truncated, missing, dir_}) {

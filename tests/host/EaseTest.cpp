@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "host/tween/Ease.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using host::Ease;
 using host::evaluateEase;
@@ -50,9 +49,13 @@ TEST_P(EaseValues, MatchTheStandardEquations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, EaseValues, ::testing::ValuesIn(kPoints),
-                         [](const auto& info) { return std::string(host::easeName(info.param.ease)); });
+                         [](const ::testing::TestParamInfo<EasePoints>& p) {
+                             return std::string(host::easeName(p.param.ease));
+                         });
 
-Ease easeAt(int i) { return static_cast<Ease>(i); }
+Ease easeAt(int i) {
+    return static_cast<Ease>(i);
+}
 
 TEST(Ease, EveryEaseStartsAtZeroAndEndsExactlyAtOne) {
     for (int i = 0; i < host::kEaseCount; ++i) {

@@ -280,6 +280,9 @@ TEST_F(InputTest, AMousePressIsOneFingerWhicheverWaySdlReportsIt) {
     ASSERT_EQ(input.fingerCount(), 1);
     EXPECT_EQ(input.fingers()[0].id, Finger::kMouseId);
     EXPECT_EQ(input.fingers()[0].screenPosition, Vec2(270, 1440)); // scaled, y from the bottom
+    input.handleEvent(mouseMotion(SDL_TOUCH_MOUSEID, 400, 100));   // someone touches the screen
+    h.step();
+    EXPECT_EQ(input.fingers()[0].screenPosition, Vec2(270, 1440));
     input.handleEvent(touch(SDL_FINGERUP, SDL_MOUSE_TOUCHID, 0, 0.25f, 0.25f));
     h.step();
     EXPECT_EQ(input.fingerCount(), 1); // the made-up touch did not lift it
@@ -373,6 +376,7 @@ TEST_F(InputTest, AnAppPauseLiftsEveryFingerWithoutATap) {
 TEST(InputLifetime, ANewEngineStartsWithEmptyInput) {
     host::Services::resetForTests();
     Recorder old;
+    Input* kept = nullptr;
     {
         host::testing::Harness h;
         Input& input = Input::instance();
@@ -383,7 +387,11 @@ TEST(InputLifetime, ANewEngineStartsWithEmptyInput) {
         input.injectFingerDown(1, {20, 20}); // queued, never applied
         input.injectKeyDown(SDLK_a);
         ASSERT_EQ(input.fingerCount(), 1);
+        kept = &input;
     }
+    // Gone with its engine, even for a reference kept across the shutdown.
+    EXPECT_EQ(kept->fingerCount(), 0);
+    EXPECT_EQ(kept->onFingerDown().count(), 0);
     host::testing::Harness h;
     Input& input = Input::instance();
     EXPECT_EQ(input.fingerCount(), 0);
