@@ -59,7 +59,8 @@ public:
 
     // Objects.
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
-    // Takes effect at the end of the frame (at once when called outside a frame).
+    // Takes effect at the end of the frame. Requested between frames, it takes effect at the end of
+    // the next frame, or at the end of the app pause/quit delivery that requested it.
     void destroy(SceneObject* object);
     void destroy(Component* component);
     // A root object that survives scene changes (a child is moved to the root first).

@@ -552,7 +552,12 @@ private:
             return false;
         }
         if (isBreakingSpace(prev)) {
-            return true;
+            // Not even at a space before "!" or "»" (French spacing), nor after "« ".
+            std::size_t before = i - 1;
+            while (before > 0 && isBreakingSpace(p.chars[before])) {
+                --before;
+            }
+            return !noBreakBefore(cur) && !noBreakAfter(p.chars[before]);
         }
         if (isMark(p.types[i]) || cur == 0x200D || prev == 0x200D) {
             return false;

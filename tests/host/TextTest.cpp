@@ -24,7 +24,8 @@ struct Sample {
 };
 
 std::vector<Sample> samples() {
-    std::ifstream in(VELMORA_TEST_DATA_DIR "/../../content/fonts/sample_texts.txt");
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() /
+                     "../../content/fonts/sample_texts.txt");
     std::vector<Sample> out;
     std::string line;
     while (std::getline(in, line)) {
@@ -229,7 +230,8 @@ TEST(TextTest, ArabicLettersJoin) {
 TEST(TextTest, WrappingBreaksAtSpacesWithinTheWidth) {
     const std::string text = "Find all the differences before the clock runs out";
     const int oneLine = TextRenderer::render(text, style())->width();
-    for (const int wrap : {oneLine / 2, oneLine / 3, oneLine / 5}) {
+    const int widestWord = TextRenderer::render("differences", style())->width();
+    for (const int wrap : {oneLine / 2, oneLine / 3, widestWord + 1}) {
         TextStyle s = style();
         s.wrapWidth = wrap;
         const auto runs = TextRenderer::layoutRuns(text, s);
@@ -254,21 +256,38 @@ TEST(TextTest, WrappingBreaksAtSpacesWithinTheWidth) {
     EXPECT_EQ(lineTexts(TextRenderer::layoutRuns(text, wide)).size(), 1u);
 }
 
-TEST(TextTest, WrappingCutsCjkBetweenCharactersButNotBeforeClosingPunctuation) {
-    const std::string text = "找出全部5处不同！太棒了，完成100%。";
-    TextStyle s = style();
-    s.wrapWidth = 4 * 32 + 8; // about four characters
-    const auto lines = lineTexts(TextRenderer::layoutRuns(text, s));
-    ASSERT_GE(lines.size(), 3u);
-    std::string joined;
-    for (const std::string& line : lines) {
-        joined += line;
-        for (const std::string closing : {"！", "，", "。", "%"}) {
-            EXPECT_NE(line.rfind(closing, 0), 0u) << "line starts with " << closing << ": " << line;
+TEST(TextTest, WrappingKeepsPunctuationWithItsWord) {
+    struct Case {
+        std::string text;
+        std::string joiner; // what a wrap removed between two lines
+    };
+    // Chinese breaks between characters; French puts spaces before "!" and inside « ».
+    const std::vector<Case> cases = {
+        {"找出全部5处不同！太棒了，完成100%。", ""},
+        {"Trouvez les 5 différences ! Très bien, c’est réussi — « Bravo ».", " "},
+    };
+    for (const Case& c : cases) {
+        const int full = TextRenderer::render(c.text, style())->width();
+        int wrapped = 0;
+        for (int wrap = 5 * 32; wrap < full; wrap += 23) {
+            TextStyle s = style();
+            s.wrapWidth = wrap;
+            const auto lines = lineTexts(TextRenderer::layoutRuns(c.text, s));
+            wrapped += lines.size() > 1 ? 1 : 0;
+            std::string joined;
+            for (const std::string& line : lines) {
+                joined += (joined.empty() ? "" : c.joiner) + line;
+                for (const std::string closing : {"！", "，", "。", "%", "!", "»", ".", "—"}) {
+                    EXPECT_NE(line.rfind(closing, 0), 0u) << wrap << ": " << line;
+                }
+                EXPECT_FALSE(line.size() >= 2 && line.compare(line.size() - 2, 2, "«") == 0)
+                    << wrap << ": " << line;
+            }
+            EXPECT_EQ(joined, c.text) << wrap;
+            EXPECT_LE(TextRenderer::render(c.text, s)->width(), wrap);
         }
+        EXPECT_GT(wrapped, 3) << c.text;
     }
-    EXPECT_EQ(joined, text);
-    EXPECT_LE(TextRenderer::render(text, s)->width(), s.wrapWidth);
 }
 
 TEST(TextTest, AWordWiderThanTheLineIsCut) {
