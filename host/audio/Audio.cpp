@@ -1,12 +1,12 @@
 #include "host/audio/Audio.h"
 
-#include <memory>
-
 #include "host/audio/MixerAudioBackend.h"
 #include "host/audio/RecordingAudioBackend.h"
 #include "host/audio/TimedAudioBackend.h"
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
+
+#include <memory>
 
 namespace host {
 
@@ -18,10 +18,11 @@ struct State {
     RecordingAudioBackend* recorder = nullptr;
     bool reportedNoDevice = false;
     unsigned long long generation = 1;
-    // The engine whose sounds play now, and a token that lives exactly as long as it does (held
-    // by the app hook we give it), so a later engine at the same address is still seen as new.
+    // The engine whose sounds play now. The app hook we give it holds a token whose deleter
+    // runs when the engine is destroyed (after all its components), ending that engine's voices
+    // at once; the binding number tells a stale token from the current one.
     Engine* engine = nullptr;
-    std::weak_ptr<const int> engineAlive;
+    unsigned long long binding = 0;
 };
 
 // Never destroyed: players of an engine torn down at exit still reach it.
@@ -55,6 +56,18 @@ bool openMixer() {
     return false;
 }
 
+void forgetEngine() {
+    State& s = state();
+    if (s.backend) {
+        s.backend->stopAll();
+    }
+    if (s.recorder) {
+        s.recorder->clear();
+    }
+    s.engine = nullptr;
+    ++s.generation;
+}
+
 } // namespace
 
 AudioBackend& Audio::backend() {
@@ -67,26 +80,32 @@ AudioBackend& Audio::backend() {
 AudioBackend& Audio::backendFor(Engine& engine) {
     State& s = state();
     AudioBackend& current = backend();
-    if (s.engine == &engine && !s.engineAlive.expired()) {
+    if (s.engine == &engine) {
         return current;
     }
-    current.stopAll();
-    if (s.recorder) {
-        s.recorder->clear();
+    if (s.engine) {
+        forgetEngine(); // not seen to die, but its voices are not this engine's
     }
-    ++s.generation;
-    auto alive = std::make_shared<const int>(0);
+    const unsigned long long binding = ++s.binding;
+    std::shared_ptr<const int> alive(new int(0), [binding](const int* token) {
+        delete token;
+        if (state().binding == binding && state().engine) {
+            forgetEngine();
+        }
+    });
     s.engine = &engine;
-    s.engineAlive = alive;
-    engine.addAppHook("host.audio", [alive](bool quitting, bool paused) {
-        if (!quitting) {
-            Audio::backend().setPaused(paused);
+    engine.addAppHook("host.audio", [alive, binding](bool quitting, bool paused) {
+        State& now = state();
+        if (!quitting && now.binding == binding && now.backend) {
+            now.backend->setPaused(paused);
         }
     });
     return current;
 }
 
-bool Audio::useMixerBackend() { return openMixer(); }
+bool Audio::useMixerBackend() {
+    return openMixer();
+}
 
 RecordingAudioBackend& Audio::useRecordingBackend() {
     auto recorder = std::make_unique<RecordingAudioBackend>();
@@ -95,20 +114,28 @@ RecordingAudioBackend& Audio::useRecordingBackend() {
     return ref;
 }
 
-void Audio::useSilentBackend() { replace(std::make_unique<TimedAudioBackend>(), false, nullptr); }
+void Audio::useSilentBackend() {
+    replace(std::make_unique<TimedAudioBackend>(), false, nullptr);
+}
 
-RecordingAudioBackend* Audio::recording() { return state().recorder; }
+RecordingAudioBackend* Audio::recording() {
+    return state().recorder;
+}
 
-bool Audio::isMixerOpen() { return state().mixer; }
+bool Audio::isMixerOpen() {
+    return state().mixer;
+}
 
-unsigned long long Audio::generation() { return state().generation; }
+unsigned long long Audio::generation() {
+    return state().generation;
+}
 
 void Audio::reset() {
     State& s = state();
     replace(nullptr, false, nullptr);
     s.reportedNoDevice = false;
     s.engine = nullptr;
-    s.engineAlive.reset();
+    ++s.binding; // the hook an engine still holds no longer speaks for us
 }
 
 } // namespace host

@@ -10,9 +10,9 @@
 // engine's app pause: the mixer pauses every channel while the app is in the background.
 #pragma once
 
-#include <string>
-
 #include "host/audio/AudioBackend.h"
+
+#include <string>
 
 namespace host {
 

@@ -26,7 +26,7 @@ struct VoiceRequest {
     std::string playerName; // the scene object of the player
     bool oneShot = false;   // played with playOneShot, overlapping the player's other sounds
     bool loop = false;
-    float volume = 1.0f;    // 0..1, the player's volume times the one-shot's scale
+    float volume = 1.0f; // 0..1, the player's volume times the one-shot's scale
     AudioTime at;
 };
 

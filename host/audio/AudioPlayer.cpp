@@ -1,11 +1,11 @@
 #include "host/audio/AudioPlayer.h"
 
-#include <algorithm>
-
 #include "host/audio/Audio.h"
 #include "host/audio/SoundClip.h"
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
+
+#include <algorithm>
 
 namespace host {
 
@@ -17,16 +17,18 @@ AudioTime AudioPlayer::now() const {
     return AudioTime{t.time, t.unscaledTime};
 }
 
+// A voice of an earlier generation went with its backend or its engine. A current one implies a
+// backend, so asking about it never opens a device.
+bool AudioPlayer::live(const Voice& voice) {
+    return voice.id != 0 && voice.generation == Audio::generation();
+}
+
 bool AudioPlayer::heard(const Voice& voice) const {
-    if (voice.id == 0) {
-        return false;
-    }
-    AudioBackend& backend = Audio::backendFor(engine()); // may end an earlier engine's voices
-    return voice.generation == Audio::generation() && backend.isPlaying(voice.id, now());
+    return live(voice) && Audio::backend().isPlaying(voice.id, now());
 }
 
 bool AudioPlayer::canPlay(const char* what) const {
-    if (isActiveAndEnabled() && !isDestroying()) {
+    if (isActiveAndEnabled()) {
         return true;
     }
     log::warning("audio: ", describe(), " cannot ", what, " while it is inactive or disabled");
@@ -34,22 +36,22 @@ bool AudioPlayer::canPlay(const char* what) const {
 }
 
 VoiceId AudioPlayer::startVoice(const SoundClip& clip, bool oneShot, bool loop, float volume) {
+    AudioBackend& backend = Audio::backendFor(engine());
     VoiceRequest request;
     request.playerName = sceneObject().name();
     request.oneShot = oneShot;
     request.loop = loop;
     request.volume = std::clamp(volume, 0.0f, 1.0f);
     request.at = now();
-    return Audio::backendFor(engine()).start(clip, request);
+    return backend.start(clip, request);
 }
 
 void AudioPlayer::play() {
     if (!clip_ || !canPlay("play")) {
         return;
     }
-    AudioBackend& backend = Audio::backendFor(engine());
-    if (own_.id != 0 && own_.generation == Audio::generation()) {
-        backend.stop(own_.id, now());
+    if (live(own_)) {
+        Audio::backend().stop(own_.id, now());
     }
     own_ = Voice{};
     const VoiceId id = startVoice(*clip_, false, loop_, volume_);
@@ -73,48 +75,42 @@ void AudioPlayer::playOneShot(const std::shared_ptr<SoundClip>& clip, float volu
 }
 
 void AudioPlayer::stop() {
-    const bool any = own_.id != 0 || !oneShots_.empty();
-    if (any) {
-        AudioBackend& backend = Audio::backendFor(engine());
-        const unsigned long long generation = Audio::generation();
-        const AudioTime at = now();
-        if (own_.id != 0 && own_.generation == generation) {
-            backend.stop(own_.id, at);
-        }
-        for (const Voice& v : oneShots_) {
-            if (v.generation == generation) {
-                backend.stop(v.id, at);
-            }
+    const AudioTime at = now();
+    if (live(own_)) {
+        Audio::backend().stop(own_.id, at);
+    }
+    for (const Voice& v : oneShots_) {
+        if (live(v)) {
+            Audio::backend().stop(v.id, at);
         }
     }
     own_ = Voice{};
     oneShots_.clear();
 }
 
-bool AudioPlayer::isPlaying() const { return heard(own_); }
+bool AudioPlayer::isPlaying() const {
+    return heard(own_);
+}
 
 int AudioPlayer::oneShotsPlaying() const {
-    return static_cast<int>(
-        std::count_if(oneShots_.begin(), oneShots_.end(), [this](const Voice& v) { return heard(v); }));
+    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
+                                          [this](const Voice& v) { return heard(v); }));
 }
 
 void AudioPlayer::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (own_.id == 0 && oneShots_.empty()) {
-        return;
-    }
-    AudioBackend& backend = Audio::backendFor(engine());
-    const unsigned long long generation = Audio::generation();
-    if (own_.id != 0 && own_.generation == generation) {
-        backend.setVolume(own_.id, volume_);
+    if (live(own_)) {
+        Audio::backend().setVolume(own_.id, volume_);
     }
     for (const Voice& v : oneShots_) {
-        if (v.generation == generation) {
-            backend.setVolume(v.id, volume_ * v.scale);
+        if (live(v)) {
+            Audio::backend().setVolume(v.id, volume_ * v.scale);
         }
     }
 }
 
-void AudioPlayer::onDisable() { stop(); }
+void AudioPlayer::onDisable() {
+    stop();
+}
 
 } // namespace host

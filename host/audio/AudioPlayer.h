@@ -12,11 +12,11 @@
 // Clips are kept alive while they play, so a temporary clip plays to its end.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "host/audio/AudioBackend.h"
 #include "host/core/Component.h"
+
+#include <memory>
+#include <vector>
 
 namespace host {
 
@@ -51,6 +51,7 @@ private:
         float scale = 1.0f;
         std::shared_ptr<SoundClip> clip;
     };
+    static bool live(const Voice& voice);
     bool canPlay(const char* what) const;
     AudioTime now() const;
     bool heard(const Voice& voice) const;

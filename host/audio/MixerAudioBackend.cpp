@@ -1,13 +1,12 @@
 #include "host/audio/MixerAudioBackend.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
-#include <algorithm>
-#include <cmath>
-
 #include "host/audio/SoundClip.h"
 #include "host/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -80,7 +79,8 @@ Mix_Chunk* MixerAudioBackend::decoded(const SoundClip& clip) const {
     clip.chunk_ = chunk;
     clip.chunkGeneration_ = generation_;
     if (clip.duration_ <= 0.0 && frameBytes_ > 0) {
-        clip.duration_ = static_cast<double>(chunk->alen / static_cast<Uint32>(frameBytes_)) / frequency_;
+        clip.duration_ =
+            static_cast<double>(chunk->alen / static_cast<Uint32>(frameBytes_)) / frequency_;
     }
     return chunk;
 }
@@ -107,7 +107,8 @@ int MixerAudioBackend::channelFor(bool oneShot) {
     for (std::size_t i = 0; i < channels_.size(); ++i) {
         if (channels_[i].oneShot &&
             (oldestOneShot < 0 ||
-             channels_[i].startOrder < channels_[static_cast<std::size_t>(oldestOneShot)].startOrder)) {
+             channels_[i].startOrder <
+                 channels_[static_cast<std::size_t>(oldestOneShot)].startOrder)) {
             oldestOneShot = static_cast<int>(i);
         }
     }

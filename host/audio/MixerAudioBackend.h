@@ -7,12 +7,12 @@
 // channels are allocated.
 #pragma once
 
+#include "host/audio/AudioBackend.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "host/audio/AudioBackend.h"
 
 struct Mix_Chunk;
 

@@ -2,10 +2,10 @@
 // clock, and records every sound started and every audible sound stopped.
 #pragma once
 
+#include "host/audio/TimedAudioBackend.h"
+
 #include <string>
 #include <vector>
-
-#include "host/audio/TimedAudioBackend.h"
 
 namespace host {
 

@@ -1,13 +1,12 @@
 #include "host/audio/SoundClip.h"
 
-#include <SDL_mixer.h>
+#include "host/core/Resources.h"
 
+#include <SDL_mixer.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
-
-#include "host/core/Resources.h"
 
 namespace host {
 
@@ -15,7 +14,8 @@ namespace {
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -139,7 +139,8 @@ std::shared_ptr<SoundClip> SoundClip::load(const std::string& name) {
     throw ResourceError("no sound named '" + name + "' (.wav or .ogg)");
 }
 
-std::shared_ptr<SoundClip> SoundClip::fromFile(const std::filesystem::path& file, std::string name) {
+std::shared_ptr<SoundClip> SoundClip::fromFile(const std::filesystem::path& file,
+                                               std::string name) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw ResourceError("cannot read sound " + file.string());

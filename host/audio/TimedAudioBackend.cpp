@@ -17,7 +17,7 @@ void TimedAudioBackend::forgetEnded(AudioTime at) {
 VoiceId TimedAudioBackend::start(const SoundClip& clip, const VoiceRequest& request) {
     forgetEnded(request.at);
     const VoiceId id = nextVoice_++;
-    voices_[id] = Voice{clip.name(),   request.playerName,      request.loop,
+    voices_[id] = Voice{clip.name(),    request.playerName,      request.loop,
                         request.volume, request.at.unscaledTime, clip.duration()};
     return id;
 }
@@ -45,7 +45,9 @@ void TimedAudioBackend::setVolume(VoiceId voice, float volume) {
     }
 }
 
-void TimedAudioBackend::stopAll() { voices_.clear(); }
+void TimedAudioBackend::stopAll() {
+    voices_.clear();
+}
 
 int TimedAudioBackend::playingCount(AudioTime at) const {
     int n = 0;

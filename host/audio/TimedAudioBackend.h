@@ -3,10 +3,10 @@
 // reads as playing, a sound that ends) behaves as it would with one.
 #pragma once
 
+#include "host/audio/AudioBackend.h"
+
 #include <map>
 #include <string>
-
-#include "host/audio/AudioBackend.h"
 
 namespace host {
 

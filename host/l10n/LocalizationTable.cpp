@@ -1,16 +1,15 @@
 #include "host/l10n/LocalizationTable.h"
 
-#include <SDL.h>
+#include "host/core/Log.h"
+#include "host/core/Resources.h"
+#include "host/services/Services.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-
-#include "host/core/Log.h"
-#include "host/core/Resources.h"
-#include "host/services/Services.h"
 
 namespace host {
 
@@ -42,7 +41,8 @@ std::vector<std::string> subtags(std::string_view tag) {
 
 bool isRegion(std::string_view subtag) {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return subtag.size() == 2 || (subtag.size() == 3 && std::all_of(subtag.begin(), subtag.end(), digit));
+    return subtag.size() == 2 ||
+           (subtag.size() == 3 && std::all_of(subtag.begin(), subtag.end(), digit));
 }
 
 struct Table {
@@ -72,14 +72,16 @@ std::optional<Table> parsePhrases(std::string_view text, std::string& error) {
             return std::nullopt;
         }
         const std::string name = language.get<std::string>();
-        if (std::find(table.languages.begin(), table.languages.end(), name) != table.languages.end()) {
+        if (std::find(table.languages.begin(), table.languages.end(), name) !=
+            table.languages.end()) {
             error = "language \"" + name + "\" is listed twice";
             return std::nullopt;
         }
         table.languages.push_back(name);
     }
     const auto listed = [&](const std::string& name) {
-        return std::find(table.languages.begin(), table.languages.end(), name) != table.languages.end();
+        return std::find(table.languages.begin(), table.languages.end(), name) !=
+               table.languages.end();
     };
     if (!listed(LocalizationTable::kFallbackLanguage)) {
         error = "\"languages\" lacks English, the fallback of every phrase";
@@ -153,8 +155,8 @@ std::optional<std::string> languageForLocale(const Locale& locale) {
         return "ChineseSimplified";
     }
     static const std::map<std::string, std::string> byCode = {
-        {"en", "English"}, {"es", "Spanish"}, {"ar", "Arabic"},   {"de", "German"},
-        {"ko", "Korean"},  {"fr", "French"},  {"ru", "Russian"},  {"ja", "Japanese"},
+        {"en", "English"}, {"es", "Spanish"},    {"ar", "Arabic"},  {"de", "German"},
+        {"ko", "Korean"},  {"fr", "French"},     {"ru", "Russian"}, {"ja", "Japanese"},
         {"it", "Italian"}, {"pt", "Portuguese"},
     };
     if (auto it = byCode.find(language); it != byCode.end()) {
@@ -183,11 +185,13 @@ std::string formatText(std::string_view pattern, const std::vector<std::string>&
         if (pattern[i] == '{') {
             std::size_t end = i + 1;
             std::size_t index = 0;
-            while (end < pattern.size() && end - i <= 4 && pattern[end] >= '0' && pattern[end] <= '9') {
+            while (end < pattern.size() && end - i <= 4 && pattern[end] >= '0' &&
+                   pattern[end] <= '9') {
                 index = index * 10 + static_cast<std::size_t>(pattern[end] - '0');
                 ++end;
             }
-            if (end > i + 1 && end < pattern.size() && pattern[end] == '}' && index < arguments.size()) {
+            if (end > i + 1 && end < pattern.size() && pattern[end] == '}' &&
+                index < arguments.size()) {
                 out += arguments[index];
                 i = end + 1;
                 continue;
@@ -200,9 +204,13 @@ std::string formatText(std::string_view pattern, const std::vector<std::string>&
 
 LocalizationTable::LocalizationTable(PreferenceStore* prefs) : prefs_(prefs) {}
 
-LocalizationTable::~LocalizationTable() { markDead(); }
+LocalizationTable::~LocalizationTable() {
+    markDead();
+}
 
-PreferenceStore& LocalizationTable::prefs() const { return prefs_ ? *prefs_ : Services::prefs(); }
+PreferenceStore& LocalizationTable::prefs() const {
+    return prefs_ ? *prefs_ : Services::prefs();
+}
 
 bool LocalizationTable::load(std::string_view json, const std::string& source) {
     clear();
@@ -232,7 +240,8 @@ bool LocalizationTable::loadDefault() {
     const auto file = Resources::locate(kPhrasesResource, ".json");
     if (!file) {
         clear();
-        log::error("localization: no phrase file ", kPhrasesResource, ".json in the resource folders");
+        log::error("localization: no phrase file ", kPhrasesResource,
+                   ".json in the resource folders");
         return false;
     }
     return loadFile(*file);
@@ -302,7 +311,11 @@ std::string LocalizationTable::text(const std::string& phrase) const {
     std::optional<std::string> english = textIn(phrase, kFallbackLanguage);
     if (reportedFallbacks_.emplace(phrase, current_).second) {
         if (english) {
-            log::warning("localization: phrase \"", phrase, "\" has no ", current_, " text; using English");
+            log::warning("localization: phrase \"", phrase, "\" has no ", current_,
+                         " text; using English");
+        } else if (current_ == kFallbackLanguage) {
+            log::warning("localization: phrase \"", phrase,
+                         "\" has no English text; showing its name");
         } else {
             log::warning("localization: phrase \"", phrase, "\" has no ", current_,
                          " or English text; showing its name");
@@ -334,7 +347,9 @@ void LocalizationTable::setInstance(std::unique_ptr<LocalizationTable> table) {
     globalTable() = std::move(table);
 }
 
-void LocalizationTable::setLocaleSource(LocaleSource source) { localeSource() = std::move(source); }
+void LocalizationTable::setLocaleSource(LocaleSource source) {
+    localeSource() = std::move(source);
+}
 
 std::vector<Locale> LocalizationTable::preferredLocales() {
     return localeSource() ? localeSource()() : systemPreferredLocales();

@@ -22,6 +22,9 @@
 // preferred locales that maps to a language, else English.
 #pragma once
 
+#include "host/core/Event.h"
+#include "host/core/Handle.h"
+
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -37,16 +40,23 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/Event.h"
-#include "host/core/Handle.h"
-
 namespace host {
 
 class PreferenceStore;
 
 inline constexpr std::array<std::string_view, 12> kLanguageNames = {
-    "ChineseSimplified", "ChineseTraditional", "English", "Spanish",  "Arabic",  "German",
-    "Korean",            "French",             "Russian", "Japanese", "Italian", "Portuguese",
+    "ChineseSimplified",
+    "ChineseTraditional",
+    "English",
+    "Spanish",
+    "Arabic",
+    "German",
+    "Korean",
+    "French",
+    "Russian",
+    "Japanese",
+    "Italian",
+    "Portuguese",
 };
 bool isLanguageName(std::string_view name);
 
@@ -117,7 +127,8 @@ public:
     std::string format(const std::string& phrase, const std::vector<std::string>& arguments) const {
         return formatText(text(phrase), arguments);
     }
-    template <class... Args> std::string format(const std::string& phrase, const Args&... args) const {
+    template <class... Args>
+    std::string format(const std::string& phrase, const Args&... args) const {
         return format(phrase, std::vector<std::string>{formatArgument(args)...});
     }
     // Exactly the text of that language, without fallback.

@@ -59,7 +59,8 @@ void LocalizedText::refresh() {
     if (!label) {
         if (!reportedNoLabel_) {
             reportedNoLabel_ = true;
-            log::warning("localization: ", describe(), " has no text label to write \"", phrase_, "\" to");
+            log::warning("localization: ", describe(), " has no text label to write \"", phrase_,
+                         "\" to");
         }
         return;
     }
@@ -71,8 +72,12 @@ void LocalizedText::onEnable() {
     refresh();
 }
 
-void LocalizedText::onDisable() { unsubscribe(); }
+void LocalizedText::onDisable() {
+    unsubscribe();
+}
 
-void LocalizedText::onLanguageChanged(const std::string&) { refresh(); }
+void LocalizedText::onLanguageChanged(const std::string&) {
+    refresh();
+}
 
 } // namespace host

@@ -6,12 +6,12 @@
 // only while enabled, so a label in a hidden panel costs nothing and refreshes when shown.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
 #include "host/l10n/LocalizationTable.h"
+
+#include <string>
+#include <vector>
 
 namespace host {
 

@@ -338,6 +338,19 @@ public:
                                                 p.levels.data()) == 0) {
             std::fill(p.levels.begin(), p.levels.end(), FriBidiLevel{0});
         }
+        // Invisible characters (direction marks and overrides among them) join the run beside
+        // them instead of making runs of their own.
+        const auto firstVisible = std::find_if_not(p.chars.begin(), p.chars.end(), isInvisible);
+        if (firstVisible != p.chars.end()) {
+            const auto first = static_cast<std::size_t>(firstVisible - p.chars.begin());
+            for (std::size_t i = 0; i < p.chars.size(); ++i) {
+                if (i < first) {
+                    p.levels[i] = p.levels[first];
+                } else if (i > first && isInvisible(p.chars[i])) {
+                    p.levels[i] = p.levels[i - 1];
+                }
+            }
+        }
         assignFaces(p);
         return p;
     }
@@ -380,8 +393,7 @@ public:
                     continue;
                 }
                 if (end == start) {
-                    end = cutPoint(p, start, e, available);
-                    next = end;
+                    std::tie(end, next) = cutPoint(p, start, e, available);
                 }
                 break;
             }
@@ -393,17 +405,18 @@ public:
             }
             lines.emplace_back(start, end);
             start = next;
-            while (start == end && start < n && isBreakingSpace(p.chars[start])) {
+            while (start < n && isBreakingSpace(p.chars[start])) {
                 ++start;
-                end = start;
             }
         }
         return lines;
     }
 
-    // Where to cut a word [begin, end) that is wider than the line: after the last character
-    // that still fits, at least one, never between a character and its marks.
-    std::size_t cutPoint(const Paragraph& p, std::size_t begin, std::size_t end, int available) {
+    // Where to cut a piece [begin, end) that is wider than the line: at a space inside it if
+    // there is one, else after the last character that still fits (at least one), never
+    // between a character and its marks. Returns the end of the line and the next line's start.
+    std::pair<std::size_t, std::size_t> cutPoint(const Paragraph& p, std::size_t begin,
+                                                 std::size_t end, int available) {
         auto joined = [&](std::size_t i) {
             return i < p.chars.size() && (isMark(p.types[i]) || p.chars[i] == 0x200D);
         };
@@ -420,7 +433,19 @@ public:
             }
             cut = k;
         }
-        return cut;
+        for (std::size_t k = cut; k > begin + 1; --k) {
+            if (isBreakingSpace(p.chars[k - 1])) {
+                std::size_t e = k - 1;
+                while (e > begin && isBreakingSpace(p.chars[e - 1])) {
+                    --e;
+                }
+                if (e > begin) {
+                    return {e, k};
+                }
+                break;
+            }
+        }
+        return {cut, cut};
     }
 
     // The runs of one line in visual order, with their widths (x still 0).

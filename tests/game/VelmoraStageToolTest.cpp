@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,15 @@ struct Outcome {
     std::string out;
     std::string err;
 };
+
+// Texts are built by appending: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string.
+std::string join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text.append(part);
+    }
+    return text;
+}
 
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,7 +47,7 @@ protected:
         ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the velmora-stage target";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::path(::testing::TempDir()) /
-               (std::string("velmora-stage-") + info->name() + "-" + std::to_string(getpid()));
+               join({"velmora-stage-", info->name(), "-", std::to_string(getpid())});
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -47,8 +58,8 @@ protected:
     Outcome run(const std::string& args) {
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command = "'" + tool_.string() + "' " + args + " >'" + out.string() +
-                                    "' 2>'" + err.string() + "'";
+        const std::string command = join(
+            {"'", tool_.string(), "' ", args, " >'", out.string(), "' 2>'", err.string(), "'"});
         const int raw = std::system(command.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -91,7 +102,7 @@ TEST_F(VelmoraStageToolTest, PrintsRegionsCountingRowsFromTheBottom) {
     ASSERT_EQ(IMG_SavePNG(s, png.string().c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
 
-    const Outcome o = run("regions '" + png.string() + "'");
+    const Outcome o = run(join({"regions '", png.string(), "'"}));
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     const nlohmann::json expected = nlohmann::json::parse(R"([
@@ -111,10 +122,10 @@ TEST_F(VelmoraStageToolTest, RejectsFilesItCannotReadWithOneLineAndStatusTwo) {
 
     for (const fs::path& path : {text, truncated, missing, dir_}) {
         SCOPED_TRACE(path.string());
-        const Outcome o = run("regions '" + path.string() + "'");
+        const Outcome o = run(join({"regions '", path.string(), "'"}));
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
-        const std::string prefix = "velmora-stage: cannot read " + path.string() + ": ";
+        const std::string prefix = join({"velmora-stage: cannot read ", path.string(), ": "});
         EXPECT_EQ(o.err.rfind(prefix, 0), 0u) << o.err;
         EXPECT_GT(o.err.size(), prefix.size() + 1) << "no reason given: " << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not one line: " << o.err;

@@ -1,11 +1,13 @@
 #include "host/core/Log.h"
 #include "host/text/TextRenderer.h"
+#include "velmora/BuildSettings.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,51 @@ TEST(TextTest, EverySampleSentenceHasAllItsGlyphsInItsLanguagesFont) {
     EXPECT_EQ(perLanguage.size(), 12u) << "one sample per language of the game";
 }
 
+namespace {
+
+// Every text of the localization tables: objects keyed by language name hold the texts.
+void collectTexts(const nlohmann::json& node, const std::string& language,
+                  std::vector<Sample>& out) {
+    if (node.is_string() && !language.empty()) {
+        out.push_back({language, node.get<std::string>()});
+    } else if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            const bool isLanguage = key == "English" || key == "Spanish" || key == "German" ||
+                                    key == "French" || key == "Russian" || key == "Italian" ||
+                                    key == "Portuguese" || faceOfLanguage(key) != FontFace::Latin;
+            collectTexts(value, isLanguage ? key : language, out);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) {
+            collectTexts(value, language, out);
+        }
+    }
+}
+
+} // namespace
+
+TEST(TextTest, EveryLocalizedTextHasAllItsGlyphs) {
+    const std::filesystem::path folder =
+        std::filesystem::path(velmora::build::kAssetsDir) / "localization";
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "no localization tables yet";
+    }
+    std::vector<Sample> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".json") {
+            std::ifstream in(entry.path());
+            collectTexts(nlohmann::json::parse(in), "", texts);
+        }
+    }
+    EXPECT_FALSE(texts.empty());
+    for (const Sample& text : texts) {
+        TextStyle s = style();
+        s.language = text.language;
+        EXPECT_EQ(TextRenderer::missingGlyphs(text.text, s), std::vector<char32_t>{})
+            << text.language << ": " << text.text;
+    }
+}
+
 TEST(TextTest, HanCharactersTakeTheFaceOfTheLanguageHint) {
     struct Case {
         std::string text;
@@ -147,7 +194,8 @@ TEST(TextTest, HanCharactersTakeTheFaceOfTheLanguageHint) {
         {"第12关", "", FontFace::ChineseSimplified},
         {"第12关", "English", FontFace::ChineseSimplified},
         {"第12關", "ChineseTraditional", FontFace::ChineseTraditional},
-        {"違い", "Japanese", FontFace::Japanese},
+        {"違", "", FontFace::ChineseSimplified},
+        {"違", "Japanese", FontFace::Japanese},
         {"違いを見つけよう", "", FontFace::Japanese}, // kana: Japanese
         {"다른 그림", "", FontFace::Korean},
         {"第12关", "Korean", FontFace::Korean},
@@ -162,6 +210,20 @@ TEST(TextTest, HanCharactersTakeTheFaceOfTheLanguageHint) {
                 << c.text << " with hint \"" << c.language << "\" got " << host::toString(run.face);
         }
     }
+}
+
+TEST(TextTest, ACharacterMissingFromItsScriptsFontComesFromAnother) {
+    // The Arabic font has no "?" or brackets: they come from the Latin one, still in the
+    // right-to-left order of the sentence.
+    const std::string text = "لعبتي (2)?";
+    EXPECT_EQ(TextRenderer::missingGlyphs(text, style()), std::vector<char32_t>{});
+    const auto runs = TextRenderer::layoutRuns(text, style());
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front().text, ")?") << "the end of the sentence is at the left";
+    EXPECT_EQ(runs.front().face, FontFace::Latin);
+    EXPECT_TRUE(runs.front().rightToLeft) << "so that the bracket is mirrored";
+    EXPECT_EQ(runs.back().face, FontFace::Arabic);
+    EXPECT_TRUE(runs.back().rightToLeft);
 }
 
 TEST(TextTest, RunsOfMixedDirectionComeInVisualOrder) {
@@ -227,6 +289,31 @@ TEST(TextTest, ArabicLettersJoin) {
         << "joined " << joined->width() << " px against " << isolated << " px of isolated letters";
 }
 
+TEST(TextTest, ArabicIsShapedLikeItsContextualFormsInVisualOrder) {
+    // Unicode's presentation forms are the joined letters: forced left to right in visual order,
+    // they are the picture a correctly shaped right-to-left word must give.
+    struct Case {
+        std::string word;
+        std::string forms; // visual order, left to right
+    };
+    const std::vector<Case> cases = {
+        {"لعبتي", "\uFEF2\uFE98\uFE92\uFECC\uFEDF"},
+        {"في", "\uFEF2\uFED3"},
+        {"شكر تسع", "\uFECA\uFEB4\uFE97 \uFEAE\uFEDC\uFEB7"},
+    };
+    for (const Case& c : cases) {
+        const std::string forced = "\u202D" + c.forms + "\u202C";
+        const auto runs = TextRenderer::layoutRuns(forced, style(48));
+        ASSERT_EQ(runs.size(), 1u) << "the override characters join the run";
+        EXPECT_FALSE(runs[0].rightToLeft);
+        const auto shaped = TextRenderer::render(c.word, style(48));
+        const auto expected = TextRenderer::render(forced, style(48));
+        ASSERT_EQ(shaped->width(), expected->width()) << c.word;
+        ASSERT_EQ(shaped->height(), expected->height()) << c.word;
+        EXPECT_TRUE(sameColumns(*shaped, *expected, 0, shaped->width())) << c.word;
+    }
+}
+
 TEST(TextTest, WrappingBreaksAtSpacesWithinTheWidth) {
     const std::string text = "Find all the differences before the clock runs out";
     const int oneLine = TextRenderer::render(text, style())->width();
@@ -269,7 +356,7 @@ TEST(TextTest, WrappingKeepsPunctuationWithItsWord) {
     for (const Case& c : cases) {
         const int full = TextRenderer::render(c.text, style())->width();
         int wrapped = 0;
-        for (int wrap = 5 * 32; wrap < full; wrap += 23) {
+        for (int wrap = 240; wrap < full; wrap += 23) { // from the widest unbreakable piece
             TextStyle s = style();
             s.wrapWidth = wrap;
             const auto lines = lineTexts(TextRenderer::layoutRuns(c.text, s));
@@ -349,13 +436,29 @@ TEST(TextTest, OutlineGrowsTheTextureAndDrawsItsColourUnderTheFill) {
         EXPECT_EQ(b->width(), a->width() + 6) << text;
         EXPECT_EQ(b->height(), a->height() + 6) << text;
         int dark = 0;
+        int whiteMoved = 0;
         int white = 0;
+        for (int y = 0; y < a->height(); ++y) {
+            for (int x = 0; x < a->width(); ++x) {
+                if (a->getPixel(x, y).a > 0.99f) {
+                    ++white;
+                    // The fill is drawn where it was, moved by the padding.
+                    const host::Color c = b->getPixel(x + 3, y + 3);
+                    whiteMoved += c.a > 0.99f && c.r > 0.99f ? 1 : 0;
+                }
+            }
+        }
         for (const host::Color& c : b->getPixels()) {
             dark += c.a > 0.9f && c.r < 0.1f ? 1 : 0;
-            white += c.a > 0.9f && c.r > 0.9f ? 1 : 0;
         }
+        EXPECT_GT(white, 50) << text;
+        EXPECT_GT(whiteMoved, white * 9 / 10) << text << ": the fill stays on top, in place";
         EXPECT_GT(dark, 50) << text;
-        EXPECT_GT(white, 50) << text << ": the fill stays on top";
+        // The stroke is centred on the glyphs: it reaches the padding on both sides.
+        const auto [lo, hi] = inkSpan(*a, 0, a->height());
+        const auto [outLo, outHi] = inkSpan(*b, 0, b->height());
+        EXPECT_NEAR(outLo, lo, 1) << text;
+        EXPECT_NEAR(outHi, hi + 6, 1) << text;
         EXPECT_GT(inkedPixels(*b), inkedPixels(*a)) << text;
     }
 }

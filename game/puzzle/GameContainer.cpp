@@ -1,0 +1,107 @@
+#include "game/puzzle/GameContainer.h"
+
+#include "game/puzzle/DiffRegions.h"
+#include "host/core/Resources.h"
+#include "host/core/SceneObject.h"
+
+namespace velmora {
+
+namespace {
+const std::string kOriginFolder = "Pictures/origin/";
+const std::string kCoverFolder = "Pictures/diff/";
+const std::string kCoverSuffix = "_cover";
+} // namespace
+
+void GameContainer::LoadPicturesAndInitDataFromAssetBundle(const std::string& picName) {
+    // Both pictures are loaded before anything changes: a stage with a missing picture must not
+    // leave the windows showing one stage while the regions belong to another.
+    auto origin = host::Resources::loadSprite(kOriginFolder + picName);
+    auto coverSprite = host::Resources::loadSprite(kCoverFolder + picName + kCoverSuffix);
+
+    if (srcLeft->sprite()) {
+        if (!loadedPicName_.empty()) {
+            host::Resources::release(kOriginFolder + loadedPicName_);
+            host::Resources::release(kCoverFolder + loadedPicName_ + kCoverSuffix);
+        }
+        srcLeft->setSprite(nullptr);
+        srcRight->setSprite(nullptr);
+        cover->setSprite(nullptr);
+    }
+    srcLeft->setSprite(origin);
+    srcRight->setSprite(origin);
+    cover->setSprite(coverSprite);
+    loadedPicName_ = picName;
+    initData(*coverSprite->texture);
+}
+
+void GameContainer::initData(const host::Texture& coverTexture) {
+    pictureWidth = coverTexture.width();
+    pictureHeight = coverTexture.height();
+    diffAreas = extractDiffAreas(coverTexture.pixels().data(), pictureWidth, pictureHeight);
+}
+
+CheckResult GameContainer::regionResult(const DiffArea& r, host::Vec2 pivot) const {
+    const auto left = static_cast<float>(r.left);
+    const auto right = static_cast<float>(r.right);
+    const auto top = static_cast<float>(r.top);
+    const auto bottom = static_cast<float>(r.bottom);
+    const host::Vec2 size{(right - left) / kPixelsPerUnit, (top - bottom) / kPixelsPerUnit};
+    const host::Vec2 centre{((right - left) * 0.5f + left - pivot.x) / kPixelsPerUnit,
+                            ((top - bottom) * 0.5f + bottom - pivot.y) / kPixelsPerUnit};
+    return CheckResult(true, centre, size, true);
+}
+
+CheckResult GameContainer::spotOneDiff() {
+    CheckResult result;
+    for (DiffArea& area : diffAreas) {
+        if (!area.hasChecked) {
+            area.hasChecked = true;
+            result = regionResult(area, srcLeft->sprite()->pivot);
+            break;
+        }
+    }
+    return result;
+}
+
+std::optional<CheckResult> GameContainer::checkIsTapDiffrenceArea(host::Vec3 worldPos) {
+    CheckResult result;
+    host::SpriteRenderer* side = nullptr;
+    if (leftMask->worldBounds().contains(worldPos.xy())) {
+        side = &*srcLeft;
+    } else if (rightMask->worldBounds().contains(worldPos.xy())) {
+        side = &*srcRight;
+    } else {
+        return std::nullopt;
+    }
+    // Through the picture's own transform, which carries the current zoom and pan.
+    const host::Vec3 local = side->sceneObject().inverseTransformPoint(worldPos);
+    result.diferencePos = local;
+    const host::Vec2 pivot = side->sprite()->pivot;
+    const float pxX = pivot.x + local.x * kPixelsPerUnit;
+    const float pxY = pivot.y + local.y * kPixelsPerUnit;
+    for (DiffArea& area : diffAreas) {
+        if (static_cast<float>(area.left) <= pxX && pxX <= static_cast<float>(area.right) &&
+            static_cast<float>(area.bottom) <= pxY && pxY <= static_cast<float>(area.top)) {
+            const bool first = !area.hasChecked;
+            result = regionResult(area, pivot);
+            result.isFirstCheck = first;
+            area.hasChecked = true;
+            break;
+        }
+    }
+    return result;
+}
+
+void GameContainer::setPicturesActive(bool active) {
+    for (auto* sprite : {srcLeft.get(), srcRight.get(), cover.get()}) {
+        if (sprite) {
+            sprite->sceneObject().setActive(active);
+        }
+    }
+}
+
+void GameContainer::hidePicture() { setPicturesActive(false); }
+
+void GameContainer::revealPicture() { setPicturesActive(true); }
+
+} // namespace velmora

@@ -1,0 +1,61 @@
+// The picture pair of the current stage and its difference regions.
+//
+// Both windows show the stage's origin picture; the cover, lying over one of them with the same
+// placement, holds only the altered pixels on a transparent background. The regions come from the
+// cover's transparency. Everything returned is in a picture's local coordinates (pixels − pivot,
+// over 100 pixels per unit), so markers placed with it follow the picture when it is zoomed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/puzzle/CheckResult.h"
+#include "game/puzzle/DiffArea.h"
+#include "host/core/Component.h"
+#include "host/core/Handle.h"
+#include "host/render/SpriteMask.h"
+#include "host/render/SpriteRenderer.h"
+#include "host/render/Texture.h"
+
+namespace velmora {
+
+class GameContainer : public host::Component {
+public:
+    // Set by the scene.
+    host::Handle<host::SpriteMask> leftMask;
+    host::Handle<host::SpriteMask> rightMask;
+    host::Handle<host::SpriteRenderer> srcLeft;
+    host::Handle<host::SpriteRenderer> srcRight;
+    host::Handle<host::SpriteRenderer> cover;
+
+    std::vector<DiffArea> diffAreas;
+    std::int32_t pictureWidth = 0;
+    std::int32_t pictureHeight = 0;
+
+    static constexpr float kPixelsPerUnit = 100.0f;
+
+    // Loads "Pictures/origin/<picName>" into both windows and "Pictures/diff/<picName>_cover" as
+    // the cover, and rebuilds the regions. Throws host::ResourceError when either picture is
+    // missing; the stage shown before stays as it was.
+    void LoadPicturesAndInitDataFromAssetBundle(const std::string& picName);
+    // Marks and returns the first region not yet found; isDiference false when all are found.
+    CheckResult spotOneDiff();
+    // What lies under a world point; nothing when the point is outside both windows. Marks the
+    // region it hits.
+    std::optional<CheckResult> checkIsTapDiffrenceArea(host::Vec3 worldPos);
+    std::int32_t getTotalDiffCount() const { return static_cast<std::int32_t>(diffAreas.size()); }
+    void hidePicture();
+    void revealPicture();
+
+    // Rebuilds the regions from a cover texture.
+    void initData(const host::Texture& coverTexture);
+
+private:
+    void setPicturesActive(bool active);
+    CheckResult regionResult(const DiffArea& area, host::Vec2 pivot) const;
+
+    std::string loadedPicName_;
+};
+
+} // namespace velmora

@@ -1,0 +1,262 @@
+#include "host/backend/Display.h"
+
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
+#include "host/input/Input.h"
+#include "host/services/Services.h"
+
+#include <SDL_image.h>
+#include <vector>
+
+namespace host {
+
+// Lives in the engine's Draw system: the system goes with the engine, and the display knows
+// whether that engine is still there to take the system back.
+struct Display::Attachment {
+    Display* display;
+};
+
+namespace {
+std::string nextSystemKey() {
+    static int count = 0;
+    return "host.display." + std::to_string(++count);
+}
+} // namespace
+
+std::unique_ptr<Display> Display::openWindow(const std::string& title, int width, int height,
+                                             bool resizable) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error(std::string("cannot start SDL's video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Display> d(new Display());
+    d->ownsVideo_ = true;
+    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+    d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  width, height, flags);
+    if (!d->window_) {
+        log::error(std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    d->renderer_ =
+        SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!d->renderer_) {
+        log::warning(std::string("no accelerated renderer, drawing in software: ") +
+                     SDL_GetError());
+        d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!d->renderer_) {
+        log::error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    d->scene_ = std::make_unique<SceneRenderer>(d->renderer_);
+    d->syncSize();
+    d->attach(Engine::instance());
+    return d;
+}
+
+std::unique_ptr<Display> Display::openHeadless(int width, int height) {
+    if (width < 1 || height < 1) {
+        log::error("cannot draw into a picture of " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return nullptr;
+    }
+    std::unique_ptr<Display> d(new Display());
+    d->makeHeadlessTarget(width, height);
+    if (!d->renderer_) {
+        return nullptr;
+    }
+    d->syncSize();
+    d->attach(Engine::instance());
+    return d;
+}
+
+void Display::makeHeadlessTarget(int width, int height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (!surface_) {
+        log::error(std::string("cannot make a picture to draw into: ") + SDL_GetError());
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        log::error(std::string("cannot make a software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_);
+}
+
+void Display::releaseTarget() {
+    scene_.reset(); // first: its textures must not outlive the renderer's notice of death
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
+}
+
+Display::~Display() {
+    if (!attachment_.expired()) {
+        engine_->removeSystem(systemKey_);
+    }
+    releaseTarget();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    if (ownsVideo_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void Display::attach(Engine& engine) {
+    if (!attachment_.expired()) {
+        if (engine_ == &engine) {
+            return;
+        }
+        engine_->removeSystem(systemKey_);
+    }
+    if (systemKey_.empty()) {
+        systemKey_ = nextSystemKey();
+    }
+    engine_ = &engine;
+    auto attachment = std::make_shared<Attachment>(Attachment{this});
+    attachment_ = attachment;
+    engine.addSystem(FramePhase::Draw, systemKey_, [attachment] {
+        Display& d = *attachment->display;
+        if (!d.drawEachFrame_) {
+            return;
+        }
+        if (d.window_) {
+            d.syncSize();
+        }
+        d.drawFrame();
+        d.present();
+    });
+}
+
+void Display::syncSize() {
+    int w = 0;
+    int h = 0;
+    if (window_) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        int windowW = 0;
+        int windowH = 0;
+        SDL_GetWindowSize(window_, &windowW, &windowH);
+        Input::instance().setWindowSize(windowW, windowH);
+    } else if (surface_) {
+        w = surface_->w;
+        h = surface_->h;
+    }
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    width_ = w;
+    height_ = h;
+    ScreenInfo& screen = Services::screen();
+    if (screen.width() != w || screen.height() != h) {
+        screen.setSize(w, h);
+    }
+}
+
+bool Display::pumpEvents(const std::function<void(const SDL_Event&)>& also) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        return !quitRequested_; // nothing can send events to a picture in memory
+    }
+    bool resized = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quitRequested_ = true;
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            resized = true;
+        }
+        Input::instance().handleEvent(event);
+        if (also) {
+            also(event);
+        }
+    }
+    if (resized) {
+        syncSize();
+    }
+    return !quitRequested_;
+}
+
+void Display::resize(int width, int height) {
+    if (width < 1 || height < 1) {
+        return;
+    }
+    if (window_) {
+        SDL_SetWindowSize(window_, width, height);
+    } else {
+        releaseTarget();
+        makeHeadlessTarget(width, height);
+    }
+    syncSize();
+}
+
+void Display::drawFrame() {
+    if (!scene_) {
+        return;
+    }
+    Engine& engine = attachment_.expired() ? Engine::instance() : *engine_;
+    scene_->drawFrame(engine, width_, height_);
+}
+
+void Display::present() {
+    if (window_ && renderer_) {
+        SDL_RenderPresent(renderer_);
+    }
+}
+
+Texture Display::readPixels() {
+    drawFrame();
+    const auto w = static_cast<std::size_t>(width_);
+    const auto h = static_cast<std::size_t>(height_);
+    std::vector<std::uint8_t> topFirst(w * h * 4);
+    if (!renderer_ || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                           topFirst.data(), static_cast<int>(w * 4)) != 0) {
+        log::error(std::string("cannot read the drawn pixels back: ") +
+                   (renderer_ ? SDL_GetError() : "no renderer"));
+        return Texture(width_, height_);
+    }
+    std::vector<std::uint8_t> bottomFirst(topFirst.size());
+    for (std::size_t r = 0; r < h; ++r) {
+        std::copy_n(topFirst.begin() + static_cast<std::ptrdiff_t>(r * w * 4), w * 4,
+                    bottomFirst.begin() + static_cast<std::ptrdiff_t>((h - 1 - r) * w * 4));
+    }
+    Texture out(width_, height_, std::move(bottomFirst));
+    out.setName("screen");
+    return out;
+}
+
+bool Display::screenshot(const std::string& path) {
+    if (!renderer_) {
+        log::error("cannot take a screenshot: no renderer");
+        return false;
+    }
+    drawFrame();
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) {
+        log::error(std::string("cannot take a screenshot: ") + SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                   shot->pitch) == 0;
+    if (!ok) {
+        log::error(std::string("cannot read the drawn pixels back: ") + SDL_GetError());
+    } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
+        log::error("cannot write the screenshot " + path + ": " + IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+} // namespace host

@@ -1,0 +1,96 @@
+// Where frames are drawn: a window on the screen, or a picture in memory for tests and tools.
+//
+// Both kinds draw through the same SceneRenderer over an SDL_Renderer: a window with an
+// accelerated renderer (the software one when there is none), or a software renderer on an
+// XRGB surface with no window and no video driver at all, which gives exact, repeatable pixels.
+//
+// Opening a display joins it to the current engine's Draw phase: each frame it draws and, for a
+// window, presents. Open it after the engine (and, in tests, after the harness) exists; the
+// screen size of Services::screen() follows the display: set at opening, and for a window kept
+// equal to its drawable size (pumpEvents and every frame check it).
+//
+// The loop of a game:
+//   auto display = host::Display::openWindow("Velmora", 540, 960, true);
+//   while (display->pumpEvents()) {        // SDL events to the touch layer; false on quit
+//       host::Engine::instance().step(dt); // draws and presents in its Draw phase
+//   }
+#pragma once
+
+#include "host/render/SceneRenderer.h"
+#include "host/render/Texture.h"
+
+#include <SDL.h>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace host {
+
+class Engine;
+
+class Display {
+public:
+    // nullptr when SDL cannot make the window or any renderer for it (the reason is logged).
+    static std::unique_ptr<Display> openWindow(const std::string& title, int width, int height,
+                                               bool resizable = true);
+    // nullptr for a size below 1×1 or when SDL cannot make the surface (logged).
+    static std::unique_ptr<Display> openHeadless(int width, int height);
+
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool headless() const { return window_ == nullptr; }
+    // The drawable size in pixels.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SceneRenderer& sceneRenderer() const { return *scene_; }
+
+    // Takes every waiting SDL event: window size changes update the screen, every event goes
+    // to the touch layer (Input) and then to `also` if given. False once the app was asked to
+    // quit (window closed, SIGINT), and from then on.
+    bool pumpEvents(const std::function<void(const SDL_Event&)>& also = {});
+    bool quitRequested() const { return quitRequested_; }
+    // Sets the screen's size from the drawable size (and the touch layer's window size).
+    void syncSize();
+    // A window asks for the new size (the window manager may refuse); in memory the picture is
+    // made anew at that size.
+    void resize(int width, int height);
+
+    // Joins the engine's Draw phase (opening joins Engine::instance()). Without it, or with
+    // setDrawEachFrame(false), frames are drawn only by drawFrame and the read-backs.
+    void attach(Engine& engine);
+    void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }
+    // Draws the present state of the engine's scenes (no present).
+    void drawFrame();
+    void present();
+
+    // Draws the present state and reads it back: RGBA, bottom row first like every Texture, so
+    // pixel (x, y) is the screen point (x, y) from the bottom-left corner.
+    Texture readPixels();
+    // Draws the present state and writes it as a PNG file; false (logged) when it cannot.
+    bool screenshot(const std::string& path);
+
+private:
+    Display() = default;
+    void makeHeadlessTarget(int width, int height);
+    void releaseTarget();
+    struct Attachment;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // the in-memory target
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    bool ownsVideo_ = false;
+    bool quitRequested_ = false;
+    bool drawEachFrame_ = true;
+    int width_ = 0;
+    int height_ = 0;
+    Engine* engine_ = nullptr;
+    std::weak_ptr<Attachment> attachment_;
+    std::string systemKey_;
+};
+
+} // namespace host

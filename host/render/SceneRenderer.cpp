@@ -1,0 +1,390 @@
+#include "host/render/SceneRenderer.h"
+
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
+#include "host/render/Camera.h"
+#include "host/render/Geometry.h"
+#include "host/render/ParticleEffect.h"
+#include "host/render/SpriteMask.h"
+#include "host/render/SpriteRenderer.h"
+#include "host/render/WorldText.h"
+#include "host/services/Services.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/UIImage.h"
+#include "host/ui/UIText.h"
+#include "host/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace host {
+
+namespace {
+
+// An SDL texture made from a Texture by one renderer. SDL frees a renderer's textures with the
+// renderer, so once that renderer is gone the copy must not free its texture again.
+struct SdlCopy final : Texture::BackendCopy {
+    std::shared_ptr<SceneRenderer::Life> life;
+    SDL_Texture* texture = nullptr;
+
+    SdlCopy() = default;
+    SdlCopy(const SdlCopy&) = delete;
+    SdlCopy& operator=(const SdlCopy&) = delete;
+    ~SdlCopy() override {
+        if (texture && life && life->alive) {
+            SDL_DestroyTexture(texture);
+        }
+    }
+};
+
+Uint8 toByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+const std::shared_ptr<Texture>& whiteTexture() {
+    static const std::shared_ptr<Texture> white = [] {
+        auto t = std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+        t->setName("white");
+        return t;
+    }();
+    return white;
+}
+
+SDL_Rect wholeOf(const Texture& t) {
+    return {0, 0, t.width(), t.height()};
+}
+
+// A sprite's rectangle in the uploaded texture, whose rows run top to bottom.
+SDL_Rect sourceOf(const Sprite& sprite) {
+    const int x0 = static_cast<int>(std::lround(sprite.rect.x));
+    const int x1 = static_cast<int>(std::lround(sprite.rect.xMax()));
+    const int y0 = static_cast<int>(std::lround(sprite.rect.y));
+    const int y1 = static_cast<int>(std::lround(sprite.rect.yMax()));
+    const int h = sprite.texture ? sprite.texture->height() : 0;
+    return {x0, h - y1, x1 - x0, y1 - y0};
+}
+
+Affine scaleMap(float kx, float ky, float tx = 0.0f, float ty = 0.0f) {
+    Affine m;
+    m.a = kx;
+    m.d = ky;
+    m.tx = tx;
+    m.ty = ty;
+    return m;
+}
+
+constexpr float kNoRotationDegrees = 0.01f;
+
+} // namespace
+
+struct SceneRenderer::WorldItem {
+    enum class Kind { Sprite, Text, Particles };
+    int order;
+    Kind kind;
+    Component* component;
+    bool clipped;
+    SDL_Rect clip;
+};
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), life_(std::make_shared<Life>()) {}
+
+SceneRenderer::~SceneRenderer() {
+    life_->alive = false;
+}
+
+SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
+    if (texture.width() <= 0 || texture.height() <= 0) {
+        return nullptr;
+    }
+    std::unique_ptr<Texture::BackendCopy>& slot = texture.backendCopy();
+    auto* copy = dynamic_cast<SdlCopy*>(slot.get());
+    if (!copy || copy->life != life_) {
+        SDL_Texture* made =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              texture.width(), texture.height());
+        if (!made) {
+            log::error("cannot upload the texture '" + texture.name() + "' (" +
+                       std::to_string(texture.width()) + "x" + std::to_string(texture.height()) +
+                       "): " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+        auto fresh = std::make_unique<SdlCopy>();
+        fresh->life = life_;
+        fresh->texture = made;
+        fresh->version = 0;
+        copy = fresh.get();
+        slot = std::move(fresh);
+    }
+    if (copy->version != texture.version()) {
+        // Texture rows run bottom to top, SDL's top to bottom.
+        const auto rowBytes = static_cast<std::size_t>(texture.width()) * 4;
+        const auto rows = static_cast<std::size_t>(texture.height());
+        std::vector<std::uint8_t> flipped(rowBytes * rows);
+        const std::vector<std::uint8_t>& pixels = texture.pixels();
+        for (std::size_t r = 0; r < rows; ++r) {
+            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((rows - 1 - r) * rowBytes),
+                        rowBytes, flipped.begin() + static_cast<std::ptrdiff_t>(r * rowBytes));
+        }
+        if (SDL_UpdateTexture(copy->texture, nullptr, flipped.data(), static_cast<int>(rowBytes)) !=
+            0) {
+            log::error("cannot update the texture '" + texture.name() + "': " + SDL_GetError());
+        }
+        copy->version = texture.version();
+        ++uploads_;
+    }
+    return copy->texture;
+}
+
+void SceneRenderer::drawQuad(const Texture& texture, const SDL_Rect& src, const Rect& local,
+                             const Affine& m, Color tint, bool flipX, bool flipY) {
+    const Uint8 alpha = toByte(tint.a);
+    if (alpha == 0 || local.width <= 0 || local.height <= 0 || src.w <= 0 || src.h <= 0) {
+        return;
+    }
+    const float det = m.a * m.d - m.b * m.c;
+    if (det == 0.0f || !std::isfinite(det)) {
+        return;
+    }
+    SDL_Texture* sdlTexture = textureOf(texture);
+    if (!sdlTexture) {
+        return;
+    }
+    // The map as a rotation after a scale on each axis, a mirrored one taking a negative scale;
+    // of the two ways to write a mirror, the one with the smaller turn (a mirror is a flip).
+    const float sx = std::hypot(m.a, m.b);
+    const float sy = std::hypot(m.c, m.d);
+    float theta = std::atan2(m.b, m.a);
+    float ex = sx;
+    float ey = sy;
+    if (det < 0.0f) {
+        const float mirroredX = std::atan2(-m.b, -m.a);
+        if (std::fabs(mirroredX) < std::fabs(theta)) {
+            theta = mirroredX;
+            ex = -sx;
+        } else {
+            ey = -sy;
+        }
+    }
+    if (flipX) {
+        ex = -ex;
+    }
+    if (flipY) {
+        ey = -ey;
+    }
+    const float u0 = std::min(local.x * ex, local.xMax() * ex);
+    const float u1 = std::max(local.x * ex, local.xMax() * ex);
+    const float v0 = std::min(local.y * ey, local.yMax() * ey);
+    const float v1 = std::max(local.y * ey, local.yMax() * ey);
+    int flip = SDL_FLIP_NONE;
+    if (ex < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (ey < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    // SDL's y runs down from the top of the target.
+    const float pivotX = m.tx;
+    const float pivotY = static_cast<float>(targetHeight_) - m.ty;
+    const float left = pivotX + u0;
+    const float top = pivotY - v1;
+    const float degrees = -theta * 180.0f / std::numbers::pi_v<float>;
+
+    SDL_SetTextureColorMod(sdlTexture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+    SDL_SetTextureAlphaMod(sdlTexture, alpha);
+    if (std::fabs(degrees) < kNoRotationDegrees) {
+        // Whole pixels with both edges rounded, so that abutting pictures neither gap nor overlap.
+        const int x0 = static_cast<int>(std::lround(left));
+        const int x1 = static_cast<int>(std::lround(left + (u1 - u0)));
+        const int y0 = static_cast<int>(std::lround(top));
+        const int y1 = static_cast<int>(std::lround(top + (v1 - v0)));
+        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        if (dst.w <= 0 || dst.h <= 0) {
+            return;
+        }
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopy(renderer_, sdlTexture, &src, &dst);
+        } else {
+            SDL_RenderCopyEx(renderer_, sdlTexture, &src, &dst, 0.0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+    const SDL_FRect dst{left, top, u1 - u0, v1 - v0};
+    const SDL_FPoint center{-u0, v1};
+    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, static_cast<double>(degrees), &center,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::setClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+}
+
+void SceneRenderer::collectWorld(SceneObject& object, const Affine& worldToPixels,
+                                 const SDL_Rect* clip, std::vector<WorldItem>& out) {
+    if (!object.activeSelf()) {
+        return;
+    }
+    const std::size_t first = out.size();
+    SDL_Rect own{};
+    const SDL_Rect* childClip = clip;
+    for (const auto& c : object.components()) {
+        Component* component = c.get();
+        if (dynamic_cast<Canvas*>(component)) {
+            out.resize(first); // the UI is drawn over the world, by itself
+            return;
+        }
+        if (!component->enabled() || component->isDestroying()) {
+            continue;
+        }
+        const bool clipped = clip != nullptr;
+        const SDL_Rect clipRect = clip ? *clip : SDL_Rect{};
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(component)) {
+            out.push_back(
+                {sprite->sortingOrder(), WorldItem::Kind::Sprite, sprite, clipped, clipRect});
+        } else if (auto* text = dynamic_cast<WorldText*>(component)) {
+            out.push_back({text->sortingOrder(), WorldItem::Kind::Text, text, clipped, clipRect});
+        } else if (auto* effect = dynamic_cast<ParticleEffect*>(component)) {
+            out.push_back(
+                {effect->sortingOrder(), WorldItem::Kind::Particles, effect, clipped, clipRect});
+        } else if (auto* mask = dynamic_cast<SpriteMask*>(component)) {
+            const Rect px = transformRect(worldToPixels, mask->worldBounds());
+            const int x0 = static_cast<int>(std::lround(px.x));
+            const int x1 = static_cast<int>(std::lround(px.xMax()));
+            const int y0 = targetHeight_ - static_cast<int>(std::lround(px.yMax()));
+            const int y1 = targetHeight_ - static_cast<int>(std::lround(px.y));
+            SDL_Rect window{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            if (childClip) {
+                SDL_Rect overlap{};
+                if (!SDL_IntersectRect(childClip, &window, &overlap)) {
+                    overlap = {window.x, window.y, 0, 0};
+                }
+                window = overlap;
+            }
+            own = window;
+            childClip = &own;
+        }
+    }
+    for (SceneObject* child : object.children()) {
+        collectWorld(*child, worldToPixels, childClip, out);
+    }
+}
+
+void SceneRenderer::drawWorld(Engine& engine, int width, int height) {
+    Camera* camera = Camera::main();
+    if (!camera) {
+        return;
+    }
+    const Rect view = camera->worldViewRect();
+    if (view.width <= 0 || view.height <= 0) {
+        return;
+    }
+    const float kx = static_cast<float>(width) / view.width;
+    const float ky = static_cast<float>(height) / view.height;
+    const Affine worldToPixels = scaleMap(kx, ky, -view.x * kx, -view.y * ky);
+
+    std::vector<WorldItem> items;
+    for (SceneObject* root : engine.roots()) {
+        collectWorld(*root, worldToPixels, nullptr, items);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+
+    for (const WorldItem& item : items) {
+        if (item.clipped && (item.clip.w <= 0 || item.clip.h <= 0)) {
+            continue;
+        }
+        setClip(item.clipped ? &item.clip : nullptr);
+        switch (item.kind) {
+        case WorldItem::Kind::Sprite: {
+            auto* renderer = static_cast<SpriteRenderer*>(item.component);
+            const std::shared_ptr<Sprite>& sprite = renderer->sprite();
+            if (!sprite || !sprite->texture) {
+                break;
+            }
+            drawQuad(*sprite->texture, sourceOf(*sprite), sprite->localBounds(),
+                     worldToPixels * renderer->sceneObject().localToWorld(), renderer->color(),
+                     renderer->flipX(), renderer->flipY());
+            break;
+        }
+        case WorldItem::Kind::Text: {
+            auto* text = static_cast<WorldText*>(item.component);
+            const std::shared_ptr<Texture> picture = text->texture();
+            if (!picture) {
+                break;
+            }
+            drawQuad(*picture, wholeOf(*picture), text->localBounds(),
+                     worldToPixels * text->sceneObject().localToWorld(), {1, 1, 1, text->color().a},
+                     false, false);
+            break;
+        }
+        case WorldItem::Kind::Particles: {
+            auto* effect = static_cast<ParticleEffect*>(item.component);
+            const std::shared_ptr<Sprite>& sprite = effect->sprite();
+            const Texture& picture =
+                sprite && sprite->texture ? *sprite->texture : *ParticleEffect::defaultTexture();
+            const SDL_Rect src = sprite && sprite->texture ? sourceOf(*sprite) : wholeOf(picture);
+            for (const Particle& p : effect->particles()) {
+                const float s = effect->sizeOf(p);
+                drawQuad(picture, src, {p.position.x - s * 0.5f, p.position.y - s * 0.5f, s, s},
+                         worldToPixels, effect->colorOf(p), false, false);
+            }
+            break;
+        }
+        }
+    }
+    setClip(nullptr);
+}
+
+void SceneRenderer::drawUi(int width, int height) {
+    const ScreenInfo& screen = Services::screen();
+    if (screen.width() <= 0 || screen.height() <= 0) {
+        return;
+    }
+    const Affine screenToPixels =
+        scaleMap(static_cast<float>(width) / static_cast<float>(screen.width()),
+                 static_cast<float>(height) / static_cast<float>(screen.height()));
+    setClip(nullptr);
+    for (const ui::Element& e : ui::elements()) {
+        const Affine m = screenToPixels * e.rect->sceneObject().localToWorld();
+        if (e.kind == ui::Element::Kind::Image) {
+            auto* image = static_cast<UIImage*>(e.component);
+            const std::shared_ptr<Sprite>& sprite = image->sprite();
+            if (sprite && sprite->texture) {
+                drawQuad(*sprite->texture, sourceOf(*sprite), image->drawRect(), m, image->color(),
+                         false, false);
+            } else {
+                drawQuad(*whiteTexture(), wholeOf(*whiteTexture()), image->drawRect(), m,
+                         image->color(), false, false);
+            }
+        } else if (e.kind == ui::Element::Kind::Text) {
+            auto* text = static_cast<UIText*>(e.component);
+            const std::shared_ptr<Texture> picture = text->texture();
+            if (picture) {
+                drawQuad(*picture, wholeOf(*picture), text->textRect(), m,
+                         {1, 1, 1, text->color().a}, false, false);
+            }
+        }
+    }
+}
+
+void SceneRenderer::drawFrame(Engine& engine, int width, int height) {
+    targetHeight_ = height;
+    setClip(nullptr);
+    // Layout first: a rectangle's change of size may move the camera.
+    ui::refreshLayout();
+    const Camera* camera = Camera::main();
+    const Color background = camera ? camera->backgroundColor() : Color::black();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g),
+                           toByte(background.b), 255);
+    SDL_RenderClear(renderer_);
+    drawWorld(engine, width, height);
+    drawUi(width, height);
+}
+
+} // namespace host

@@ -1,0 +1,69 @@
+// The drawing of a frame through an SDL_Renderer: the one code path of every display.
+//
+// A frame is: clear to the main camera's background colour; the world's sprites, world texts
+// and particle effects in increasing sorting order (hierarchy order where orders are equal),
+// each clipped to the SpriteMasks above it (SDL clip rectangles, so masks are axis-aligned);
+// then the UI canvases over it (see Canvas). World points go to pixels through the main camera;
+// the UI's screen points (Services::screen()) are stretched to the target if it has another
+// size. Without a camera only the UI is drawn, over black.
+//
+// Textures are uploaded the first time they are drawn and again when their version changes;
+// the uploaded copy lives in the texture's backend slot and frees itself only while this
+// renderer lives, so textures may outlive it safely.
+#pragma once
+
+#include "host/core/Math.h"
+#include "host/core/SceneObject.h"
+#include "host/render/Texture.h"
+
+#include <SDL.h>
+#include <memory>
+#include <vector>
+
+namespace host {
+
+class Engine;
+
+class SceneRenderer {
+public:
+    // Does not own the SDL renderer; destroy this before destroying it.
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the engine's scenes into the renderer's target of width × height pixels.
+    void drawFrame(Engine& engine, int width, int height);
+
+    // The renderer's copy of the texture, uploaded if missing or stale; nullptr for an empty
+    // texture or when the upload failed.
+    SDL_Texture* textureOf(const Texture& texture);
+    // How many uploads (first ones and refreshes) this renderer has made.
+    int uploadCount() const { return uploads_; }
+
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    struct Life {
+        bool alive = true;
+    };
+
+private:
+    struct WorldItem;
+
+    // Draws the part src (texture pixels, top row first) of a texture over a local rectangle
+    // that toPixels maps to the target (pixels, y up).
+    void drawQuad(const Texture& texture, const SDL_Rect& src, const Rect& local,
+                  const Affine& toPixels, Color tint, bool flipX, bool flipY);
+    void drawWorld(Engine& engine, int width, int height);
+    void drawUi(int width, int height);
+    void collectWorld(SceneObject& object, const Affine& worldToPixels, const SDL_Rect* clip,
+                      std::vector<WorldItem>& out);
+    void setClip(const SDL_Rect* clip);
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<Life> life_;
+    int uploads_ = 0;
+    int targetHeight_ = 0;
+};
+
+} // namespace host

@@ -1,0 +1,16 @@
+#include "host/render/SpriteRenderer.h"
+
+#include "host/core/SceneObject.h"
+#include "host/render/Geometry.h"
+
+namespace host {
+
+Rect SpriteRenderer::localBounds() const {
+    return sprite_ ? sprite_->localBounds() : Rect{};
+}
+
+Rect SpriteRenderer::worldBounds() const {
+    return transformRect(sceneObject().localToWorld(), localBounds());
+}
+
+} // namespace host

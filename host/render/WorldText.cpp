@@ -1,0 +1,28 @@
+#include "host/render/WorldText.h"
+
+#include "host/core/SceneObject.h"
+#include "host/render/Geometry.h"
+
+namespace host {
+
+std::shared_ptr<Texture> WorldText::texture() {
+    TextStyle style = style_;
+    style.color = {color_.r, color_.g, color_.b, 1.0f};
+    return cache_.get(text_, style);
+}
+
+Rect WorldText::localBounds() {
+    const std::shared_ptr<Texture> picture = texture();
+    if (!picture) {
+        return {};
+    }
+    const float w = static_cast<float>(picture->width()) / pixelsPerUnit_;
+    const float h = static_cast<float>(picture->height()) / pixelsPerUnit_;
+    return {-pivot_.x * w, -pivot_.y * h, w, h};
+}
+
+Rect WorldText::worldBounds() {
+    return transformRect(sceneObject().localToWorld(), localBounds());
+}
+
+} // namespace host

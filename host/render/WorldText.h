@@ -1,0 +1,55 @@
+// A text label in the world, drawn with the sprites.
+//
+// The text is set into a picture once and again only when its text, style or colour (red,
+// green, blue) changes; a change of alpha alone, as a fade makes each frame, only changes how
+// the picture is blended. The picture's pixels map to world units at pixelsPerUnit, and its
+// pivot (a fraction of its size, the centre by default) sits at the object's position. The
+// label's colour replaces the style's colour; the outline keeps the style's.
+#pragma once
+
+#include "host/core/Component.h"
+#include "host/core/Graphic.h"
+#include "host/render/TextCache.h"
+#include "host/text/TextRenderer.h"
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+class WorldText : public Component, public HasText, public HasColor {
+public:
+    WorldText() = default;
+    explicit WorldText(std::string text) : text_(std::move(text)) {}
+
+    const std::string& text() const override { return text_; }
+    void setText(const std::string& text) override { text_ = text; }
+    Color color() const override { return color_; }
+    void setColor(Color color) override { color_ = color; }
+
+    const TextStyle& style() const { return style_; }
+    void setStyle(const TextStyle& style) { style_ = style; }
+    int sortingOrder() const { return sortingOrder_; }
+    void setSortingOrder(int order) { sortingOrder_ = order; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    void setPixelsPerUnit(float ppu) { pixelsPerUnit_ = ppu > 0 ? ppu : 100.0f; }
+    Vec2 pivot() const { return pivot_; }
+    void setPivot(Vec2 fraction) { pivot_ = fraction; }
+
+    // The current picture of the text (set now if stale); nullptr for an empty text.
+    std::shared_ptr<Texture> texture();
+    // The picture's rectangle around the pivot in the object's units (empty without a text).
+    Rect localBounds();
+    Rect worldBounds();
+
+private:
+    std::string text_;
+    TextStyle style_;
+    Color color_ = Color::white();
+    int sortingOrder_ = 0;
+    float pixelsPerUnit_ = 100.0f;
+    Vec2 pivot_{0.5f, 0.5f};
+    TextCache cache_;
+};
+
+} // namespace host

@@ -1,0 +1,42 @@
+// A UI image: a sprite stretched over its object's rectangle, or a plain colour without one.
+// The colour tints the sprite (white shows it as it is) and its alpha fades it. With
+// preserveAspect the sprite keeps its proportions, as large as fits, centred in the rectangle.
+// A raycast target (the default) counts as UI under the pointer and stops presses from reaching
+// what lies below it.
+#pragma once
+
+#include "host/core/Component.h"
+#include "host/core/Graphic.h"
+#include "host/render/Texture.h"
+
+#include <memory>
+
+namespace host {
+
+class UIImage : public Component, public HasColor {
+public:
+    UIImage() = default;
+    explicit UIImage(std::shared_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {}
+    explicit UIImage(Color color) : color_(color) {}
+
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    Color color() const override { return color_; }
+    void setColor(Color color) override { color_ = color; }
+    bool raycastTarget() const { return raycastTarget_; }
+    void setRaycastTarget(bool target) { raycastTarget_ = target; }
+    bool preserveAspect() const { return preserveAspect_; }
+    void setPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
+
+    // The part of the object's rectangle the picture covers, in the rectangle's units; empty
+    // without a RectTransform.
+    Rect drawRect() const;
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    Color color_ = Color::white();
+    bool raycastTarget_ = true;
+    bool preserveAspect_ = false;
+};
+
+} // namespace host
