@@ -100,7 +100,7 @@ def is_neutral(cp):
 
 
 def font_jobs():
-    """(output name, source file, face index, kept code points or None for text-driven)."""
+    """(output file name, source file, face index in the source, kind of subset)."""
     jobs = []
     for weight in ("Regular", "Bold"):
         jobs.append((f"NotoSans-{weight}.ttf", f"{NOTO_DIR}/NotoSans-{weight}.ttf", 0, "latin"))

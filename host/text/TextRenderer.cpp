@@ -775,7 +775,7 @@ int overshootAbove(TTF_Font* font, const std::string& text, int surfaceHeight) {
 }
 
 std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 std::shared_ptr<Texture> emptyTexture() {
@@ -927,32 +927,32 @@ std::shared_ptr<Texture> TextRenderer::render(const std::string& utf8, const Tex
     // nearest ink so that filtering does not darken the edges.
     const Color ink = style.color;
     const Color edge = layout.outline > 0 ? style.outlineColor : style.color;
+    const std::uint8_t clearPixel[4] = {toByte(edge.r), toByte(edge.g), toByte(edge.b), 0};
+    const std::uint8_t inkPixel[3] = {toByte(ink.r), toByte(ink.g), toByte(ink.b)};
     std::vector<std::uint8_t> pixels(cells * 4);
     for (int y = 0; y < height; ++y) {
         const int row = height - 1 - y; // bottom row first
-        for (int x = 0; x < width; ++x) {
-            const std::size_t src = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                    static_cast<std::size_t>(x);
-            const float af = fill[src] * ink.a;
-            const float ao = outline.empty() ? 0.0f : outline[src] * edge.a;
-            const float a = af + ao * (1.0f - af);
-            float r = edge.r;
-            float g = edge.g;
-            float b = edge.b;
-            if (a > 0.0f) {
-                const float wo = ao * (1.0f - af);
-                r = (ink.r * af + edge.r * wo) / a;
-                g = (ink.g * af + edge.g * wo) / a;
-                b = (ink.b * af + edge.b * wo) / a;
+        std::uint8_t* out =
+            &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * 4];
+        const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i, out += 4) {
+            const float af = fill[i] * ink.a;
+            const float ao = outline.empty() ? 0.0f : outline[i] * edge.a;
+            if (ao <= 0.0f) {
+                if (af <= 0.0f) {
+                    std::copy(clearPixel, clearPixel + 4, out);
+                } else {
+                    std::copy(inkPixel, inkPixel + 3, out);
+                    out[3] = toByte(af);
+                }
+                continue;
             }
-            std::uint8_t* p =
-                &pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                         static_cast<std::size_t>(x)) *
-                        4];
-            p[0] = toByte(r);
-            p[1] = toByte(g);
-            p[2] = toByte(b);
-            p[3] = toByte(a);
+            const float wo = ao * (1.0f - af);
+            const float a = af + wo;
+            out[0] = toByte((ink.r * af + edge.r * wo) / a);
+            out[1] = toByte((ink.g * af + edge.g * wo) / a);
+            out[2] = toByte((ink.b * af + edge.b * wo) / a);
+            out[3] = toByte(a);
         }
     }
     return std::make_shared<Texture>(width, height, std::move(pixels));

@@ -28,7 +28,9 @@ inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kGreen{0, 255, 0};
 inline constexpr Rgb kBlue{0, 0, 255};
 
-inline int byteOf(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
+inline int byteOf(float v) {
+    return static_cast<int>(std::lround(v * 255.0f));
+}
 
 // The colour of screen pixel (x, y), counted from the bottom-left corner; alpha is ignored.
 inline Rgb rgbAt(const host::Texture& shot, int x, int y) {
@@ -48,7 +50,8 @@ inline std::shared_ptr<host::Sprite> solidSprite(int w, int h, host::Color color
 }
 
 // Left half one colour, right half the other.
-inline std::shared_ptr<host::Sprite> halvesSprite(int w, int h, host::Color left, host::Color right) {
+inline std::shared_ptr<host::Sprite> halvesSprite(int w, int h, host::Color left,
+                                                  host::Color right) {
     auto texture = std::make_shared<host::Texture>(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -61,8 +64,8 @@ inline std::shared_ptr<host::Sprite> halvesSprite(int w, int h, host::Color left
 // The colour fills exactly the pixel box [x0, x1) × [y0, y1): its four corner pixels have it,
 // and the pixels just outside the middle of each edge do not.
 inline void expectBox(const host::Texture& shot, int x0, int y0, int x1, int y1, Rgb inside) {
-    SCOPED_TRACE("box [" + std::to_string(x0) + ", " + std::to_string(x1) + ") x [" + std::to_string(y0) +
-                 ", " + std::to_string(y1) + ")");
+    SCOPED_TRACE("box [" + std::to_string(x0) + ", " + std::to_string(x1) + ") x [" +
+                 std::to_string(y0) + ", " + std::to_string(y1) + ")");
     EXPECT_EQ(rgbAt(shot, x0, y0), inside);
     EXPECT_EQ(rgbAt(shot, x1 - 1, y0), inside);
     EXPECT_EQ(rgbAt(shot, x0, y1 - 1), inside);

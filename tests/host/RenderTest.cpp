@@ -1,0 +1,559 @@
+#include "RenderTestSupport.h"
+#include "host/backend/Display.h"
+#include "host/core/Engine.h"
+#include "host/render/Camera.h"
+#include "host/render/ParticleEffect.h"
+#include "host/render/SpriteMask.h"
+#include "host/render/SpriteRenderer.h"
+#include "host/render/WorldText.h"
+#include "host/services/Services.h"
+#include "host/testing/Harness.h"
+
+#include <SDL_image.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using host::Camera;
+using host::Color;
+using host::Display;
+using host::ParticleEffect;
+using host::ParticleSettings;
+using host::Rect;
+using host::SceneObject;
+using host::SpriteMask;
+using host::SpriteRenderer;
+using host::Texture;
+using host::Vec2;
+using host::Vec3;
+using host::WorldText;
+using namespace rendertest;
+
+constexpr Color kRedColor{1, 0, 0, 1};
+constexpr Color kGreenColor{0, 1, 0, 1};
+constexpr Color kBlueColor{0, 0, 1, 1};
+
+// A 200×100 picture in memory under a camera that shows 2 × 1 world units: one world unit is
+// 100 pixels and the world origin is pixel (100, 50), so a sprite at 100 pixels per unit lands
+// pixel for pixel.
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SceneObject& eye = engine().createObject("Main Camera");
+        eye.setTag("MainCamera");
+        eye.setLocalPosition({0, 0, -10});
+        camera = &eye.addComponent<Camera>();
+        camera->setOrthographicSize(0.5f);
+        camera->setBackgroundColor(Color::black());
+        display = Display::openHeadless(200, 100);
+    }
+
+    host::Engine& engine() { return h.engine(); }
+
+    SpriteRenderer& spriteAt(const std::string& name, std::shared_ptr<host::Sprite> sprite,
+                             Vec3 position, SceneObject* parent = nullptr) {
+        SceneObject& o = engine().createObject(name, parent);
+        o.setLocalPosition(position);
+        return o.addComponent<SpriteRenderer>(std::move(sprite));
+    }
+
+    host::testing::Harness h;
+    Camera* camera = nullptr;
+    std::unique_ptr<Display> display;
+};
+
+// ---- placement --------------------------------------------------------------------------------
+
+struct PlacementCase {
+    const char* name;
+    Vec2 pivot; // fraction of the 20×10 sprite
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+    int x0, y0, x1, y1; // the expected pixel box
+};
+
+class SpritePlacement : public RenderTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(SpritePlacement, LandsOnThePixelsItsTransformAndPivotGive) {
+    const PlacementCase& c = GetParam();
+    SpriteRenderer& sprite = spriteAt("red", solidSprite(20, 10, kRedColor, c.pivot), c.position);
+    sprite.sceneObject().setLocalRotation(c.rotation);
+    sprite.sceneObject().setLocalScale(c.scale);
+    h.step();
+    expectBox(display->readPixels(), c.x0, c.y0, c.x1, c.y1, kRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpritePlacement,
+    ::testing::Values(
+        PlacementCase{"CentrePivot", {0.5f, 0.5f}, {0.5f, 0.2f}, 0, {1, 1, 1}, 140, 65, 160, 75},
+        PlacementCase{"BottomLeftPivot", {0, 0}, {0.5f, 0.2f}, 0, {1, 1, 1}, 150, 70, 170, 80},
+        PlacementCase{"TopRightPivot", {1, 1}, {-0.5f, -0.2f}, 0, {1, 1, 1}, 30, 20, 50, 30},
+        PlacementCase{"Scaled", {0.5f, 0.5f}, {0, 0}, 0, {2, 3, 1}, 80, 35, 120, 65},
+        PlacementCase{"MirroredAboutPivot", {0, 0}, {0, 0}, 0, {-1, 1, 1}, 80, 50, 100, 60},
+        PlacementCase{"QuarterTurn", {0.5f, 0.5f}, {0, 0}, 90, {1, 1, 1}, 95, 40, 105, 60},
+        PlacementCase{"QuarterTurnAboutCorner", {0, 0}, {0, 0}, 90, {1, 1, 1}, 90, 50, 100, 70}),
+    [](const ::testing::TestParamInfo<PlacementCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(RenderTest, FlipMirrorsThePictureAboutThePivot) {
+    SpriteRenderer& sprite =
+        spriteAt("halves", halvesSprite(20, 10, kRedColor, kBlueColor), {0, 0});
+    h.step();
+    Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 92, 50), kRed);
+    EXPECT_EQ(rgbAt(shot, 108, 50), kBlue);
+
+    sprite.setFlipX(true);
+    shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 92, 50), kBlue);
+    EXPECT_EQ(rgbAt(shot, 108, 50), kRed);
+}
+
+TEST_F(RenderTest, ColourTintsAndAlphaBlendsOverTheBackground) {
+    camera->setBackgroundColor({0, 0, 1, 1});
+    SpriteRenderer& white = spriteAt("white", solidSprite(20, 20, Color::white()), {0, 0});
+    white.setColor({0, 1, 0, 1});
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kGreen);
+    white.setColor({1, 0, 0, 0.5f});
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), (Rgb{128, 0, 127}));
+    white.setAlpha(0);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kBlue);
+}
+
+TEST_F(RenderTest, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
+    SpriteRenderer& sprite = spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0});
+    sprite.setEnabled(false);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kBlack);
+    sprite.setEnabled(true);
+    SceneObject& parent = engine().createObject("parent");
+    sprite.sceneObject().setParent(&parent);
+    parent.setActive(false);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kBlack);
+    parent.setActive(true);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed);
+}
+
+// ---- order ------------------------------------------------------------------------------------
+
+struct OrderCase {
+    const char* name;
+    int firstOrder;  // the red sprite, earlier in the hierarchy
+    int secondOrder; // the blue sprite, later
+    Rgb onTop;
+};
+
+class SpriteOrder : public RenderTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(SpriteOrder, HigherSortingOrderDrawsOverAndTiesGoByHierarchy) {
+    const OrderCase& c = GetParam();
+    spriteAt("red", solidSprite(40, 40, kRedColor), {-0.1f, 0}).setSortingOrder(c.firstOrder);
+    SceneObject& holder = engine().createObject("holder");
+    spriteAt("blue", solidSprite(40, 40, kBlueColor), {0.1f, 0}, &holder)
+        .setSortingOrder(c.secondOrder);
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 100, 50), c.onTop); // where they overlap
+    EXPECT_EQ(rgbAt(shot, 75, 50), kRed);
+    EXPECT_EQ(rgbAt(shot, 125, 50), kBlue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteOrder,
+                         ::testing::Values(OrderCase{"FirstHigher", 5, -3, kRed},
+                                           OrderCase{"SecondHigher", -98, -87, kBlue},
+                                           OrderCase{"TieLaterInHierarchy", 2, 2, kBlue}),
+                         [](const ::testing::TestParamInfo<OrderCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// ---- masks ------------------------------------------------------------------------------------
+
+// A window of 0.4 × 0.4 units at the origin (pixels [80, 120) × [30, 70)) holds a 1 × 1 unit
+// picture, red on its left half and blue on its right.
+class MaskTest : public RenderTest {
+protected:
+    MaskTest() : window(engine().createObject("window")) {
+        mask = &window.addComponent<SpriteMask>(Vec2{0.4f, 0.4f});
+        picture =
+            &spriteAt("picture", halvesSprite(100, 100, kRedColor, kBlueColor), {0, 0}, &window);
+    }
+    SceneObject& window;
+    SpriteMask* mask = nullptr;
+    SpriteRenderer* picture = nullptr;
+};
+
+TEST_F(MaskTest, ClipsThePictureInsideItToItsWindow) {
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 80, 30), kRed);
+    EXPECT_EQ(rgbAt(shot, 99, 69), kRed);
+    EXPECT_EQ(rgbAt(shot, 100, 30), kBlue);
+    EXPECT_EQ(rgbAt(shot, 119, 69), kBlue);
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{79, 50}, {120, 50}, {100, 29}, {100, 70}, {55, 5}}) {
+        EXPECT_EQ(rgbAt(shot, x, y), kBlack) << x << ", " << y;
+    }
+}
+
+TEST_F(MaskTest, ZoomedAndMovedPictureStaysClippedWhileTheWindowStays) {
+    picture->sceneObject().setLocalScale({2, 2, 1});
+    picture->sceneObject().setLocalPosition({0.1f, 0, 0}); // the halves now meet at pixel 110
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 80, 50), kRed);
+    EXPECT_EQ(rgbAt(shot, 106, 50), kRed); // the scaled picture blends a few pixels at 110
+    EXPECT_EQ(rgbAt(shot, 114, 50), kBlue);
+    EXPECT_EQ(rgbAt(shot, 119, 69), kBlue);
+    EXPECT_EQ(rgbAt(shot, 79, 50), kBlack);
+    EXPECT_EQ(rgbAt(shot, 120, 50), kBlack);
+    EXPECT_EQ(rgbAt(shot, 100, 70), kBlack);
+    EXPECT_EQ(rgbAt(shot, 100, 29), kBlack);
+    const Rect bounds = mask->worldBounds();
+    EXPECT_FLOAT_EQ(bounds.x, -0.2f);
+    EXPECT_FLOAT_EQ(bounds.width, 0.4f);
+}
+
+TEST_F(MaskTest, ClipsOnlyWhatLiesBelowItsObject) {
+    SpriteRenderer& outside = spriteAt("outside", solidSprite(20, 20, kGreenColor), {-0.6f, 0});
+    outside.setSortingOrder(1);
+    // The mask's own object may carry a frame picture: it is not cut by its own window.
+    window.addComponent<SpriteRenderer>(solidSprite(60, 60, kGreenColor)).setSortingOrder(-1);
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 40, 50), kGreen);
+    EXPECT_EQ(rgbAt(shot, 75, 50), kGreen); // the frame, beyond the window
+    EXPECT_EQ(rgbAt(shot, 85, 50), kRed);   // the picture over it, inside
+}
+
+TEST_F(MaskTest, NestedMasksClipToTheirOverlap) {
+    SceneObject& inner = engine().createObject("inner", &window);
+    inner.setLocalPosition({0.2f, 0, 0});
+    inner.addComponent<SpriteMask>(Vec2{0.2f, 0.2f}); // pixels [110, 130) × [40, 60)
+    spriteAt("green", solidSprite(100, 100, kGreenColor), {0, 0}, &inner).setSortingOrder(1);
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 110, 40), kGreen);
+    EXPECT_EQ(rgbAt(shot, 119, 59), kGreen);
+    EXPECT_EQ(rgbAt(shot, 109, 50), kBlue); // the outer picture
+    EXPECT_EQ(rgbAt(shot, 120, 50), kBlack);
+    EXPECT_EQ(rgbAt(shot, 115, 60), kBlue); // above the inner window: cut there
+}
+
+// ---- bounds -----------------------------------------------------------------------------------
+
+struct BoundsCase {
+    const char* name;
+    Vec2 pivot;
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+    Rect expected;
+};
+
+class SpriteBounds : public RenderTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(SpriteBounds, FollowPivotTransformAndPixelsPerUnit) {
+    const BoundsCase& c = GetParam();
+    SpriteRenderer& sprite =
+        spriteAt("sprite", solidSprite(20, 10, kRedColor, c.pivot), c.position);
+    sprite.sceneObject().setLocalRotation(c.rotation);
+    sprite.sceneObject().setLocalScale(c.scale);
+    SpriteMask& mask = sprite.sceneObject().addComponent<SpriteMask>(sprite.sprite());
+    for (const Rect& r : {sprite.worldBounds(), mask.worldBounds()}) {
+        EXPECT_NEAR(r.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(r.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(r.width, c.expected.width, 1e-5f);
+        EXPECT_NEAR(r.height, c.expected.height, 1e-5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpriteBounds,
+    ::testing::Values(
+        BoundsCase{"Centre", {0.5f, 0.5f}, {1, 2, 0}, 0, {1, 1, 1}, {0.9f, 1.95f, 0.2f, 0.1f}},
+        BoundsCase{"CornerScaled", {0, 0}, {1, 2, 0}, 0, {2, 3, 1}, {1, 2, 0.4f, 0.3f}},
+        BoundsCase{"CornerTurned", {0, 0}, {1, 2, 0}, 90, {1, 1, 1}, {0.9f, 2, 0.1f, 0.2f}},
+        BoundsCase{"Mirrored", {0, 0}, {0, 0, 0}, 0, {-1, 1, 1}, {-0.2f, 0, 0.2f, 0.1f}}),
+    [](const ::testing::TestParamInfo<BoundsCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(RenderTest, BoundsOfAMaskWithoutSpriteAreItsSizeAroundTheObject) {
+    SceneObject& parent = engine().createObject("parent");
+    parent.setLocalScale({2, 2, 1});
+    SceneObject& o = engine().createObject("mask", &parent);
+    o.setLocalPosition({1, 0, 0});
+    const Rect r = o.addComponent<SpriteMask>(Vec2{3, 1}).worldBounds();
+    EXPECT_FLOAT_EQ(r.x, -1.0f);
+    EXPECT_FLOAT_EQ(r.y, -1.0f);
+    EXPECT_FLOAT_EQ(r.width, 6.0f);
+    EXPECT_FLOAT_EQ(r.height, 2.0f);
+}
+
+// ---- textures ---------------------------------------------------------------------------------
+
+TEST_F(RenderTest, ChangedPixelsShowAfterApplyAndUnchangedOnesUploadOnce) {
+    auto sprite = solidSprite(20, 20, kRedColor);
+    spriteAt("sprite", sprite, {0, 0});
+    h.step(3);
+    EXPECT_EQ(display->sceneRenderer().uploadCount(), 1);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed);
+
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            sprite->texture->setPixel(x, y, kGreenColor);
+        }
+    }
+    h.step();
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed); // not applied yet
+    sprite->texture->apply();
+    h.step();
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kGreen);
+    EXPECT_EQ(display->sceneRenderer().uploadCount(), 2);
+}
+
+TEST_F(RenderTest, TextureRowsKeepTheirOrderOnScreen) {
+    // Bottom row first: row 0 red, so the lower half on screen is red.
+    auto texture = std::make_shared<Texture>(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            texture->setPixel(x, y, y < 5 ? kRedColor : kBlueColor);
+        }
+    }
+    spriteAt("rows", host::Sprite::ofTexture(texture), {0, 0});
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 100, 46), kRed);
+    EXPECT_EQ(rgbAt(shot, 100, 53), kBlue);
+}
+
+TEST_F(RenderTest, ASpriteRectangleShowsOnlyItsPartOfTheTexture) {
+    auto texture = halvesSprite(20, 10, kRedColor, kBlueColor)->texture;
+    auto right = std::make_shared<host::Sprite>();
+    right->texture = texture;
+    right->rect = {10, 0, 10, 10};
+    right->pivot = {5, 5};
+    spriteAt("right", right, {0, 0});
+    expectBox(display->readPixels(), 95, 45, 105, 55, kBlue);
+}
+
+TEST_F(RenderTest, TexturesOutliveTheDisplayThatDrewThem) {
+    auto sprite = solidSprite(8, 8, kRedColor);
+    spriteAt("sprite", sprite, {0, 0});
+    h.step();
+    display.reset(); // its renderer and every texture uploaded to it go
+    display = Display::openHeadless(200, 100);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed); // uploaded again to the new one
+    display.reset();
+    sprite.reset(); // frees nothing twice
+    for (SceneObject* root : engine().roots()) {
+        engine().destroy(root);
+    }
+}
+
+TEST_F(RenderTest, ResizingThePictureInMemoryFollowsTheScreen) {
+    spriteAt("sprite", solidSprite(20, 20, kRedColor), {0, 0});
+    display->resize(400, 200);
+    EXPECT_EQ(host::Services::screen().width(), 400);
+    EXPECT_EQ(host::Services::screen().height(), 200);
+    const Texture shot = display->readPixels();
+    ASSERT_EQ(shot.width(), 400);
+    // The camera shows the same world: one unit is now 200 pixels.
+    expectBox(shot, 180, 80, 220, 120, kRed);
+}
+
+// ---- text in the world ------------------------------------------------------------------------
+
+TEST_F(RenderTest, WorldTextDrawsInsideItsBoundsAndSetsItsPictureOnlyWhenItChanges) {
+    SceneObject& o = engine().createObject("label");
+    WorldText& label = o.addComponent<WorldText>("Hi");
+    host::TextStyle style;
+    style.pixelSize = 30;
+    label.setStyle(style);
+    label.setColor(kGreenColor);
+    const std::shared_ptr<Texture> first = label.texture();
+    ASSERT_TRUE(first);
+    const Rect bounds = label.worldBounds();
+    EXPECT_NEAR(bounds.width, static_cast<float>(first->width()) / 100.0f, 1e-6f);
+    EXPECT_NEAR(bounds.center().x, 0.0f, 1e-6f);
+
+    const Texture shot = display->readPixels();
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (rgbAt(shot, x, y) == kBlack) {
+                continue;
+            }
+            const Vec2 world{(static_cast<float>(x) + 0.5f - 100) / 100,
+                             (static_cast<float>(y) + 0.5f - 50) / 100};
+            (bounds.contains(world) ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+
+    label.setAlpha(0.3f);
+    h.step(2);
+    EXPECT_EQ(label.texture(), first); // a fade only blends
+    label.setText("Hi");
+    EXPECT_EQ(label.texture(), first);
+    label.setText("Hello");
+    EXPECT_NE(label.texture(), first);
+    label.setText("");
+    EXPECT_EQ(label.texture(), nullptr);
+}
+
+// ---- particles --------------------------------------------------------------------------------
+
+ParticleSettings burst() {
+    ParticleSettings s;
+    s.count = 12;
+    s.lifetime = 0.5f;
+    s.minSpeed = 0.5f;
+    s.maxSpeed = 1.0f;
+    s.startSize = 0.05f;
+    s.endSize = 0.01f;
+    s.startColor = kGreenColor;
+    s.endColor = {0, 1, 0, 0};
+    return s;
+}
+
+TEST_F(RenderTest, ABurstLivesForItsLifetimeThenIsGone) {
+    SceneObject& o = engine().createObject("effect");
+    o.setLocalPosition({0.5f, 0, 0});
+    ParticleEffect& effect = o.addComponent<ParticleEffect>(burst());
+    EXPECT_FALSE(effect.isAlive());
+    effect.play();
+    ASSERT_TRUE(effect.isAlive());
+    EXPECT_EQ(effect.particles().size(), 12u);
+    h.setFrameTime(0.1f);
+    h.step(4); // 0.4 s
+    EXPECT_TRUE(effect.isAlive());
+    for (const host::Particle& p : effect.particles()) {
+        const float d = (p.position - Vec2{0.5f, 0}).length();
+        EXPECT_GE(d, 0.5f * 0.4f - 1e-4f);
+        EXPECT_LE(d, 1.0f * 0.4f + 1e-4f);
+    }
+    h.step(1); // 0.5 s
+    EXPECT_FALSE(effect.isAlive());
+}
+
+TEST_F(RenderTest, ABurstIsDrawnWhereItFliesAndClearEndsIt) {
+    SceneObject& o = engine().createObject("effect");
+    ParticleSettings s = burst();
+    s.minSpeed = s.maxSpeed = 0.0f;
+    s.startSize = s.endSize = 0.1f;
+    s.endColor = kGreenColor;
+    ParticleEffect& effect = o.addComponent<ParticleEffect>(s);
+    effect.play();
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kGreen);
+    EXPECT_EQ(rgbAt(display->readPixels(), 120, 50), kBlack);
+    effect.clear();
+    EXPECT_FALSE(effect.isAlive());
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kBlack);
+}
+
+TEST_F(RenderTest, ParticlesFallWithGravityAndFreezeWhenTimeStops) {
+    SceneObject& o = engine().createObject("effect");
+    ParticleSettings s = burst();
+    s.count = 1;
+    s.lifetime = 10;
+    s.minSpeed = s.maxSpeed = 0.0f;
+    s.gravity = {0, -2};
+    ParticleEffect& effect = o.addComponent<ParticleEffect>(s);
+    effect.play();
+    h.setFrameTime(0.25f);
+    h.step(2);
+    const float y = effect.particles().at(0).position.y;
+    EXPECT_LT(y, -0.25f); // at least g t² / 2 below
+    EXPECT_GT(y, -0.5f);  // and at most g t²
+    engine().setTimeScale(0);
+    h.step(4);
+    EXPECT_EQ(effect.particles().at(0).position.y, y);
+}
+
+TEST_F(RenderTest, BurstsRepeatFromTheSameSeedAndDifferAcrossSeeds) {
+    auto burstOf = [&](std::uint32_t seed) {
+        SceneObject& o = engine().createObject("effect");
+        ParticleEffect& effect = o.addComponent<ParticleEffect>(burst());
+        effect.setSeed(seed);
+        effect.play();
+        std::vector<Vec2> velocities;
+        for (const host::Particle& p : effect.particles()) {
+            velocities.push_back(p.velocity);
+        }
+        return velocities;
+    };
+    EXPECT_EQ(burstOf(7), burstOf(7));
+    EXPECT_NE(burstOf(7), burstOf(8));
+}
+
+// ---- read-back --------------------------------------------------------------------------------
+
+TEST_F(RenderTest, ScreenshotWritesAPngWithTheDrawnPixels) {
+    spriteAt("red", solidSprite(30, 20, kRedColor), {-0.3f, 0.1f});
+    spriteAt("blue", solidSprite(10, 40, kBlueColor), {0.6f, -0.1f});
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "velmora-render-shot.png";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(display->screenshot(file.string()));
+
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    const Texture drawn = display->readPixels();
+    ASSERT_EQ(rgba->w, drawn.width());
+    ASSERT_EQ(rgba->h, drawn.height());
+    int differing = 0;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) +
+                          static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            const Rgb stored{row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+            differing += stored == rgbAt(drawn, x, rgba->h - 1 - y) ? 0 : 1;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(rgbAt(drawn, 70, 60), kRed);
+    EXPECT_EQ(rgbAt(drawn, 160, 40), kBlue);
+    std::filesystem::remove(file);
+}
+
+TEST_F(RenderTest, AScreenshotThatCannotBeWrittenFailsAndSaysWhy) {
+    EXPECT_FALSE(display->screenshot("/nonexistent-folder/shot.png"));
+    EXPECT_GE(h.log().count(host::LogLevel::Error), 1);
+}
+
+TEST_F(RenderTest, AWindowDrawsTheSamePixelsAsThePictureInMemory) {
+    spriteAt("red", solidSprite(30, 20, kRedColor), {-0.3f, 0.1f});
+    const Texture inMemory = display->readPixels();
+    display.reset();
+    display = Display::openWindow("render test", 200, 100, false);
+    ASSERT_TRUE(display) << "the dummy video driver makes windows";
+    EXPECT_FALSE(display->headless());
+    EXPECT_EQ(host::Services::screen().width(), 200);
+    EXPECT_EQ(host::Services::screen().height(), 100);
+    h.step(); // draws and presents
+    const Texture onScreen = display->readPixels();
+    ASSERT_EQ(onScreen.width(), 200);
+    ASSERT_EQ(onScreen.height(), 100);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            differing += rgbAt(onScreen, x, y) == rgbAt(inMemory, x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
