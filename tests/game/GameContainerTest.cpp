@@ -143,7 +143,7 @@ TEST_F(GameContainerTest, ZoomedAndPannedPictureGivesTheSameAnswer) {
     SceneObject& pic = gc_->srcLeft->sceneObject();
     const auto before = gc_->checkIsTapDiffrenceArea(at(true, 110, 70));
     pic.setLocalScale({2, 2, 1});
-    pic.setLocalPosition({-0.4f, 0.3f, 0});
+    pic.setLocalPosition({-0.4f, -0.3f, 0});
     const Vec3 world = at(true, 110, 70);
     const auto zoomed = gc_->checkIsTapDiffrenceArea(world);
     ASSERT_TRUE(before && zoomed);
