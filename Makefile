@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-asan bench format format-check clean
+.PHONY: all setup build run demo test test-dev test-asan bench fuzz format format-check clean
 
 all: build
 
@@ -40,6 +40,16 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	@./build/release/bench/velmora_bench
+
+# Each fuzz target for FUZZ_SECONDS (default 60), corpora under build/fuzz/corpus/.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@for t in build/fuzz/fuzz/*Fuzz; do \
+	    mkdir -p build/fuzz/corpus/$$(basename $$t); \
+	    $$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build/fuzz/corpus/$$(basename $$t) || exit 1; \
+	done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,77 +1,138 @@
-// The desktop game.
-#include <SDL.h>
+// The desktop game: a window, the engine's frame loop, and the services set up for this user.
+#include "game/scenes/DemoScene.h"
+#include "game/shell/LaunchOptions.h"
+#include "host/audio/Audio.h"
+#include "host/backend/Display.h"
+#include "host/core/Engine.h"
+#include "host/core/Log.h"
+#include "host/l10n/LocalizationTable.h"
+#include "host/services/FileSystem.h"
+#include "host/services/PreferenceStore.h"
+#include "host/services/Services.h"
 
+#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-
-#include "host/core/Engine.h"
+#include <vector>
 
 namespace {
-bool hasFlag(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], flag) == 0) {
-            return true;
-        }
+
+constexpr float kLongestFrame =
+    0.1f; // a stall (a dragged window, a debugger) is not a leap in time
+
+// Without a display SDL would quietly fall back to its offscreen driver and run unseen, so pick
+// the windowing system ourselves and say plainly when there is none.
+bool chooseVideoDriver() {
+    if (std::getenv("SDL_VIDEODRIVER")) {
+        return true;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 && *x11) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return true;
+    }
+    if (wayland && *wayland) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        return true;
     }
     return false;
 }
+
+void noDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "velmora: no display found (%s); run it under a virtual display, for example: "
+                 "xvfb-run -a make run\n",
+                 why.c_str());
+}
+
+// The desktop's counterpart of a phone sending the app to the background.
+void forwardAppEvents(const SDL_Event& event) {
+    host::Engine& engine = host::Engine::instance();
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            engine.sendAppPause(true);
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            engine.sendAppPause(false);
+        }
+    } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
+        engine.sendAppPause(true);
+    } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+        engine.sendAppPause(false);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (hasFlag(argc, argv, "--help")) {
-        std::puts("usage: velmora [--dev] [--demo] [--data-dir DIR] [--lang NAME] [--window WxH]");
+    const velmora::LaunchParse parsed =
+        velmora::parseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(),
+                     velmora::launchUsage().c_str());
+        return 2;
+    }
+    const velmora::LaunchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(velmora::launchUsage().c_str(), stdout);
         return 0;
     }
-    // Without a display SDL would quietly fall back to its offscreen driver and run unseen, so
-    // pick the windowing system ourselves and say plainly when there is none.
-    if (!std::getenv("SDL_VIDEODRIVER")) {
-        const char* x11 = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (x11 && *x11) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        } else if (wayland && *wayland) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-        } else {
-            std::fprintf(stderr, "velmora: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                                 "run it under a virtual display, for example: xvfb-run -a make run\n");
-            return 1;
-        }
-    }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "velmora: no display found (%s); run it under a virtual display, for example: "
-                     "xvfb-run -a make run\n",
-                     SDL_GetError());
+    if (!chooseVideoDriver()) {
+        noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540,
-                                          960, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        std::fprintf(stderr, "velmora: cannot open a window: %s\n", SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        noDisplay(SDL_GetError());
+        return 1;
+    }
+
+    host::Services::setDevelopmentRun(options.developmentRun);
+    const std::string dataDir = options.dataDir ? *options.dataDir : host::defaultDataDir();
+    host::Services::setPrefs(std::make_unique<host::FilePreferenceStore>(
+        dataDir + "/" + std::string(host::kPrefsFileName), host::realFileSystem()));
+
+    host::Engine& engine = host::Engine::instance();
+    host::Audio::useMixerBackend();
+    auto& texts = host::LocalizationTable::instance();
+    texts.loadDefault();
+    texts.startLanguage(host::LocalizationTable::preferredLocales());
+    if (options.language) {
+        texts.setCurrentLanguage(*options.language);
+    }
+
+    auto display =
+        host::Display::openWindow("Velmora", options.windowWidth, options.windowHeight, true);
+    if (!display) {
+        std::fprintf(stderr, "velmora: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    host::Engine& engine = host::Engine::instance();
-    bool running = true;
+
+    // Until the home screen lands, the program opens on the engine demo.
+    velmora::registerDemoScene(engine);
+    engine.loadScene(velmora::kDemoSceneName);
+
+    int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();
-    while (running) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) {
-                running = false;
-            }
-        }
+    bool screenshotWritten = true;
+    while (display->pumpEvents(forwardAppEvents)) {
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        float dt =
+            static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
         last = now;
-        engine.step(dt);
-        SDL_Delay(16);
+        engine.step(dt > kLongestFrame ? kLongestFrame : dt);
+        if (options.frames && ++frame >= *options.frames) {
+            if (options.screenshot) {
+                screenshotWritten = display->screenshot(*options.screenshot);
+            }
+            break;
+        }
     }
+
     engine.sendAppQuit();
     host::Engine::shutdown();
-    SDL_DestroyWindow(window);
+    display.reset();
     SDL_Quit();
-    return 0;
+    return screenshotWritten ? 0 : 1;
 }

@@ -17,7 +17,8 @@ public:
 
     CheckResult() = default;
     CheckResult(bool dif, host::Vec2 pos, host::Vec2 size, bool first)
-        : isDiference(dif), diferencePos(pos.x, pos.y, 0.0f), diferenceSize(size), isFirstCheck(first) {}
+        : isDiference(dif), diferencePos(pos.x, pos.y, 0.0f), diferenceSize(size),
+          isFirstCheck(first) {}
 };
 
 } // namespace velmora

@@ -100,8 +100,12 @@ void GameContainer::setPicturesActive(bool active) {
     }
 }
 
-void GameContainer::hidePicture() { setPicturesActive(false); }
+void GameContainer::hidePicture() {
+    setPicturesActive(false);
+}
 
-void GameContainer::revealPicture() { setPicturesActive(true); }
+void GameContainer::revealPicture() {
+    setPicturesActive(true);
+}
 
 } // namespace velmora

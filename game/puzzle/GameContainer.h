@@ -6,10 +6,6 @@
 // over 100 pixels per unit), so markers placed with it follow the picture when it is zoomed.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "game/puzzle/CheckResult.h"
 #include "game/puzzle/DiffArea.h"
 #include "host/core/Component.h"
@@ -17,6 +13,10 @@
 #include "host/render/SpriteMask.h"
 #include "host/render/SpriteRenderer.h"
 #include "host/render/Texture.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 

@@ -16,17 +16,19 @@ bool parseSize(const std::string& text, int& w, int& h) {
     if (x == std::string::npos) {
         return false;
     }
-    return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 8192 &&
-           h <= 8192;
+    return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w >= 64 &&
+           h >= 64 && w <= 8192 && h <= 8192;
 }
 } // namespace
 
 std::string launchUsage() {
     return "usage: velmora [--dev] [--demo] [--data-dir DIR] [--lang NAME] [--window WxH]\n"
            "               [--frames N] [--screenshot FILE.png]\n"
-           "  --dev         development run: simulated safe areas and the platform fallbacks' log lines\n"
+           "  --dev         development run: simulated safe areas and the platform fallbacks' log "
+           "lines\n"
            "  --demo        the engine demo scene\n"
-           "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or ~/.local/share/velmora)\n"
+           "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
+           "~/.local/share/velmora)\n"
            "  --lang        language for this run, e.g. French\n"
            "  --window      window size in pixels, e.g. 540x960\n"
            "  --frames      quit after N frames\n"

@@ -31,7 +31,8 @@ std::unique_ptr<Display> Display::openWindow(const std::string& title, int width
     }
     std::unique_ptr<Display> d(new Display());
     d->ownsVideo_ = true;
-    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+    const Uint32 flags =
+        SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   width, height, flags);
     if (!d->window_) {
@@ -50,6 +51,7 @@ std::unique_ptr<Display> Display::openWindow(const std::string& title, int width
         return nullptr;
     }
     d->scene_ = std::make_unique<SceneRenderer>(d->renderer_);
+    d->drawEachFrame_ = true;
     d->syncSize();
     d->attach(Engine::instance());
     return d;

@@ -4,10 +4,13 @@
 // accelerated renderer (the software one when there is none), or a software renderer on an
 // XRGB surface with no window and no video driver at all, which gives exact, repeatable pixels.
 //
-// Opening a display joins it to the current engine's Draw phase: each frame it draws and, for a
-// window, presents. Open it after the engine (and, in tests, after the harness) exists; the
-// screen size of Services::screen() follows the display: set at opening, and for a window kept
-// equal to its drawable size (pumpEvents and every frame check it).
+// Opening a display joins it to the current engine's Draw phase: a window draws and presents
+// each frame. A picture in memory draws when it is read (readPixels, screenshot), which gives
+// the same pixels, since drawing only shows the present state, at a fraction of the cost (a
+// 1080 × 1920 software frame takes about 20 to 30 ms); setDrawEachFrame(true) draws it each frame
+// too. Open a display after the engine (and, in tests, after the harness) exists; the screen
+// size of Services::screen() follows the display: set at opening, and for a window kept equal
+// to its drawable size (pumpEvents and every frame check it).
 //
 // The loop of a game:
 //   auto display = host::Display::openWindow("Velmora", 540, 960, true);
@@ -61,6 +64,7 @@ public:
 
     // Joins the engine's Draw phase (opening joins Engine::instance()). Without it, or with
     // setDrawEachFrame(false), frames are drawn only by drawFrame and the read-backs.
+    bool drawsEachFrame() const { return drawEachFrame_; }
     void attach(Engine& engine);
     void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }
     // Draws the present state of the engine's scenes (no present).
@@ -85,7 +89,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     bool ownsVideo_ = false;
     bool quitRequested_ = false;
-    bool drawEachFrame_ = true;
+    bool drawEachFrame_ = false;
     int width_ = 0;
     int height_ = 0;
     Engine* engine_ = nullptr;

@@ -6,9 +6,13 @@
 
 namespace host {
 
-const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -29,14 +33,24 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroying_ && owner_->activeInHierarchy() && !owner_->isDestroying();
 }
 
-bool Component::isDestroying() const { return destroying_ || owner_->isDestroying(); }
+bool Component::isDestroying() const {
+    return destroying_ || owner_->isDestroying();
+}
 
-RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) {
+    return engine().startRoutine(*this, std::move(routine));
+}
 
-void Component::stopRoutine(RoutineHandle routine) { engine().stopRoutine(routine); }
+void Component::stopRoutine(RoutineHandle routine) {
+    engine().stopRoutine(routine);
+}
 
-void Component::stopAllRoutines() { engine().stopRoutinesOf(*this); }
+void Component::stopAllRoutines() {
+    engine().stopRoutinesOf(*this);
+}
 
-std::string Component::describe() const { return owner_->name() + "/" + typeName(*this); }
+std::string Component::describe() const {
+    return owner_->name() + "/" + typeName(*this);
+}
 
 } // namespace host

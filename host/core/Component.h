@@ -19,11 +19,11 @@
 // Every call runs inside the error boundary.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "host/core/Handle.h"
 #include "host/core/Routine.h"
+
+#include <string>
+#include <vector>
 
 namespace host {
 

@@ -1,13 +1,13 @@
 #include "host/core/Engine.h"
 
-#include <algorithm>
-#include <stdexcept>
-#include <unordered_set>
-
 #include "host/core/Guard.h"
 #include "host/core/Log.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
 
 namespace host {
 
@@ -23,8 +23,12 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
-double routineClockNow() { return current ? current->time().time : 0.0; }
-long long routineFrameNow() { return current ? current->time().frameCount : 0; }
+double routineClockNow() {
+    return current ? current->time().time : 0.0;
+}
+long long routineFrameNow() {
+    return current ? current->time().frameCount : 0;
+}
 
 struct Engine::RoutineEntry {
     unsigned long long id = 0;
@@ -171,8 +175,9 @@ std::vector<std::unique_ptr<SceneObject>>& Engine::siblingsOf(SceneObject& objec
 
 std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
     auto& siblings = siblingsOf(object);
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [&](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [&](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
     if (it == siblings.end()) {
         throw std::logic_error("scene object '" + object.name() + "' is not in its parent's list");
     }
@@ -347,12 +352,15 @@ void Engine::flushDestroyed() {
             }
         }
     }
-    awake_.erase(std::remove_if(awake_.begin(), awake_.end(), [](const Handle<Component>& h) { return !h; }),
-                 awake_.end());
+    awake_.erase(
+        std::remove_if(awake_.begin(), awake_.end(), [](const Handle<Component>& h) { return !h; }),
+        awake_.end());
 }
 
 namespace {
-bool runnable(const Component& c) { return c.isActiveAndEnabled(); }
+bool runnable(const Component& c) {
+    return c.isActiveAndEnabled();
+}
 } // namespace
 
 void Engine::runStarts() {
@@ -386,9 +394,13 @@ void Engine::registerTemplate(const std::string& name, TemplateBuilder builder) 
     templates_[name] = std::move(builder);
 }
 
-bool Engine::hasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+bool Engine::hasTemplate(const std::string& name) const {
+    return templates_.count(name) != 0;
+}
 
-void Engine::beginScope() { scopes_.emplace_back(); }
+void Engine::beginScope() {
+    scopes_.emplace_back();
+}
 
 void Engine::endScope() {
     std::vector<Handle<SceneObject>> built = std::move(scopes_.back());
@@ -447,7 +459,9 @@ SceneObject& Engine::instantiate(const std::string& templateName, SceneObject* p
     return root.require();
 }
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
 
 void Engine::loadScene(const std::string& name) {
     if (!scenes_.count(name)) {
@@ -483,7 +497,8 @@ void Engine::addSystem(FramePhase phase, const std::string& key, std::function<v
 }
 
 void Engine::removeSystem(const std::string& key) {
-    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [&](const System& s) { return s.key == key; }),
+    systems_.erase(std::remove_if(systems_.begin(), systems_.end(),
+                                  [&](const System& s) { return s.key == key; }),
                    systems_.end());
 }
 
@@ -530,7 +545,8 @@ void Engine::step(float dt) {
 // ---- app lifecycle ---------------------------------------------------------------------------
 
 void Engine::addAppHook(const std::string& key, std::function<void(bool, bool)> hook) {
-    appHooks_.erase(std::remove_if(appHooks_.begin(), appHooks_.end(), [&](const auto& h) { return h.first == key; }),
+    appHooks_.erase(std::remove_if(appHooks_.begin(), appHooks_.end(),
+                                   [&](const auto& h) { return h.first == key; }),
                     appHooks_.end());
     appHooks_.emplace_back(key, std::move(hook));
 }
@@ -539,7 +555,8 @@ void Engine::sendAppPause(bool paused) {
     std::vector<Handle<Component>> snapshot = awake_;
     for (auto& h : snapshot) {
         if (Component* c = h.get(); c && runnable(*c)) {
-            guarded([&] { return c->describe() + " onApplicationPause"; }, [&] { c->onApplicationPause(paused); });
+            guarded([&] { return c->describe() + " onApplicationPause"; },
+                    [&] { c->onApplicationPause(paused); });
         }
     }
     auto hooks = appHooks_;
@@ -555,7 +572,8 @@ void Engine::sendAppQuit() {
     std::vector<Handle<Component>> snapshot = awake_;
     for (auto& h : snapshot) {
         if (Component* c = h.get(); c && runnable(*c)) {
-            guarded([&] { return c->describe() + " onApplicationQuit"; }, [&] { c->onApplicationQuit(); });
+            guarded([&] { return c->describe() + " onApplicationQuit"; },
+                    [&] { c->onApplicationQuit(); });
         }
     }
     auto hooks = appHooks_;
@@ -597,7 +615,8 @@ bool Engine::resume(RoutineEntry& entry) {
     auto& promise = entry.handle.promise();
     if (promise.error) {
         std::exception_ptr error = std::exchange(promise.error, nullptr);
-        guarded([&] { return "routine of " + entry.ownerName; }, [&] { std::rethrow_exception(error); });
+        guarded([&] { return "routine of " + entry.ownerName; },
+                [&] { std::rethrow_exception(error); });
         entry.done = true;
     } else if (entry.handle.done()) {
         entry.done = true;
@@ -651,16 +670,19 @@ void Engine::resumeRoutines(bool endOfFrame) {
         }
     }
     // Free what finished or was stopped; a routine that is running right now stays.
-    auto finished = [](const std::unique_ptr<RoutineEntry>& e) { return (e->done || e->stopped) && !e->running; };
+    auto finished = [](const std::unique_ptr<RoutineEntry>& e) {
+        return (e->done || e->stopped) && !e->running;
+    };
     for (auto& e : routines_) {
         if (finished(e)) {
             e->handle.destroy();
             e->handle = {};
         }
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::unique_ptr<RoutineEntry>& e) { return !e->handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(),
+                       [](const std::unique_ptr<RoutineEntry>& e) { return !e->handle; }),
+        routines_.end());
 }
 
 void Engine::stopRoutine(RoutineHandle routine) {

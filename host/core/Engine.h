@@ -15,15 +15,15 @@
 // Objects created during a frame wake at once (their start and updates begin next frame).
 #pragma once
 
+#include "host/core/Component.h"
+#include "host/core/Routine.h"
+#include "host/core/SceneObject.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "host/core/Component.h"
-#include "host/core/Routine.h"
-#include "host/core/SceneObject.h"
 
 namespace host {
 
@@ -31,7 +31,7 @@ struct Time {
     float deltaTime = 0.0f;         // scaled duration of the current frame
     float unscaledDeltaTime = 0.0f; // the frame's real duration
     float timeScale = 1.0f;
-    double time = 0.0;              // scaled time since start
+    double time = 0.0; // scaled time since start
     double unscaledTime = 0.0;
     long long frameCount = 0;
 };

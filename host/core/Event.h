@@ -8,6 +8,9 @@
 // so adds and removes pair up like subscriptions.
 #pragma once
 
+#include "host/core/Guard.h"
+#include "host/core/Handle.h"
+
 #include <array>
 #include <cstring>
 #include <functional>
@@ -16,9 +19,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "host/core/Guard.h"
-#include "host/core/Handle.h"
 
 namespace host {
 

@@ -1,9 +1,9 @@
 // What fades: sprites, UI images and text labels carry a colour whose alpha tweens can change.
 #pragma once
 
-#include <string>
-
 #include "host/core/Math.h"
+
+#include <string>
 
 namespace host {
 

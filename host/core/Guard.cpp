@@ -8,8 +8,8 @@ namespace host {
 
 std::string demangle(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && text ? text.get() : mangled;
     // Class names read better in log lines without their namespaces.
     for (const std::string noise : {"(anonymous namespace)::", "velmora::", "host::"}) {

@@ -5,17 +5,19 @@
 // happened, and the frame goes on.
 #pragma once
 
+#include "host/core/Log.h"
+
 #include <exception>
 #include <string>
 #include <utility>
-
-#include "host/core/Log.h"
 
 namespace host {
 
 std::string demangle(const char* mangled);
 
-template <class T> std::string typeName(const T& value) { return demangle(typeid(value).name()); }
+template <class T> std::string typeName(const T& value) {
+    return demangle(typeid(value).name());
+}
 
 void logCaughtError(const std::string& where, const char* what);
 

@@ -48,7 +48,8 @@ public:
     Handle(T* target) : ptr_(target), life_(target ? target->lifeToken() : nullptr) {}
     Handle(T& target) : Handle(&target) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& other) : ptr_(other.get()), life_(other.get() ? other.token() : nullptr) {}
+    Handle(const Handle<U>& other)
+        : ptr_(other.get()), life_(other.get() ? other.token() : nullptr) {}
 
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Handle(const std::unique_ptr<U>& owner) : Handle(static_cast<T*>(owner.get())) {}
@@ -62,7 +63,8 @@ public:
     T& require() const {
         T* target = get();
         if (!target) {
-            throw MissingReferenceError("the referenced object has been destroyed or was never set");
+            throw MissingReferenceError(
+                "the referenced object has been destroyed or was never set");
         }
         return *target;
     }

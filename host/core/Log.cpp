@@ -36,9 +36,13 @@ void log::write(LogLevel level, const std::string& text) {
     }
 }
 
-void log::setStderrLevel(LogLevel level) { stderrLevel() = level; }
+void log::setStderrLevel(LogLevel level) {
+    stderrLevel() = level;
+}
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    captures().push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& list = captures();

@@ -27,11 +27,15 @@ template <class... Args> std::string concat(const Args&... args) {
     (out << ... << args);
     return out.str();
 }
-template <class... Args> void info(const Args&... args) { write(LogLevel::Info, concat(args...)); }
+template <class... Args> void info(const Args&... args) {
+    write(LogLevel::Info, concat(args...));
+}
 template <class... Args> void warning(const Args&... args) {
     write(LogLevel::Warning, concat(args...));
 }
-template <class... Args> void error(const Args&... args) { write(LogLevel::Error, concat(args...)); }
+template <class... Args> void error(const Args&... args) {
+    write(LogLevel::Error, concat(args...));
+}
 
 // Lines below this level are not written to stderr (captures still see them).
 void setStderrLevel(LogLevel level);

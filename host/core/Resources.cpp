@@ -1,21 +1,21 @@
 #include "host/core/Resources.h"
 
+#include "velmora/BuildSettings.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-
-#include "velmora/BuildSettings.h"
 
 namespace host {
 
 namespace {
 
 struct Cache {
-    std::vector<std::filesystem::path> folders{velmora::build::kAssetsDir, velmora::build::kGeneratedAssetsDir};
+    std::vector<std::filesystem::path> folders{velmora::build::kAssetsDir,
+                                               velmora::build::kGeneratedAssetsDir};
     // Keyed by kind and name, so a sprite and its texture are cached apart.
     std::map<std::string, std::shared_ptr<const void>> entries;
 };
@@ -25,7 +25,9 @@ Cache& cache() {
     return c;
 }
 
-std::string key(const char* kind, const std::string& name) { return std::string(kind) + ":" + name; }
+std::string key(const char* kind, const std::string& name) {
+    return std::string(kind) + ":" + name;
+}
 
 bool safeName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) {
@@ -45,16 +47,23 @@ bool safeName(const std::string& name) {
 
 template <class T> std::shared_ptr<T> cached(const std::string& k) {
     auto it = cache().entries.find(k);
-    return it == cache().entries.end() ? nullptr : std::static_pointer_cast<T>(std::const_pointer_cast<void>(it->second));
+    return it == cache().entries.end()
+               ? nullptr
+               : std::static_pointer_cast<T>(std::const_pointer_cast<void>(it->second));
 }
 
 } // namespace
 
-void Resources::setFolders(std::vector<std::filesystem::path> folders) { cache().folders = std::move(folders); }
+void Resources::setFolders(std::vector<std::filesystem::path> folders) {
+    cache().folders = std::move(folders);
+}
 
-const std::vector<std::filesystem::path>& Resources::folders() { return cache().folders; }
+const std::vector<std::filesystem::path>& Resources::folders() {
+    return cache().folders;
+}
 
-std::optional<std::filesystem::path> Resources::locate(const std::string& name, const std::string& extension) {
+std::optional<std::filesystem::path> Resources::locate(const std::string& name,
+                                                       const std::string& extension) {
     if (!safeName(name)) {
         return std::nullopt;
     }
@@ -91,7 +100,8 @@ std::shared_ptr<Texture> Resources::decodePng(const std::filesystem::path& file)
     for (int y = 0; y < h; ++y) {
         // Surfaces are top row first; textures bottom row first.
         std::memcpy(&pixels[static_cast<std::size_t>(h - 1 - y) * rowBytes],
-                    src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), rowBytes);
+                    src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
+                    rowBytes);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -141,8 +151,8 @@ std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name) {
     return sprite;
 }
 
-std::shared_ptr<const std::vector<std::uint8_t>> Resources::loadBytes(const std::string& name,
-                                                                      const std::string& extension) {
+std::shared_ptr<const std::vector<std::uint8_t>>
+Resources::loadBytes(const std::string& name, const std::string& extension) {
     const std::string k = key(("bytes" + extension).c_str(), name);
     if (auto hit = cached<const std::vector<std::uint8_t>>(k)) {
         return hit;
@@ -152,8 +162,8 @@ std::shared_ptr<const std::vector<std::uint8_t>> Resources::loadBytes(const std:
         throw ResourceError("no file named '" + name + extension + "'");
     }
     std::ifstream in(*file, std::ios::binary);
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                                   std::istreambuf_iterator<char>());
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
+        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
         throw ResourceError("cannot read " + file->string());
     }
@@ -175,7 +185,8 @@ void Resources::release(const std::string& name) {
     auto& entries = cache().entries;
     for (auto it = entries.begin(); it != entries.end();) {
         const auto colon = it->first.find(':');
-        it = it->first.compare(colon + 1, std::string::npos, name) == 0 ? entries.erase(it) : std::next(it);
+        it = it->first.compare(colon + 1, std::string::npos, name) == 0 ? entries.erase(it)
+                                                                        : std::next(it);
     }
 }
 
@@ -198,6 +209,8 @@ int Resources::releaseUnused() {
     return released;
 }
 
-void Resources::clear() { cache().entries.clear(); }
+void Resources::clear() {
+    cache().entries.clear();
+}
 
 } // namespace host

@@ -7,14 +7,14 @@
 // (Engine::registerTemplate / instantiate).
 #pragma once
 
+#include "host/render/Texture.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "host/render/Texture.h"
 
 namespace host {
 
@@ -30,7 +30,8 @@ public:
 
     // The file of a name with the given extension (".png"), or nothing; names that leave the
     // resource folders ("..", absolute paths) are refused.
-    static std::optional<std::filesystem::path> locate(const std::string& name, const std::string& extension);
+    static std::optional<std::filesystem::path> locate(const std::string& name,
+                                                       const std::string& extension);
 
     // A texture with readable pixels. Throws ResourceError when missing or unreadable.
     static std::shared_ptr<Texture> loadTexture(const std::string& name);

@@ -26,8 +26,8 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0.0;             // for Seconds: scaled engine time to resume at
-        long long frame = 0;            // frame in which the routine suspended
+        double until = 0.0;              // for Seconds: scaled engine time to resume at
+        long long frame = 0;             // frame in which the routine suspended
         std::function<bool()> condition; // for Until
         std::exception_ptr error;
 

@@ -1,11 +1,11 @@
 #include "host/core/SceneObject.h"
 
+#include "host/core/Engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
-
-#include "host/core/Engine.h"
 
 namespace host {
 
@@ -57,7 +57,8 @@ Affine Affine::trs(Vec3 position, float rotationDegrees, Vec3 scale) {
     return m;
 }
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     markDead();
@@ -173,7 +174,8 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
         setRotation(worldRotation);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         auto divide = [](float v, float by) { return by == 0.0f ? v : v / by; };
-        localScale_ = {divide(worldScale.x, ps.x), divide(worldScale.y, ps.y), divide(worldScale.z, ps.z)};
+        localScale_ = {divide(worldScale.x, ps.x), divide(worldScale.y, ps.y),
+                       divide(worldScale.z, ps.z)};
     }
     const bool nowActive = activeInHierarchy();
     if (constructing_ || destroying_) {
@@ -204,18 +206,22 @@ void SceneObject::setSiblingIndex(int index) {
     }
     auto self = std::move(siblings[static_cast<std::size_t>(from)]);
     siblings.erase(siblings.begin() + from);
-    const auto to = std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(siblings.size()));
+    const auto to =
+        std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(siblings.size()));
     siblings.insert(siblings.begin() + to, std::move(self));
 }
 
-void SceneObject::setAsLastSibling() { setSiblingIndex(static_cast<int>(engine_->siblingsOf(*this).size())); }
+void SceneObject::setAsLastSibling() {
+    setSiblingIndex(static_cast<int>(engine_->siblingsOf(*this).size()));
+}
 
 SceneObject* SceneObject::findChild(const std::string& path) const {
     const SceneObject* current = this;
     std::size_t start = 0;
     while (current && start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const SceneObject* next = nullptr;
         for (const auto& c : current->children_) {
             if (c->name_ == part && !c->destroying_) {

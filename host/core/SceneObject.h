@@ -4,14 +4,14 @@
 // Handle<SceneObject> / Handle<Component> to refer to objects it does not own.
 #pragma once
 
+#include "host/core/Component.h"
+#include "host/core/Handle.h"
+#include "host/core/Math.h"
+
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "host/core/Component.h"
-#include "host/core/Handle.h"
-#include "host/core/Math.h"
 
 namespace host {
 
@@ -21,7 +21,9 @@ class Engine;
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
 
-    Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz}; }
+    Vec3 apply(Vec3 p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz};
+    }
     Vec3 applyVector(Vec3 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y, sz * v.z}; }
     Affine operator*(const Affine& o) const;
     Affine inverse() const;
@@ -158,6 +160,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
+template <class T> T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
 
 } // namespace host

@@ -1,10 +1,10 @@
 #include "host/render/Camera.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "host/core/SceneObject.h"
 #include "host/services/Services.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace host {
 
@@ -15,11 +15,14 @@ std::vector<Handle<Camera>>& cameras() {
 }
 } // namespace
 
-void Camera::awake() { cameras().emplace_back(*this); }
+void Camera::awake() {
+    cameras().emplace_back(*this);
+}
 
 void Camera::onDestroy() {
     auto& list = cameras();
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const Handle<Camera>& c) { return !c || c.get() == this; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const Handle<Camera>& c) { return !c || c.get() == this; }),
                list.end());
 }
 
@@ -79,8 +82,12 @@ Vec3 Camera::viewportToScreenPoint(Vec3 viewport) const {
     return {viewport.x * s.x, viewport.y * s.y, viewport.z};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    return viewportToScreenPoint(worldToViewportPoint(world));
+}
 
-Vec3 Camera::screenToWorldPoint(Vec3 screen) const { return viewportToWorldPoint(screenToViewportPoint(screen)); }
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+    return viewportToWorldPoint(screenToViewportPoint(screen));
+}
 
 } // namespace host

@@ -12,7 +12,9 @@ public:
     // The camera tagged "MainCamera" (else the first live camera), or nullptr.
     static Camera* main();
 
-    float orthographicSize() const { return orthographicSize_; } // half the view's height in world units
+    float orthographicSize() const {
+        return orthographicSize_;
+    } // half the view's height in world units
     void setOrthographicSize(float size) { orthographicSize_ = size; }
     float nearClipPlane() const { return nearClipPlane_; }
     void setNearClipPlane(float z) { nearClipPlane_ = z; }

@@ -7,12 +7,15 @@
 namespace host {
 
 namespace {
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 } // namespace
 
 Texture::Texture(int width, int height)
-    : Texture(width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) *
-                                                       static_cast<std::size_t>(std::max(height, 0)) * 4)) {}
+    : Texture(width, height,
+              std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) *
+                                        static_cast<std::size_t>(std::max(height, 0)) * 4)) {}
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {
@@ -37,8 +40,10 @@ Color Texture::getPixel(int x, int y) const {
     }
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                                      static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                  static_cast<std::size_t>(x)) *
+                 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -47,7 +52,8 @@ void Texture::setPixel(int x, int y, Color c) {
         return;
     }
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                                static_cast<std::size_t>(x)) * 4];
+                                static_cast<std::size_t>(x)) *
+                               4];
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);
@@ -63,14 +69,16 @@ Color Texture::getPixelBilinear(float u, float v) const {
     const float tx = fx - static_cast<float>(x0);
     const float ty = fy - static_cast<float>(y0);
     auto lerp = [](Color a, Color b, float t) {
-        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                     a.a + (b.a - a.a) * t};
     };
     const Color bottom = lerp(getPixel(x0, y0), getPixel(x0 + 1, y0), tx);
     const Color top = lerp(getPixel(x0, y0 + 1), getPixel(x0 + 1, y0 + 1), tx);
     return lerp(bottom, top, ty);
 }
 
-std::shared_ptr<Sprite> Sprite::ofTexture(std::shared_ptr<Texture> texture, Vec2 pivotFraction, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::ofTexture(std::shared_ptr<Texture> texture, Vec2 pivotFraction,
+                                          float pixelsPerUnit) {
     auto sprite = std::make_shared<Sprite>();
     const auto w = static_cast<float>(texture->width());
     const auto h = static_cast<float>(texture->height());

@@ -5,12 +5,12 @@
 // first time it draws it and again after apply() has been called since.
 #pragma once
 
+#include "host/core/Math.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "host/core/Math.h"
 
 namespace host {
 
@@ -54,13 +54,14 @@ private:
 // A sprite: a rectangle of a texture, its pivot and its scale in the world.
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    Rect rect;          // in texture pixels, origin bottom-left
-    Vec2 pivot;         // in pixels from the rectangle's bottom-left corner
+    Rect rect;  // in texture pixels, origin bottom-left
+    Vec2 pivot; // in pixels from the rectangle's bottom-left corner
     float pixelsPerUnit = 100.0f;
     std::string name;
 
     // A sprite of the whole texture with its pivot at the given fraction (0.5, 0.5: centre).
-    static std::shared_ptr<Sprite> ofTexture(std::shared_ptr<Texture> texture, Vec2 pivotFraction = {0.5f, 0.5f},
+    static std::shared_ptr<Sprite> ofTexture(std::shared_ptr<Texture> texture,
+                                             Vec2 pivotFraction = {0.5f, 0.5f},
                                              float pixelsPerUnit = 100.0f);
     // Size in world units.
     Vec2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }

@@ -1,9 +1,9 @@
 #include "host/testing/Harness.h"
 
-#include <vector>
-
 #include "host/core/Resources.h"
 #include "host/services/Services.h"
+
+#include <vector>
 
 namespace host::testing {
 
@@ -23,7 +23,9 @@ void resetAll() {
 }
 } // namespace
 
-void Harness::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
+void Harness::addResetHook(std::function<void()> hook) {
+    resetHooks().push_back(std::move(hook));
+}
 
 Harness::Harness(float frameTime) : frameTime_(frameTime) {
     log::setStderrLevel(LogLevel::Warning);
@@ -31,7 +33,9 @@ Harness::Harness(float frameTime) : frameTime_(frameTime) {
     Engine::instance();
 }
 
-Harness::~Harness() { resetAll(); }
+Harness::~Harness() {
+    resetAll();
+}
 
 void Harness::step(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -1,11 +1,11 @@
 // A test harness: a fresh engine, frames stepped with a fixed frame time, app events, and the log.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
+
+#include <functional>
+#include <string>
 
 namespace host::testing {
 

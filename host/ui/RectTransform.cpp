@@ -41,12 +41,22 @@ void RectTransform::setPivot(Vec2 pivot) {
     setAnchoredPosition(kept);
 }
 
-Vec2 RectTransform::anchoredPosition() const {
+bool RectTransform::movedFromOutside(Vec2& anchored) const {
     const Vec3 local = sceneObject().localPosition();
-    if (placed_ && (local.x != written_.x || local.y != written_.y)) {
-        return local.xy() - anchorReference();
+    if (!placed_ || (local.x == written_.x && local.y == written_.y)) {
+        return false;
     }
-    return anchored_;
+    // The move was made in the parent's rectangle as it was when last placed; after a change of
+    // parent (keeping the world place) only the new parent's rectangle means anything.
+    const Vec2 reference =
+        writtenParent_ == sceneObject().parent() ? writtenReference_ : anchorReference();
+    anchored = local.xy() - reference;
+    return true;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Vec2 moved;
+    return movedFromOutside(moved) ? moved : anchored_;
 }
 
 void RectTransform::setAnchoredPosition(Vec2 position) {
@@ -145,16 +155,16 @@ void RectTransform::place() const {
             return;
         }
     }
+    movedFromOutside(anchored_);
     const Vec3 local = object.localPosition();
     const Vec2 reference = anchorReference();
-    if (placed_ && (local.x != written_.x || local.y != written_.y)) {
-        anchored_ = local.xy() - reference; // moved from outside since the last placement
-    }
     const Vec2 target = reference + anchored_;
     if (target.x != local.x || target.y != local.y) {
         object.setLocalPosition({target.x, target.y, local.z});
     }
     written_ = target;
+    writtenReference_ = reference;
+    writtenParent_ = object.parent();
     placed_ = true;
 }
 

@@ -70,6 +70,8 @@ public:
 private:
     Rect parentRectOrEmpty() const;
     Vec2 anchorReference() const;
+    // The anchored position a move from outside left, or nothing when there was none.
+    bool movedFromOutside(Vec2& anchored) const;
     Canvas* canvasHere() const;
     // Writes the object's local placement, after its ancestors have been placed.
     void placeChain() const;
@@ -82,6 +84,8 @@ private:
     Vec2 sizeDelta_{100.0f, 100.0f};
     mutable Vec2 anchored_{};
     mutable Vec2 written_{}; // the local x, y last written: anything else was a move from outside
+    mutable Vec2 writtenReference_{}; // the anchor point it was written from
+    mutable const void* writtenParent_ = nullptr;
     mutable bool placed_ = false;
     mutable const void* parentObject_ = nullptr;
     mutable Handle<RectTransform> parentRect_;

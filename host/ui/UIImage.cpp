@@ -1,5 +1,6 @@
 #include "host/ui/UIImage.h"
 
+#include "host/core/SceneObject.h"
 #include "host/ui/RectTransform.h"
 
 namespace host {

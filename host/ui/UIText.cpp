@@ -1,5 +1,6 @@
 #include "host/ui/UIText.h"
 
+#include "host/core/SceneObject.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
 

@@ -1,15 +1,15 @@
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-
 #include "game/puzzle/GameContainer.h"
+
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
 #include "host/testing/Harness.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using host::SceneObject;
@@ -39,14 +39,17 @@ void writePicture(const fs::path& file, const std::function<bool(int, int)>& opa
     SDL_FreeSurface(s);
 }
 
-bool inBox(int x, int y, int l, int b, int r, int t) { return x >= l && x <= r && y >= b && y <= t; }
+bool inBox(int x, int y, int l, int b, int r, int t) {
+    return x >= l && x <= r && y >= b && y <= t;
+}
 
 // Region A: columns 20..39, rows 10..29. Region C: an L whose box (35..60 × 5..40) overlaps A's
 // box without touching A; its lowest pixel (row 5) comes first in the scan. Region B: 100..129 ×
 // 60..89. A speck too small to count sits at 150..160 × 10..20.
 bool stageOne(int x, int y) {
-    return inBox(x, y, 20, 10, 39, 29) || inBox(x, y, 35, 35, 60, 40) || inBox(x, y, 55, 5, 60, 40) ||
-           inBox(x, y, 100, 60, 129, 89) || inBox(x, y, 150, 10, 160, 20);
+    return inBox(x, y, 20, 10, 39, 29) || inBox(x, y, 35, 35, 60, 40) ||
+           inBox(x, y, 55, 5, 60, 40) || inBox(x, y, 100, 60, 129, 89) ||
+           inBox(x, y, 150, 10, 160, 20);
 }
 
 class GameContainerTest : public ::testing::Test {
@@ -57,7 +60,8 @@ protected:
         writePicture(dir_ / "Pictures/origin/1.png", [](int, int) { return true; });
         writePicture(dir_ / "Pictures/diff/1_cover.png", stageOne);
         writePicture(dir_ / "Pictures/origin/2.png", [](int, int) { return true; });
-        writePicture(dir_ / "Pictures/diff/2_cover.png", [](int x, int y) { return inBox(x, y, 0, 0, 11, 11); });
+        writePicture(dir_ / "Pictures/diff/2_cover.png",
+                     [](int x, int y) { return inBox(x, y, 0, 0, 11, 11); });
         writePicture(dir_ / "Pictures/origin/3.png", [](int, int) { return true; }); // no cover
         host::Resources::setFolders({dir_});
 
@@ -97,7 +101,8 @@ protected:
 
 TEST_F(GameContainerTest, LoadsTheRegionsOfTheCoverInDiscoveryOrder) {
     ASSERT_EQ(gc_->getTotalDiffCount(), 3);
-    EXPECT_EQ(gc_->diffAreas[0], (velmora::DiffArea(35, 40, 60, 5, false))) << "C: lowest first pixel";
+    EXPECT_EQ(gc_->diffAreas[0], (velmora::DiffArea(35, 40, 60, 5, false)))
+        << "C: lowest first pixel";
     EXPECT_EQ(gc_->diffAreas[1], (velmora::DiffArea(20, 29, 39, 10, false)));
     EXPECT_EQ(gc_->diffAreas[2], (velmora::DiffArea(100, 89, 129, 60, false)));
     EXPECT_EQ(gc_->pictureWidth, kW);
@@ -119,7 +124,8 @@ TEST_F(GameContainerTest, TapsAreJudgedAcrossBothWindows) {
         {"first find of A on the left", true, 25, 15, true, true, ax, ay},
         {"the same place on the right", false, 25, 15, true, false, ax, ay},
         {"A's left bound itself", true, 20, 20, true, false, ax, ay},
-        {"just left of A: a miss at the tapped point", true, 19.5f, 20, false, true, -0.805f, -0.3f},
+        {"just left of A: a miss at the tapped point", true, 19.5f, 20, false, true, -0.805f,
+         -0.3f},
         {"the overlap of two boxes belongs to C, found first", false, 37, 20, true, true,
          (25 * 0.5f + 35 - 100) / 100, (35 * 0.5f + 5 - 50) / 100},
         {"a speck too small to count", true, 155, 15, false, true, 0.55f, -0.35f},
@@ -136,7 +142,8 @@ TEST_F(GameContainerTest, TapsAreJudgedAcrossBothWindows) {
     const auto a = gc_->checkIsTapDiffrenceArea(at(true, 30, 20));
     EXPECT_NEAR(a->diferenceSize.x, 0.19f, 1e-6) << "the span of the bounds, not the pixel count";
     EXPECT_FALSE(gc_->checkIsTapDiffrenceArea({0, 0, 0}).has_value()) << "between the windows";
-    EXPECT_FALSE(gc_->checkIsTapDiffrenceArea({-1.5f, 0.6f, 0}).has_value()) << "above the left window";
+    EXPECT_FALSE(gc_->checkIsTapDiffrenceArea({-1.5f, 0.6f, 0}).has_value())
+        << "above the left window";
 }
 
 TEST_F(GameContainerTest, ZoomedAndPannedPictureGivesTheSameAnswer) {
@@ -163,7 +170,8 @@ TEST_F(GameContainerTest, HintsMarkRegionsInOrderUntilNoneIsLeft) {
     const auto b = gc_->spotOneDiff();
     EXPECT_NEAR(b.diferencePos.x, (29 * 0.5f + 100 - 100) / 100, 1e-6);
     EXPECT_FALSE(gc_->spotOneDiff().isDiference);
-    EXPECT_FALSE(gc_->checkIsTapDiffrenceArea(at(true, 110, 70))->isFirstCheck) << "a hinted region counts as found";
+    EXPECT_FALSE(gc_->checkIsTapDiffrenceArea(at(true, 110, 70))->isFirstCheck)
+        << "a hinted region counts as found";
 }
 
 TEST_F(GameContainerTest, LoadingAgainResetsAndAMissingCoverChangesNothing) {

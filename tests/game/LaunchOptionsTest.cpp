@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "game/shell/LaunchOptions.h"
+
+#include <gtest/gtest.h>
 
 using velmora::parseLaunchOptions;
 
 namespace {
 
 TEST(LaunchOptions, ReadsEveryOption) {
-    const auto r = parseLaunchOptions({"--dev", "--data-dir", "/tmp/v", "--lang", "French", "--window", "720x1280",
-                                       "--frames", "3", "--screenshot", "a.png"});
+    const auto r =
+        parseLaunchOptions({"--dev", "--data-dir", "/tmp/v", "--lang", "French", "--window",
+                            "720x1280", "--frames", "3", "--screenshot", "a.png"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.developmentRun);
     EXPECT_EQ(r.options.dataDir, "/tmp/v");

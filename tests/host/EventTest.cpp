@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "host/core/Event.h"
 
 #include "host/core/Engine.h"
-#include "host/core/Event.h"
 #include "host/testing/Harness.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(Event, ChangesDuringARaiseAreDefined) {
     auto first = host::IntEvent::CallbackType::function([&](int v) {
         out.push_back("first" + std::to_string(v));
         event.remove(&second, &Listener::onValue); // not yet called: skipped in this raise
-        event.add(&late, &Listener::onValue);       // added: called from the next raise on
+        event.add(&late, &Listener::onValue);      // added: called from the next raise on
     });
     event.add(first);
     event.add(&second, &Listener::onValue);
@@ -53,8 +53,10 @@ TEST(Event, ListenerThatThrowsIsLoggedAndOthersStillRun) {
     host::testing::Harness h;
     std::vector<std::string> out;
     host::StringEvent event;
-    event.add(host::StringEvent::CallbackType::function([](const std::string&) { throw std::runtime_error("bad"); }));
-    event.add(host::StringEvent::CallbackType::function([&](const std::string& s) { out.push_back(s); }));
+    event.add(host::StringEvent::CallbackType::function(
+        [](const std::string&) { throw std::runtime_error("bad"); }));
+    event.add(
+        host::StringEvent::CallbackType::function([&](const std::string& s) { out.push_back(s); }));
     event.raise("x");
     EXPECT_EQ(out, (std::vector<std::string>{"x"}));
     EXPECT_EQ(h.log().count(host::LogLevel::Error, "bad"), 1);

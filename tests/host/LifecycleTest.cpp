@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "host/core/Engine.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
 #include "host/testing/Harness.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using host::Component;
 using host::Engine;
@@ -90,13 +89,16 @@ TEST_F(Lifecycle, SceneIsBuiltWholeBeforeAnyoneWakes) {
     h.loadScene("S", [&](Engine& e) {
         SceneObject& a = e.createObject("a");
         auto& ra = a.addComponent<Recorder>("a");
-        ra.onAwake = [&](Recorder&) { seenInAwake.push_back(e.find("b") ? "b found" : "b missing"); };
+        ra.onAwake = [&](Recorder&) {
+            seenInAwake.push_back(e.find("b") ? "b found" : "b missing");
+        };
         SceneObject& b = e.createObject("b");
         b.addComponent<Recorder>("b");
         e.createObject("b-child", &b).addComponent<Recorder>("c");
         EXPECT_TRUE(takeJournal().empty()) << "nothing wakes while the builder runs";
     });
-    EXPECT_EQ(takeJournal(), (Lines{"a.awake", "a.enable", "b.awake", "b.enable", "c.awake", "c.enable"}));
+    EXPECT_EQ(takeJournal(),
+              (Lines{"a.awake", "a.enable", "b.awake", "b.enable", "c.awake", "c.enable"}));
     EXPECT_EQ(seenInAwake, (Lines{"b found"}));
 }
 
@@ -116,16 +118,18 @@ TEST_F(Lifecycle, TemplateCopyIsAwakeWhenInstantiateReturnsEvenInsideAnotherCall
         afterCopy = journal();
         EXPECT_EQ(copy.name(), "Panel(Clone)");
         EXPECT_EQ(copy.parent(), &self.sceneObject());
-        EXPECT_FLOAT_EQ(copy.findChild("inner")->position().x, 11.0f) << "local placement kept under the parent";
+        EXPECT_FLOAT_EQ(copy.findChild("inner")->position().x, 11.0f)
+            << "local placement kept under the parent";
         self.onUpdate = nullptr;
     };
     takeJournal();
     h.step();
-    EXPECT_EQ(afterCopy, (Lines{"host.start", "host.update", "panel.awake", "panel.enable", "inner.awake",
-                                "inner.enable"}));
+    EXPECT_EQ(afterCopy, (Lines{"host.start", "host.update", "panel.awake", "panel.enable",
+                                "inner.awake", "inner.enable"}));
     takeJournal();
     h.step();
-    EXPECT_EQ(takeJournal(), (Lines{"panel.start", "inner.start", "host.update", "panel.update", "inner.update"}));
+    EXPECT_EQ(takeJournal(),
+              (Lines{"panel.start", "inner.start", "host.update", "panel.update", "inner.update"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivationAndStopsUpdating) {
@@ -183,8 +187,8 @@ TEST_F(Lifecycle, DestructionHappensAtTheEndOfTheFrameAndHandlesThenReadAbsent) 
     EXPECT_THROW(hv->name(), host::MissingReferenceError);
     const Lines lines = takeJournal();
     // The victim updated before the killer; it is not called again, then goes at the frame's end.
-    EXPECT_EQ(lines, (Lines{"v.start", "vc.start", "k.start", "v.update", "vc.update", "k.update", "v.disable",
-                            "vc.disable", "v.destroy", "vc.destroy"}));
+    EXPECT_EQ(lines, (Lines{"v.start", "vc.start", "k.start", "v.update", "vc.update", "k.update",
+                            "v.disable", "vc.disable", "v.destroy", "vc.destroy"}));
     EXPECT_EQ(h.engine().find("victim"), nullptr);
 }
 
@@ -202,7 +206,8 @@ TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObject) {
 
 TEST_F(Lifecycle, SceneChangeDestroysTheSceneButNotKeptObjects) {
     Handle<SceneObject> kept, local;
-    h.engine().registerScene("B", [](Engine& e) { e.createObject("inB").addComponent<Recorder>("b"); });
+    h.engine().registerScene("B",
+                             [](Engine& e) { e.createObject("inB").addComponent<Recorder>("b"); });
     h.loadScene("A", [&](Engine& e) {
         SceneObject& k = e.createObject("kept");
         k.addComponent<Recorder>("k");
@@ -220,7 +225,8 @@ TEST_F(Lifecycle, SceneChangeDestroysTheSceneButNotKeptObjects) {
         self.onUpdate = nullptr;
     };
     h.step();
-    EXPECT_EQ(takeJournal(), (Lines{"k.update", "l.update", "l.disable", "l.destroy", "b.awake", "b.enable"}));
+    EXPECT_EQ(takeJournal(),
+              (Lines{"k.update", "l.update", "l.disable", "l.destroy", "b.awake", "b.enable"}));
     EXPECT_TRUE(kept);
     EXPECT_FALSE(local);
     EXPECT_EQ(h.engine().currentSceneName(), "B");
@@ -261,8 +267,8 @@ TEST_F(Lifecycle, ErrorInACallIsLoggedAndAbandonsOnlyThatCall) {
     bad.onUpdate = [](Recorder&) { throw std::runtime_error("boom"); };
     takeJournal();
     h.step(2);
-    EXPECT_EQ(takeJournal(), (Lines{"bad.start", "good.start", "bad.update", "good.update", "bad.update",
-                                    "good.update"}));
+    EXPECT_EQ(takeJournal(), (Lines{"bad.start", "good.start", "bad.update", "good.update",
+                                    "bad.update", "good.update"}));
     EXPECT_EQ(h.log().count(host::LogLevel::Error, "bad/Recorder update: boom"), 2);
 }
 
@@ -309,12 +315,13 @@ TEST_P(TransformTest, LocalAndWorldRoundTrip) {
     EXPECT_NEAR(child.localScale().x, tc.parentScale.x, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransformTest,
-                         ::testing::Values(TransformCase{"shift", {1, 2, 0}, 0, {1, 1, 1}, {3, 4, 0}, {4, 6, 0}},
-                                           TransformCase{"scaled", {0, 0, 0}, 0, {2, 0.5f, 1}, {3, 4, 0}, {6, 2, 0}},
-                                           TransformCase{"turned", {1, 0, 0}, 90, {1, 1, 1}, {1, 0, 0}, {1, 1, 0}},
-                                           TransformCase{"all", {-2, 3, 0}, 180, {2, 2, 1}, {1, 1, 0}, {-4, 1, 0}}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransformTest,
+    ::testing::Values(TransformCase{"shift", {1, 2, 0}, 0, {1, 1, 1}, {3, 4, 0}, {4, 6, 0}},
+                      TransformCase{"scaled", {0, 0, 0}, 0, {2, 0.5f, 1}, {3, 4, 0}, {6, 2, 0}},
+                      TransformCase{"turned", {1, 0, 0}, 90, {1, 1, 1}, {1, 0, 0}, {1, 1, 0}},
+                      TransformCase{"all", {-2, 3, 0}, 180, {2, 2, 1}, {1, 1, 0}, {-4, 1, 0}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Transform, SetParentWithoutKeepingWorldKeepsLocal) {
     Harness h;

@@ -232,6 +232,18 @@ TEST_F(MaskTest, ClipsOnlyWhatLiesBelowItsObject) {
     EXPECT_EQ(rgbAt(shot, 85, 50), kRed);   // the picture over it, inside
 }
 
+TEST_F(MaskTest, ATurnedPictureIsClippedToo) {
+    picture->sceneObject().setLocalRotation(30);
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_NE(rgbAt(shot, 85, 35), kBlack);
+    EXPECT_NE(rgbAt(shot, 115, 65), kBlack);
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{79, 50}, {120, 50}, {100, 29}, {100, 70}}) {
+        EXPECT_EQ(rgbAt(shot, x, y), kBlack) << x << ", " << y;
+    }
+}
+
 TEST_F(MaskTest, NestedMasksClipToTheirOverlap) {
     SceneObject& inner = engine().createObject("inner", &window);
     inner.setLocalPosition({0.2f, 0, 0});
@@ -302,6 +314,9 @@ TEST_F(RenderTest, BoundsOfAMaskWithoutSpriteAreItsSizeAroundTheObject) {
 TEST_F(RenderTest, ChangedPixelsShowAfterApplyAndUnchangedOnesUploadOnce) {
     auto sprite = solidSprite(20, 20, kRedColor);
     spriteAt("sprite", sprite, {0, 0});
+    h.step(3);
+    EXPECT_EQ(display->sceneRenderer().uploadCount(), 0); // in memory: drawn when read
+    display->setDrawEachFrame(true);
     h.step(3);
     EXPECT_EQ(display->sceneRenderer().uploadCount(), 1);
     EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed);
@@ -554,6 +569,13 @@ TEST_F(RenderTest, AWindowDrawsTheSamePixelsAsThePictureInMemory) {
         }
     }
     EXPECT_EQ(differing, 0);
+
+    display->resize(300, 120);
+    EXPECT_TRUE(display->pumpEvents());
+    EXPECT_EQ(display->width(), 300);
+    EXPECT_EQ(host::Services::screen().width(), 300);
+    EXPECT_EQ(host::Services::screen().height(), 120);
+    EXPECT_EQ(display->readPixels().width(), 300);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
+#include "host/core/Resources.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "host/core/Resources.h"
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using host::Resources;
@@ -27,7 +26,8 @@ protected:
         fs::remove_all(dir_);
     }
 
-    // A 2×3 picture: top row red, middle green, bottom blue; the bottom-right pixel half transparent.
+    // A 2×3 picture: top row red, middle green, bottom blue; the bottom-right pixel half
+    // transparent.
     void writePicture(const std::string& name) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 3, 32, SDL_PIXELFORMAT_RGBA32);
         auto* px = static_cast<Uint8*>(s->pixels);

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <vector>
-
 #include "host/core/Engine.h"
 #include "host/testing/Harness.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 using host::Routine;
 using host::testing::Harness;
@@ -71,7 +70,8 @@ TEST_P(RoutineSeconds, WaitEndsOnTheFirstFrameAtOrPastTheTime) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, RoutineSeconds,
                          ::testing::Values(FrameRate{1.0f / 30, 30}, FrameRate{1.0f / 60, 60},
-                                           FrameRate{1.0f / 144, 144}, FrameRate{0.3f, 4}, FrameRate{0.1f, 10}));
+                                           FrameRate{1.0f / 144, 144}, FrameRate{0.3f, 4},
+                                           FrameRate{0.1f, 10}));
 
 TEST(Routine, RunsAtOnceThenOncePerFrame) {
     Harness h;

@@ -213,7 +213,7 @@ TEST_F(UiTest, MovingTheObjectMovesTheAnchoredPositionWhichThenFollowsTheAnchors
     Services::screen().setSize(1080, 1920);
     h.step();
     EXPECT_NEAR(tip.anchoredPosition().y, 25, 1e-3f);
-    EXPECT_NEAR(tip.screenRect().yMax(), 1920 - 1.44f * 5, 0.01f);
+    EXPECT_NEAR(tip.screenRect().yMax(), 1920 + 1.44f * 25, 0.01f); // 25 above the top
     tip.setAnchoredPosition({0, 0});
     EXPECT_NEAR(tip.screenRect().xMax(), 1080, 0.01f);
     EXPECT_NEAR(tip.screenRect().yMax(), 1920, 0.01f);
