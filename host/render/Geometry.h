@@ -5,22 +5,29 @@
 #include "host/core/SceneObject.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace host {
 
-// The axis-aligned box around the four corners of a local rectangle after the map.
-inline Rect transformRect(const Affine& m, const Rect& local) {
-    const Vec3 corners[4] = {m.apply({local.x, local.y}), m.apply({local.xMax(), local.y}),
-                             m.apply({local.x, local.yMax()}),
-                             m.apply({local.xMax(), local.yMax()})};
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const Vec3& p : corners) {
+// The axis-aligned box around a set of points (anything with x and y).
+template <class Points> Rect boundingBox(const Points& points) {
+    auto it = std::begin(points);
+    float x0 = it->x, x1 = it->x, y0 = it->y, y1 = it->y;
+    for (const auto& p : points) {
         x0 = std::min(x0, p.x);
         x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The axis-aligned box around the four corners of a local rectangle after the map.
+inline Rect transformRect(const Affine& m, const Rect& local) {
+    const Vec3 corners[4] = {m.apply({local.x, local.y}), m.apply({local.xMax(), local.y}),
+                             m.apply({local.x, local.yMax()}),
+                             m.apply({local.xMax(), local.yMax()})};
+    return boundingBox(corners);
 }
 
 // The overlap of two rectangles; zero-sized (at the nearer corner) when they do not overlap.

@@ -1,5 +1,7 @@
 #include "host/ui/RectTransform.h"
 
+#include "host/render/Geometry.h"
+
 #include "host/core/Guard.h"
 #include "host/core/SceneObject.h"
 #include "host/services/Services.h"
@@ -186,17 +188,7 @@ std::array<Vec2, 4> RectTransform::worldCorners() const {
             m.apply({r.xMax(), r.yMax()}).xy(), m.apply({r.xMax(), r.y}).xy()};
 }
 
-Rect RectTransform::screenRect() const {
-    const auto corners = worldCorners();
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const Vec2& p : corners) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect RectTransform::screenRect() const { return boundingBox(worldCorners()); }
 
 bool RectTransform::containsScreenPoint(Vec2 screenPoint) const {
     placeChain();
