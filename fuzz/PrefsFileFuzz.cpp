@@ -1,11 +1,11 @@
 // libFuzzer target for the save file reader: any bytes either parse to entries that format back
 // to a file which parses to the same entries, or are refused; nothing crashes.
+#include "host/services/PreferenceStore.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "host/services/PreferenceStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

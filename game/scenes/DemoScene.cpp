@@ -1,10 +1,5 @@
 #include "game/scenes/DemoScene.h"
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <string>
-
 #include "host/audio/AudioPlayer.h"
 #include "host/audio/SoundClip.h"
 #include "host/core/Guard.h"
@@ -21,6 +16,11 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/UIImage.h"
 #include "host/ui/UIText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 namespace velmora {
 
@@ -131,24 +131,29 @@ protected:
         const Vec3 stops[] = {{-0.7f, 0.4f, 0}, {0.6f, 0.5f, 0}, {0.0f, -0.5f, 0}};
         markerSequence = host::Tweens::sequence();
         for (const Vec3& stop : stops) {
-            markerSequence.append(host::Tween::move(*marker, stop, 0.6f).setEase(host::Ease::InOutSine))
-                .appendCallback([this] { stepLabel->setText("Sequence step " + std::to_string(++steps_)); })
+            markerSequence
+                .append(host::Tween::move(*marker, stop, 0.6f).setEase(host::Ease::InOutSine))
+                .appendCallback(
+                    [this] { stepLabel->setText("Sequence step " + std::to_string(++steps_)); })
                 .appendInterval(0.3f);
         }
         markerSequence.setLoops(-1).setLink(sceneObject());
         // The picture zooms in and out under its mask.
-        zoomSequence = host::Tweens::sequence()
-                           .append(host::Tween::scale(*leftPicture, 1.4f, 1.2f).setEase(host::Ease::InOutQuad))
-                           .append(host::Tween::scale(*leftPicture, 1.0f, 1.2f).setEase(host::Ease::InOutQuad))
-                           .setLoops(-1)
-                           .setLink(sceneObject());
+        zoomSequence =
+            host::Tweens::sequence()
+                .append(host::Tween::scale(*leftPicture, 1.4f, 1.2f).setEase(host::Ease::InOutQuad))
+                .append(host::Tween::scale(*leftPicture, 1.0f, 1.2f).setEase(host::Ease::InOutQuad))
+                .setLoops(-1)
+                .setLink(sceneObject());
         burst->play();
     }
 
 private:
     host::TweenHandle restartScale(host::TweenHandle& running, float scale, float seconds) {
         running.kill();
-        return host::Tweens::sequence().append(host::Tween::scale(*button, scale, seconds)).setLink(*button);
+        return host::Tweens::sequence()
+            .append(host::Tween::scale(*button, scale, seconds))
+            .setLink(*button);
     }
 
     host::TweenHandle markerSequence;

@@ -1,9 +1,8 @@
 #include "host/ui/RectTransform.h"
 
-#include "host/render/Geometry.h"
-
 #include "host/core/Guard.h"
 #include "host/core/SceneObject.h"
+#include "host/render/Geometry.h"
 #include "host/services/Services.h"
 #include "host/ui/Canvas.h"
 
@@ -188,7 +187,9 @@ std::array<Vec2, 4> RectTransform::worldCorners() const {
             m.apply({r.xMax(), r.yMax()}).xy(), m.apply({r.xMax(), r.y}).xy()};
 }
 
-Rect RectTransform::screenRect() const { return boundingBox(worldCorners()); }
+Rect RectTransform::screenRect() const {
+    return boundingBox(worldCorners());
+}
 
 bool RectTransform::containsScreenPoint(Vec2 screenPoint) const {
     placeChain();

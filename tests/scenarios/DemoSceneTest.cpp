@@ -1,11 +1,5 @@
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "game/scenes/DemoScene.h"
+
 #include "host/audio/Audio.h"
 #include "host/audio/RecordingAudioBackend.h"
 #include "host/backend/Display.h"
@@ -16,6 +10,12 @@
 #include "host/testing/Harness.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/UIText.h"
+
+#include <SDL_image.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -44,7 +44,11 @@ protected:
     }
 
     host::Vec2 buttonCentre() const {
-        return h_.engine().find("TapButton")->getComponent<host::RectTransform>()->screenRect().center();
+        return h_.engine()
+            .find("TapButton")
+            ->getComponent<host::RectTransform>()
+            ->screenRect()
+            .center();
     }
 
     host::testing::Harness h_;
@@ -58,7 +62,9 @@ TEST_F(DemoScene, TappingTheButtonCountsPlaysTheClickAndBursts) {
     ASSERT_FALSE(burst->isAlive());
     tap(buttonCentre());
     tap(buttonCentre());
-    EXPECT_EQ(h_.engine().find("TapButton")->findChild("Label")->getComponent<host::UIText>()->text(), "Taps: 2");
+    EXPECT_EQ(
+        h_.engine().find("TapButton")->findChild("Label")->getComponent<host::UIText>()->text(),
+        "Taps: 2");
     EXPECT_EQ(recorder_->countOf("sounds/click"), 2);
     EXPECT_TRUE(burst->isAlive());
     tap({10, 10}); // beside the button: nothing
