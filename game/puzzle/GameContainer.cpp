@@ -4,6 +4,8 @@
 #include "host/core/Resources.h"
 #include "host/core/SceneObject.h"
 
+#include <stdexcept>
+
 namespace velmora {
 
 namespace {
@@ -40,6 +42,13 @@ void GameContainer::initData(const host::Texture& coverTexture) {
     diffAreas = extractDiffAreas(coverTexture.pixels().data(), pictureWidth, pictureHeight);
 }
 
+host::Vec2 GameContainer::pivotOf(const host::SpriteRenderer& side) {
+    if (!side.sprite()) {
+        throw std::logic_error("the stage's pictures are not loaded");
+    }
+    return side.sprite()->pivot;
+}
+
 CheckResult GameContainer::regionResult(const DiffArea& r, host::Vec2 pivot) const {
     const auto left = static_cast<float>(r.left);
     const auto right = static_cast<float>(r.right);
@@ -56,7 +65,7 @@ CheckResult GameContainer::spotOneDiff() {
     for (DiffArea& area : diffAreas) {
         if (!area.hasChecked) {
             area.hasChecked = true;
-            result = regionResult(area, srcLeft->sprite()->pivot);
+            result = regionResult(area, pivotOf(*srcLeft));
             break;
         }
     }
@@ -76,7 +85,7 @@ std::optional<CheckResult> GameContainer::checkIsTapDiffrenceArea(host::Vec3 wor
     // Through the picture's own transform, which carries the current zoom and pan.
     const host::Vec3 local = side->sceneObject().inverseTransformPoint(worldPos);
     result.diferencePos = local;
-    const host::Vec2 pivot = side->sprite()->pivot;
+    const host::Vec2 pivot = pivotOf(*side);
     const float pxX = pivot.x + local.x * kPixelsPerUnit;
     const float pxY = pivot.y + local.y * kPixelsPerUnit;
     for (DiffArea& area : diffAreas) {

@@ -54,6 +54,8 @@ public:
 private:
     void setPicturesActive(bool active);
     CheckResult regionResult(const DiffArea& area, host::Vec2 pivot) const;
+    // The pivot of a picture; throws when no picture is loaded yet.
+    static host::Vec2 pivotOf(const host::SpriteRenderer& side);
 
     std::string loadedPicName_;
 };

@@ -6,11 +6,19 @@
 #include "host/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
+namespace {
+// A volume between 0 and 1; NaN (which clamp lets through) is silence.
+float unitVolume(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+} // namespace
+
 AudioPlayer::AudioPlayer(std::shared_ptr<SoundClip> clip, bool loop, float volume)
-    : clip_(std::move(clip)), loop_(loop), volume_(std::clamp(volume, 0.0f, 1.0f)) {}
+    : clip_(std::move(clip)), loop_(loop), volume_(unitVolume(volume)) {}
 
 AudioTime AudioPlayer::now() const {
     const Time& t = engine().time();
@@ -41,7 +49,7 @@ VoiceId AudioPlayer::startVoice(const SoundClip& clip, bool oneShot, bool loop, 
     request.playerName = sceneObject().name();
     request.oneShot = oneShot;
     request.loop = loop;
-    request.volume = std::clamp(volume, 0.0f, 1.0f);
+    request.volume = unitVolume(volume);
     request.at = now();
     return backend.start(clip, request);
 }
@@ -67,7 +75,7 @@ void AudioPlayer::playOneShot(const std::shared_ptr<SoundClip>& clip, float volu
     oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
                                    [this](const Voice& v) { return !heard(v); }),
                     oneShots_.end());
-    const float scale = std::clamp(volumeScale, 0.0f, 1.0f);
+    const float scale = unitVolume(volumeScale);
     const VoiceId id = startVoice(*clip, true, false, volume_ * scale);
     if (id != 0) {
         oneShots_.push_back(Voice{id, Audio::generation(), scale, clip});
@@ -98,7 +106,7 @@ int AudioPlayer::oneShotsPlaying() const {
 }
 
 void AudioPlayer::setVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    volume_ = unitVolume(volume);
     if (live(own_)) {
         Audio::backend().setVolume(own_.id, volume_);
     }

@@ -6,6 +6,7 @@
 #include "host/services/Services.h"
 
 #include <SDL_image.h>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -196,8 +197,16 @@ void Display::resize(int width, int height) {
     if (window_) {
         SDL_SetWindowSize(window_, width, height);
     } else {
+        // The new picture first: when it cannot be made (logged), the old one stays usable.
+        Display fresh;
+        fresh.makeHeadlessTarget(width, height);
+        if (!fresh.renderer_) {
+            return;
+        }
         releaseTarget();
-        makeHeadlessTarget(width, height);
+        std::swap(surface_, fresh.surface_);
+        std::swap(renderer_, fresh.renderer_);
+        std::swap(scene_, fresh.scene_);
     }
     syncSize();
 }
@@ -205,6 +214,11 @@ void Display::resize(int width, int height) {
 void Display::drawFrame() {
     if (!scene_) {
         return;
+    }
+    if (window_) {
+        // The window may have changed size since the last check (the window manager, a display
+        // of another density); the frame and any read-back must use the present size.
+        syncSize();
     }
     Engine& engine = attachment_.expired() ? Engine::instance() : *engine_;
     scene_->drawFrame(engine, width_, height_);
@@ -221,7 +235,9 @@ Texture Display::readPixels() {
     const auto w = static_cast<std::size_t>(width_);
     const auto h = static_cast<std::size_t>(height_);
     std::vector<std::uint8_t> topFirst(w * h * 4);
-    if (!renderer_ || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+    // An explicit rectangle: SDL would otherwise read its whole viewport, whatever our buffer.
+    const SDL_Rect whole{0, 0, width_, height_};
+    if (!renderer_ || SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGBA32,
                                            topFirst.data(), static_cast<int>(w * 4)) != 0) {
         log::error(std::string("cannot read the drawn pixels back: ") +
                    (renderer_ ? SDL_GetError() : "no renderer"));
@@ -249,7 +265,8 @@ bool Display::screenshot(const std::string& path) {
         log::error(std::string("cannot take a screenshot: ") + SDL_GetError());
         return false;
     }
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+    const SDL_Rect whole{0, 0, width_, height_};
+    bool ok = SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
     if (!ok) {
         log::error(std::string("cannot read the drawn pixels back: ") + SDL_GetError());

@@ -67,8 +67,13 @@ std::optional<Table> parsePhrases(std::string_view text, std::string& error) {
     }
     Table table;
     for (const auto& language : languages) {
-        if (!language.is_string() || !isLanguageName(language.get<std::string>())) {
-            error = "unknown language " + language.dump() + " in \"languages\"";
+        // Never dumped: a non-string entry may be nested deeper than dump()'s recursion can go.
+        if (!language.is_string()) {
+            error = std::string("a ") + language.type_name() + " in \"languages\"";
+            return std::nullopt;
+        }
+        if (!isLanguageName(language.get<std::string>())) {
+            error = "unknown language \"" + language.get<std::string>() + "\" in \"languages\"";
             return std::nullopt;
         }
         const std::string name = language.get<std::string>();

@@ -376,9 +376,27 @@ public:
         while (start < n) {
             std::size_t end = start;  // of the line's text
             std::size_t next = start; // where the next line starts
+            std::size_t checkAt = start + 16;
             for (std::size_t b = start + 1; b <= n; ++b) {
                 if (b < n && !canBreakBefore(p, b)) {
-                    continue;
+                    // A long stretch without a break is measured now and then on the way, so
+                    // that a line ends once it overflows instead of after measuring all the
+                    // rest of the stretch: a long word cost the square of its length.
+                    if (b < checkAt) {
+                        continue;
+                    }
+                    checkAt = start + 2 * (b - start);
+                    std::size_t e = b;
+                    while (e > start && isBreakingSpace(p.chars[e - 1])) {
+                        --e;
+                    }
+                    if (e == start || measure(p, start, e) <= available) {
+                        continue;
+                    }
+                    if (end == start) {
+                        std::tie(end, next) = cutPoint(p, start, e, available);
+                    }
+                    break;
                 }
                 std::size_t e = b;
                 while (b < n && e > start && isBreakingSpace(p.chars[e - 1])) {

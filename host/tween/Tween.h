@@ -66,7 +66,8 @@ public:
 private:
     enum class Kind { Scale, Move, MoveX, MoveY, MoveZ, Rotate, Fade };
 
-    Tween(Kind kind, float duration) : kind_(kind), duration_(duration < 0 ? 0 : duration) {}
+    // NaN counts as 0 too: a NaN step never ends, so an endless loop of it never left its frame.
+    Tween(Kind kind, float duration) : kind_(kind), duration_(duration > 0 ? duration : 0) {}
 
     Kind kind_;
     float duration_;

@@ -97,6 +97,10 @@ bool TweenSequence::enterStep() {
             runCallback(callback, "callback");
         }
     }
+    // A callback may have destroyed the linked object: the tweens joined to it must not write.
+    if (state_ == State::Running && linkBroken()) {
+        kill();
+    }
     return state_ == State::Running;
 }
 

@@ -199,3 +199,21 @@ TEST_F(GameContainerTest, HideAndRevealThePicturesButNotTheWindows) {
 }
 
 } // namespace
+
+namespace {
+TEST(GameContainerUnloaded, AnswersWithAnErrorNotACrashBeforeAnyPictureIsLoaded) {
+    host::testing::Harness h;
+    SceneObject& root = h.engine().createObject("Pictures");
+    SceneObject& left = h.engine().createObject("left", &root);
+    left.addComponent<host::SpriteMask>(host::Vec2{2, 2});
+    auto& gc = root.addComponent<GameContainer>();
+    gc.leftMask = *left.getComponent<host::SpriteMask>();
+    gc.rightMask = *left.getComponent<host::SpriteMask>();
+    gc.srcLeft = h.engine().createObject("srcLeft", &left).addComponent<host::SpriteRenderer>();
+    host::Texture cover(12, 12, std::vector<std::uint8_t>(12 * 12 * 4, 255));
+    gc.initData(cover);
+    ASSERT_EQ(gc.getTotalDiffCount(), 1);
+    EXPECT_THROW(gc.spotOneDiff(), std::logic_error);
+    EXPECT_THROW(gc.checkIsTapDiffrenceArea({0, 0, 0}), std::logic_error);
+}
+} // namespace

@@ -307,6 +307,8 @@ TEST_F(AudioTest, VolumeChangesReachSoundsThatPlay) {
     EXPECT_FLOAT_EQ(player.volume(), 1.0f);
     player.setVolume(-1.0f);
     EXPECT_FLOAT_EQ(player.volume(), 0.0f);
+    player.setVolume(std::nanf(""));
+    EXPECT_FLOAT_EQ(player.volume(), 0.0f) << "NaN is silence, not a volume the mixer must round";
     player.setVolume(0.5f);
     player.play();
     player.playOneShot(clip("s", 1.0), 3.0f); // the scale is clamped too

@@ -224,6 +224,9 @@ TEST(LocalizationLoad, MalformedFileLeavesAnEmptyTableAndLogsAnError) {
         R"({"languages": ["English"], "phrases": {"a": {"French": "x"}}})",
         R"({"languages": ["English"], "phrases": {"a": {"English": 5}}})",
         "{\"languages\": [\"English\"], \"phrases\": {\"a\": {\"English\": \"\xff\xfe\"}}}",
+        // Nested far deeper than any recursive walk of the value could go.
+        R"({"languages": ["English", )" + std::string(400000, '[') + std::string(400000, ']') +
+            R"(], "phrases": {}})",
     };
     for (const std::string& text : cases) {
         host::LogCapture log;

@@ -383,6 +383,16 @@ TEST_F(RenderTest, ResizingThePictureInMemoryFollowsTheScreen) {
     expectBox(shot, 180, 80, 220, 120, kRed);
 }
 
+TEST_F(RenderTest, AResizeThePictureCannotTakeKeepsTheOldPicture) {
+    spriteAt("sprite", solidSprite(20, 20, kRedColor), {0, 0});
+    display->resize(600000000, 1); // more bytes a row than a surface can have
+    EXPECT_GE(h.errorCount(), 1);
+    EXPECT_EQ(host::Services::screen().width(), 200);
+    const Texture shot = display->readPixels();
+    ASSERT_EQ(shot.width(), 200);
+    expectBox(shot, 90, 40, 110, 60, kRed);
+}
+
 // ---- text in the world ------------------------------------------------------------------------
 
 TEST_F(RenderTest, WorldTextDrawsInsideItsBoundsAndSetsItsPictureOnlyWhenItChanges) {
@@ -576,6 +586,33 @@ TEST_F(RenderTest, AWindowDrawsTheSamePixelsAsThePictureInMemory) {
     EXPECT_EQ(host::Services::screen().width(), 300);
     EXPECT_EQ(host::Services::screen().height(), 120);
     EXPECT_EQ(display->readPixels().width(), 300);
+}
+
+TEST_F(RenderTest, AWindowGrownBehindTheDisplaysBackIsReadAtItsNewSize) {
+    spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0});
+    display.reset();
+    display = Display::openWindow("render test", 200, 100, false);
+    ASSERT_TRUE(display);
+    // As a window manager would: the window grows and SDL hears of it before the display does.
+    SDL_SetWindowSize(display->window(), 800, 400);
+    SDL_PumpEvents();
+    const Texture shot = display->readPixels();
+    ASSERT_EQ(shot.width(), 800);
+    ASSERT_EQ(shot.height(), 400);
+    EXPECT_EQ(host::Services::screen().width(), 800);
+    expectBox(shot, 360, 160, 440, 240, kRed); // the camera shows the same world, four times larger
+
+    SDL_SetWindowSize(display->window(), 1000, 500);
+    SDL_PumpEvents();
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "velmora-render-grown.png";
+    ASSERT_TRUE(display->screenshot(file.string()));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 1000);
+    EXPECT_EQ(loaded->h, 500);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(file);
 }
 
 } // namespace

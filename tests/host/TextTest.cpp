@@ -387,6 +387,29 @@ TEST(TextTest, AWordWiderThanTheLineIsCut) {
     }
 }
 
+// A long stretch without a break point is cut line by line in time that grows with its length,
+// not its square (20000 characters took minutes).
+TEST(TextTest, AVeryLongWordIsCutIntoLinesThatFit) {
+    std::string word;
+    for (int i = 0; i < 10000; ++i) {
+        word += "ab";
+    }
+    TextStyle s = style();
+    s.wrapWidth = 300;
+    const auto runs = TextRenderer::layoutRuns("Find " + word, s);
+    const auto lines = lineTexts(runs);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "Find");
+    std::string joined;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        joined += lines[i];
+    }
+    EXPECT_TRUE(joined == word) << "the word's pieces, in order, and nothing else";
+    for (const TextRun& run : runs) {
+        EXPECT_LE(run.x + run.width, s.wrapWidth) << run.text.size();
+    }
+}
+
 TEST(TextTest, AlignmentPlacesShortLines) {
     const std::string text = "A much longer first line\nab";
     for (const TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {

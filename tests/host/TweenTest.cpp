@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -331,6 +332,36 @@ TEST_F(LinkedSequence, DestroyedByItsOwnCallback) {
     build([this] { h.engine().destroy(&dialog); });
     h.step();
     expectNothingMoreRuns();
+}
+
+TEST_F(LinkedSequence, DestroyedByACallbackWithATweenJoinedToIt) {
+    SceneObject& other = h.engine().createObject("other");
+    s = Tweens::sequence()
+            .appendCallback([this] { h.engine().destroy(&dialog); })
+            .join(Tween::moveX(other, 10.0f, 0.5f))
+            .setLink(dialog)
+            .onComplete([this] { ++done; });
+    h.step(10);
+    EXPECT_FALSE(s.isActive());
+    EXPECT_EQ(other.localPosition().x, 0.0f);
+    EXPECT_EQ(done, 0);
+}
+
+// A NaN duration (a length computed from nothing) counts as zero: an endless loop of it ends
+// its frame, and the tween lands on its end value.
+TEST(Tween, NanDurationCountsAsZero) {
+    Harness h(0.1f);
+    SceneObject& o = h.engine().createObject("o");
+    int calls = 0;
+    TweenHandle s = Tweens::sequence()
+                        .append(Tween::moveX(o, 3.0f, std::numeric_limits<float>::quiet_NaN()))
+                        .appendCallback([&] { ++calls; })
+                        .setLoops(-1);
+    EXPECT_EQ(s.duration(), 0.0f);
+    h.step(2);
+    EXPECT_EQ(o.localPosition().x, 3.0f);
+    EXPECT_EQ(calls, 2); // a loop of instants runs once a frame
+    EXPECT_TRUE(s.isPlaying());
 }
 
 TEST(Tween, SequenceGoesOnWhenAnUnlinkedTargetIsDestroyed) {
