@@ -6,6 +6,7 @@
 #include "host/services/Services.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -21,6 +22,19 @@ Engine* current = nullptr;
 // Waits for seconds tolerate this much rounding in the summed frame times, so that sixty frames
 // of 1/60 s reach one second.
 constexpr double kTimeEpsilon = 1e-6;
+
+// Destruction calls that keep creating objects get this many rounds at shutdown.
+constexpr int kShutdownRounds = 100;
+
+struct Busy {
+    explicit Busy(int& depth) : depth_(depth) { ++depth_; }
+    ~Busy() { --depth_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    int& depth_;
+};
 } // namespace
 
 double routineClockNow() {
@@ -68,10 +82,20 @@ Engine::Engine() {
 
 Engine::~Engine() {
     inFrame_ = true; // destruction callbacks must not delete anything under our feet
-    for (SceneObject* root : roots()) {
-        destroy(root);
+    // Destruction calls may create objects: those are destroyed (and called) in turn.
+    for (int round = 0; !roots_.empty(); ++round) {
+        if (round == kShutdownRounds) {
+            log::error("engine shutdown: destruction calls keep creating objects; ", roots_.size(),
+                       " root objects freed without their calls");
+            break;
+        }
+        for (SceneObject* root : roots()) {
+            destroy(root);
+        }
+        flushDestroyed();
     }
-    flushDestroyed();
+    // Freed while the rest of the engine still exists: component destructors may reach it.
+    roots_.clear();
     for (auto& entry : routines_) {
         if (entry->handle) {
             entry->handle.destroy();
@@ -204,17 +228,20 @@ void Engine::attachComponent(SceneObject& object, std::unique_ptr<Component> com
 }
 
 void Engine::wake(Component& c) {
+    Busy busy(busy_);
     c.awakeCalled_ = true;
     awake_.emplace_back(c);
     guarded([&] { return c.describe() + " awake"; }, [&] { c.awake(); });
 }
 
 void Engine::enableComponent(Component& c) {
+    Busy busy(busy_);
     c.enableNotified_ = true;
     guarded([&] { return c.describe() + " onEnable"; }, [&] { c.onEnable(); });
 }
 
 void Engine::disableComponent(Component& c) {
+    Busy busy(busy_);
     c.enableNotified_ = false;
     guarded([&] { return c.describe() + " onDisable"; }, [&] { c.onDisable(); });
 }
@@ -253,8 +280,13 @@ void Engine::activateTree(SceneObject& object) {
 
 void Engine::deactivateTree(SceneObject& object) {
     Handle<SceneObject> self(object);
+    // An onDisable that brings the object back into the active hierarchy ends the deactivation.
+    auto goingAway = [&] { return self && (!object.activeInHierarchy() || object.isDestroying()); };
     std::vector<Handle<Component>> components(object.components_.begin(), object.components_.end());
     for (auto& handle : components) {
+        if (!goingAway()) {
+            return;
+        }
         if (Component* c = handle.get()) {
             stopRoutinesOf(*c);
             if (c->enableNotified_) {
@@ -262,11 +294,11 @@ void Engine::deactivateTree(SceneObject& object) {
             }
         }
     }
-    if (!self) {
-        return;
-    }
     std::vector<Handle<SceneObject>> children(object.children_.begin(), object.children_.end());
     for (auto& child : children) {
+        if (!goingAway()) {
+            return;
+        }
         if (child && child->activeSelf_) {
             deactivateTree(*child);
         }
@@ -299,6 +331,7 @@ void Engine::callDestroy(SceneObject& object) {
 void Engine::destroyNow(SceneObject& object) {
     Handle<SceneObject> self(object);
     object.destroying_ = true;
+    object.tearingDown_ = true;
     if (object.activeInHierarchy() && !object.constructing_) {
         deactivateTree(object);
     }
@@ -335,6 +368,7 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::flushDestroyed() {
+    Busy busy(busy_);
     // Destruction calls may destroy more: keep going until nothing is pending.
     while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
         auto components = std::move(pendingComponents_);
@@ -467,15 +501,26 @@ void Engine::loadScene(const std::string& name) {
     if (!scenes_.count(name)) {
         throw std::invalid_argument("no scene named '" + name + "'");
     }
-    if (inFrame_) {
+    if (inFrame_ || busy_ > 0) {
         pendingScene_ = name;
         return;
     }
+    pendingScene_.clear(); // this request is newer than any waiting one
     doLoadScene(name);
     flushDestroyed();
 }
 
+void Engine::finishDelivery() {
+    flushDestroyed();
+    if (!pendingScene_.empty()) {
+        const std::string scene = std::exchange(pendingScene_, {});
+        doLoadScene(scene);
+        flushDestroyed();
+    }
+}
+
 void Engine::doLoadScene(const std::string& name) {
+    Busy busy(busy_);
     for (SceneObject* root : roots()) {
         if (!root->keptAlive_) {
             destroy(root);
@@ -520,8 +565,17 @@ void Engine::step(float dt) {
     }
     inFrame_ = true;
     ScopeGuard frame{[this] { inFrame_ = false; }};
+    // One bad frame time must not stop the clocks for good (NaN) or run them backwards.
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        log::warning("Engine::step: frame time ", dt, " taken as 0");
+        dt = 0.0f;
+    }
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
+    if (!std::isfinite(time_.deltaTime) || time_.deltaTime < 0.0f) {
+        log::warning("Engine::step: time scale ", time_.timeScale, " taken as 0");
+        time_.deltaTime = 0.0f;
+    }
     time_.time += static_cast<double>(time_.deltaTime);
     time_.unscaledTime += static_cast<double>(dt);
     ++time_.frameCount;
@@ -534,12 +588,7 @@ void Engine::step(float dt) {
     runSystems(FramePhase::Tweens);
     runSystems(FramePhase::Draw);
     resumeRoutines(true);
-    flushDestroyed();
-    if (!pendingScene_.empty()) {
-        const std::string scene = std::exchange(pendingScene_, {});
-        doLoadScene(scene);
-        flushDestroyed();
-    }
+    finishDelivery();
 }
 
 // ---- app lifecycle ---------------------------------------------------------------------------
@@ -552,36 +601,42 @@ void Engine::addAppHook(const std::string& key, std::function<void(bool, bool)> 
 }
 
 void Engine::sendAppPause(bool paused) {
-    std::vector<Handle<Component>> snapshot = awake_;
-    for (auto& h : snapshot) {
-        if (Component* c = h.get(); c && runnable(*c)) {
-            guarded([&] { return c->describe() + " onApplicationPause"; },
-                    [&] { c->onApplicationPause(paused); });
+    {
+        Busy busy(busy_);
+        std::vector<Handle<Component>> snapshot = awake_;
+        for (auto& h : snapshot) {
+            if (Component* c = h.get(); c && runnable(*c)) {
+                guarded([&] { return c->describe() + " onApplicationPause"; },
+                        [&] { c->onApplicationPause(paused); });
+            }
+        }
+        auto hooks = appHooks_;
+        for (auto& [key, hook] : hooks) {
+            guarded([&] { return "app hook " + key; }, [&] { hook(false, paused); });
         }
     }
-    auto hooks = appHooks_;
-    for (auto& [key, hook] : hooks) {
-        guarded([&] { return "app hook " + key; }, [&] { hook(false, paused); });
-    }
-    if (!inFrame_) {
-        flushDestroyed();
+    if (!inFrame_ && busy_ == 0) {
+        finishDelivery();
     }
 }
 
 void Engine::sendAppQuit() {
-    std::vector<Handle<Component>> snapshot = awake_;
-    for (auto& h : snapshot) {
-        if (Component* c = h.get(); c && runnable(*c)) {
-            guarded([&] { return c->describe() + " onApplicationQuit"; },
-                    [&] { c->onApplicationQuit(); });
+    {
+        Busy busy(busy_);
+        std::vector<Handle<Component>> snapshot = awake_;
+        for (auto& h : snapshot) {
+            if (Component* c = h.get(); c && runnable(*c)) {
+                guarded([&] { return c->describe() + " onApplicationQuit"; },
+                        [&] { c->onApplicationQuit(); });
+            }
+        }
+        auto hooks = appHooks_;
+        for (auto& [key, hook] : hooks) {
+            guarded([&] { return "app hook " + key; }, [&] { hook(true, false); });
         }
     }
-    auto hooks = appHooks_;
-    for (auto& [key, hook] : hooks) {
-        guarded([&] { return "app hook " + key; }, [&] { hook(true, false); });
-    }
-    if (!inFrame_) {
-        flushDestroyed();
+    if (!inFrame_ && busy_ == 0) {
+        finishDelivery();
     }
 }
 
@@ -608,6 +663,7 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
 }
 
 bool Engine::resume(RoutineEntry& entry) {
+    Busy busy(busy_);
     entry.running = true;
     entry.handle.promise().wait = WaitKind::None;
     entry.handle.resume();

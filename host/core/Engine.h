@@ -85,7 +85,10 @@ public:
     SceneObject& instantiate(const std::string& templateName, SceneObject* parent = nullptr);
 
     // Scenes: builders registered by name. Loading destroys the current scene's objects (not the
-    // kept ones) and builds the new scene. Requested inside a frame, it happens at the frame's end.
+    // kept ones) and builds the new scene. Requested inside a frame, it happens at the frame's end;
+    // requested from a call the engine is making between frames (a component call, a routine step,
+    // a scene builder), at the end of the app pause/quit delivery that made the call, else at the
+    // end of the next frame, so that no caller is destroyed under its own feet.
     void registerScene(const std::string& name, SceneBuilder builder);
     void loadScene(const std::string& name);
     const std::string& currentSceneName() const { return currentScene_; }
@@ -132,6 +135,7 @@ private:
     bool resume(RoutineEntry& entry);
     void runSystems(FramePhase phase);
     void doLoadScene(const std::string& name);
+    void finishDelivery();
     void beginScope();
     void endScope();
     std::unique_ptr<SceneObject> detach(SceneObject& object);
@@ -139,6 +143,7 @@ private:
 
     Time time_;
     bool inFrame_ = false;
+    int busy_ = 0; // depth of calls into components, builders and destruction between frames
     std::string currentScene_;
     std::string pendingScene_;
     std::map<std::string, SceneBuilder> scenes_;

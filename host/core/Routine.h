@@ -77,7 +77,9 @@ struct WaitForSeconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = WaitKind::Seconds;
-        h.promise().until = routineClockNow() + static_cast<double>(seconds);
+        // A NaN would never be reached: it waits like zero seconds.
+        const double wait = seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
+        h.promise().until = routineClockNow() + wait;
         h.promise().frame = routineFrameNow();
     }
     void await_resume() const noexcept {}

@@ -84,6 +84,15 @@ bool SceneObject::isDestroying() const {
     return false;
 }
 
+bool SceneObject::inTeardown() const {
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        if (o->tearingDown_) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) {
         return;
@@ -155,6 +164,11 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     }
     if (newParent == this || (newParent && newParent->isDescendantOf(*this))) {
         throw std::invalid_argument("cannot parent '" + name_ + "' under itself or a descendant");
+    }
+    // A tree whose destruction calls are running is freed as it stood when they began.
+    if (inTeardown() || (newParent && newParent->inTeardown())) {
+        throw std::logic_error("cannot move '" + name_ +
+                               "' into or out of an object being destroyed");
     }
     const Vec3 worldPosition = position();
     const float worldRotation = rotation();

@@ -71,7 +71,8 @@ public:
     SceneObject& child(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
     std::vector<SceneObject*> children() const;
     // Moves the object under a new parent (nullptr: a root of the current scene). With
-    // keepWorld the world placement stays; otherwise the local placement stays.
+    // keepWorld the world placement stays; otherwise the local placement stays. Throws
+    // std::logic_error while the destruction calls of the object or of the new parent run.
     void setParent(SceneObject* parent, bool keepWorld = true);
     int siblingIndex() const;
     void setSiblingIndex(int index);
@@ -133,6 +134,7 @@ private:
     SceneObject(Engine& engine, std::string name);
 
     void attach(std::unique_ptr<Component> component);
+    bool inTeardown() const;
     template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) {
             return;
@@ -152,6 +154,7 @@ private:
     bool destroying_ = false;
     bool keptAlive_ = false;
     bool constructing_ = false; // built by a scene or template builder that has not finished
+    bool tearingDown_ = false;  // its destruction calls are running now
     Vec3 localPosition_{};
     float localRotation_ = 0.0f;
     Vec3 localScale_{1, 1, 1};
