@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -138,11 +139,23 @@ std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name) {
         if (json.is_discarded() || !json.is_object()) {
             throw ResourceError("sprite settings " + meta->string() + " are not valid JSON");
         }
-        if (json.contains("pivot") && json["pivot"].is_array() && json["pivot"].size() == 2) {
-            pivot = {json["pivot"][0].get<float>(), json["pivot"][1].get<float>()};
+        const auto bad = [&](const char* what) {
+            return ResourceError("sprite settings " + meta->string() + ": " + what);
+        };
+        if (json.contains("pivot")) {
+            const auto& p = json["pivot"];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+                throw bad("\"pivot\" must be two numbers");
+            }
+            pivot = {p[0].get<float>(), p[1].get<float>()};
         }
-        if (json.contains("pixelsPerUnit") && json["pixelsPerUnit"].is_number()) {
-            ppu = json["pixelsPerUnit"].get<float>();
+        if (json.contains("pixelsPerUnit")) {
+            const auto& ppuValue = json["pixelsPerUnit"];
+            if (!ppuValue.is_number() || !(ppuValue.get<float>() > 0.0f) ||
+                !std::isfinite(ppuValue.get<float>())) {
+                throw bad("\"pixelsPerUnit\" must be a positive number");
+            }
+            ppu = ppuValue.get<float>();
         }
     }
     auto sprite = Sprite::ofTexture(loadTexture(name), pivot, ppu);

@@ -3,6 +3,7 @@
 #include "host/core/Resources.h"
 #include "host/services/Services.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace host::testing {
@@ -44,6 +45,9 @@ void Harness::step(int frames) {
 }
 
 void Harness::runFor(float seconds) {
+    if (!(frameTime_ > 0.0f)) {
+        throw std::invalid_argument("Harness::runFor needs a positive frame time");
+    }
     const double end = engine().time().unscaledTime + static_cast<double>(seconds) - 1e-6;
     while (engine().time().unscaledTime < end) {
         engine().step(frameTime_);

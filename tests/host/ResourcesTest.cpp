@@ -69,6 +69,17 @@ TEST_F(ResourcesTest, SpritePivotDefaultsToTheCentreAndFollowsItsSettings) {
     EXPECT_FLOAT_EQ(b->worldSize().x, 0.04f);
 }
 
+TEST_F(ResourcesTest, BadSpriteSettingsAreRefusedClearly) {
+    for (const char* settings :
+         {R"({"pivot": ["a", 1]})", R"({"pivot": [0.5]})", R"({"pixelsPerUnit": 0})",
+          R"({"pixelsPerUnit": -100})", R"({"pixelsPerUnit": "100"})", "[1, 2"}) {
+        writePicture("s");
+        std::ofstream(dir_ / "s.sprite.json") << settings;
+        Resources::clear();
+        EXPECT_THROW(Resources::loadSprite("s"), host::ResourceError) << settings;
+    }
+}
+
 TEST_F(ResourcesTest, MissingUnreadableAndEscapingNamesFail) {
     std::ofstream(dir_ / "broken.png") << "not a png";
     EXPECT_THROW(Resources::loadTexture("nothing"), host::ResourceError);
