@@ -611,8 +611,9 @@ void Engine::sendAppPause(bool paused) {
             }
         }
         auto hooks = appHooks_;
-        for (auto& [key, hook] : hooks) {
-            guarded([&] { return "app hook " + key; }, [&] { hook(false, paused); });
+        for (auto& entry : hooks) {
+            guarded([&] { return "app hook " + entry.first; },
+                    [&] { entry.second(false, paused); });
         }
     }
     if (!inFrame_ && busy_ == 0) {
@@ -631,8 +632,8 @@ void Engine::sendAppQuit() {
             }
         }
         auto hooks = appHooks_;
-        for (auto& [key, hook] : hooks) {
-            guarded([&] { return "app hook " + key; }, [&] { hook(true, false); });
+        for (auto& entry : hooks) {
+            guarded([&] { return "app hook " + entry.first; }, [&] { entry.second(true, false); });
         }
     }
     if (!inFrame_ && busy_ == 0) {

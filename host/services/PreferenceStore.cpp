@@ -219,6 +219,8 @@ std::optional<PreferenceMap> parsePrefsFile(std::string_view text, std::string* 
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own message may quote the bytes, which can be anything.
         return fail("not JSON from byte " + std::to_string(e.byte));
+    } catch (const nlohmann::json::exception&) {
+        return fail("not JSON (a number out of range)"); // e.g. 1e999
     }
     if (!doc.is_object()) {
         return fail("not a JSON object");

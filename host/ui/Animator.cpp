@@ -42,7 +42,9 @@ void Animator::update() {
             due.emplace_back(name, state);
         }
     }
-    for (const auto& [name, state] : due) {
+    for (const auto& entry : due) {
+        const std::string& name = entry.first;
+        const State& state = entry.second;
         const auto it = parameters_.find(name);
         const float elapsed = it == parameters_.end() ? 0.0f : it->second.elapsed;
         guarded([&] { return describe() + " state of \"" + name + "\""; },

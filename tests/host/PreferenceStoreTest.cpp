@@ -246,6 +246,8 @@ TEST(PreferenceStoreTest, UnusableFileIsSetAsideAndTheBackupLoads) {
         {"changed value", withReplaced(valid, "\"150\"", "\"950\"")},
         {"entry dropped", withReplaced(valid, "\"coins\": \"150\",", "")},
         {"array", "[]"},
+        {"number beyond a double",
+         withReplaced(valid, "\"version\": 1", "\"version\": 77e07777777")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
