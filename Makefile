@@ -41,14 +41,17 @@ bench: setup
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	@./build/release/bench/velmora_bench
 
-# Each fuzz target for FUZZ_SECONDS (default 60), corpora under build/fuzz/corpus/.
+# Each fuzz target for FUZZ_SECONDS (default 60), or for exactly FUZZ_RUNS inputs from a fixed
+# seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/.
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?=
+FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS) -seed=1,-max_total_time=$(FUZZ_SECONDS))
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@for t in build/fuzz/fuzz/*Fuzz; do \
 	    mkdir -p build/fuzz/corpus/$$(basename $$t); \
-	    $$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build/fuzz/corpus/$$(basename $$t) || exit 1; \
+	    $$t $(FUZZ_LIMIT) -max_len=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$(basename $$t) || exit 1; \
 	done
 
 format:
