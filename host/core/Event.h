@@ -143,7 +143,12 @@ public:
 
     void raise(Args... args) {
         auto snapshot = listeners_;
+        // A listener may destroy the event itself (its holder goes away): stop there.
+        const std::shared_ptr<LifeToken> alive = life_.token;
         for (const auto& entry : snapshot) {
+            if (!alive->alive) {
+                return;
+            }
             if (entry->removed) {
                 continue;
             }
@@ -169,7 +174,16 @@ private:
         CallbackType callback;
         bool removed;
     };
+    // Each event, copies included, has a life of its own.
+    struct Life {
+        std::shared_ptr<LifeToken> token = std::make_shared<LifeToken>();
+        Life() = default;
+        Life(const Life&) : Life() {}
+        Life& operator=(const Life&) { return *this; }
+        ~Life() { token->alive = false; }
+    };
     std::vector<std::shared_ptr<Entry>> listeners_;
+    Life life_;
 };
 
 // The typed events the game passes around.

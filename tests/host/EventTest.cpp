@@ -82,3 +82,17 @@ TEST(Event, DestroyedComponentListenerIsSkipped) {
 }
 
 } // namespace
+
+namespace {
+TEST(Event, ListenerThatDestroysTheEventEndsTheRaise) {
+    std::vector<std::string> out;
+    auto event = std::make_unique<host::IntEvent>();
+    event->add(host::IntEvent::CallbackType::function([&](int) {
+        out.push_back("first");
+        event.reset(); // the holder of the event goes away while it is raised
+    }));
+    event->add(host::IntEvent::CallbackType::function([&](int) { out.push_back("second"); }));
+    event->raise(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"first"}));
+}
+} // namespace
