@@ -52,9 +52,10 @@ struct WavSpec {
     std::size_t cutBytes = 0; // data removed from the end after the header was written
 };
 
-std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
-    const std::uint32_t frames = static_cast<std::uint32_t>(std::lround(spec.seconds * spec.rate));
-    const unsigned frameBytes = spec.channels * spec.bits / 8;
+std::vector<std::uint8_t> makeWav(const WavSpec& format) {
+    const std::uint32_t frames =
+        static_cast<std::uint32_t>(std::lround(format.seconds * format.rate));
+    const unsigned frameBytes = format.channels * format.bits / 8;
     const std::uint32_t dataBytes = frames * frameBytes;
     std::vector<std::uint8_t> out;
     tag(out, "RIFF");
@@ -63,12 +64,12 @@ std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
     tag(out, "fmt ");
     put32(out, 16);
     put16(out, 1);
-    put16(out, spec.channels);
-    put32(out, spec.rate);
-    put32(out, spec.rate * frameBytes);
+    put16(out, format.channels);
+    put32(out, format.rate);
+    put32(out, format.rate * frameBytes);
     put16(out, frameBytes);
-    put16(out, spec.bits);
-    if (spec.listChunkOfOddSize) {
+    put16(out, format.bits);
+    if (format.listChunkOfOddSize) {
         tag(out, "LIST");
         put32(out, 3);
         out.insert(out.end(), {'a', 'b', 'c', 0}); // three bytes and the pad byte
@@ -76,9 +77,10 @@ std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
     tag(out, "data");
     put32(out, dataBytes);
     for (std::uint32_t i = 0; i < frames; ++i) {
-        const double s = spec.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 * i / spec.rate);
-        for (unsigned c = 0; c < spec.channels; ++c) {
-            if (spec.bits == 8) {
+        const double s =
+            format.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 * i / format.rate);
+        for (unsigned c = 0; c < format.channels; ++c) {
+            if (format.bits == 8) {
                 out.push_back(static_cast<std::uint8_t>(128 + std::lround(s * 127)));
             } else {
                 put16(out, static_cast<std::uint16_t>(
@@ -86,7 +88,7 @@ std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
             }
         }
     }
-    out.resize(out.size() - spec.cutBytes);
+    out.resize(out.size() - format.cutBytes);
     const std::uint32_t riff = static_cast<std::uint32_t>(out.size() - 8);
     for (int i = 0; i < 4; ++i) {
         out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riff >> (8 * i));
@@ -95,9 +97,9 @@ std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
 }
 
 std::shared_ptr<SoundClip> clip(const std::string& name, double seconds) {
-    WavSpec spec;
-    spec.seconds = seconds;
-    return SoundClip::fromBytes(name, makeWav(spec));
+    WavSpec format;
+    format.seconds = seconds;
+    return SoundClip::fromBytes(name, makeWav(format));
 }
 
 // An Ogg stream of two pages: the Vorbis identification header, and a last page whose granule
@@ -147,7 +149,7 @@ private:
 
 TEST(SoundClipDuration, ComesFromTheHeader) {
     struct Case {
-        WavSpec spec;
+        WavSpec format;
         double expected;
     };
     WavSpec oneSecond{1.0, 22050, 1, 16, 0.5, false, 0};
@@ -158,9 +160,9 @@ TEST(SoundClipDuration, ComesFromTheHeader) {
     const Case cases[] = {
         {oneSecond, 1.0}, {stereo, 0.5}, {eightBit, 0.25}, {oddChunk, 0.75}, {truncated, 0.75}};
     for (const Case& c : cases) {
-        auto bytes = makeWav(c.spec);
+        auto bytes = makeWav(c.format);
         ASSERT_TRUE(host::soundDuration(bytes).has_value());
-        EXPECT_NEAR(*host::soundDuration(bytes), c.expected, 1e-4) << c.spec.rate;
+        EXPECT_NEAR(*host::soundDuration(bytes), c.expected, 1e-4) << c.format.rate;
         EXPECT_EQ(host::detectSoundFormat(bytes), host::SoundFormat::Wav);
     }
     const auto ogg = makeOggVorbis(44100, 44100 * 3 + 22050);
@@ -473,11 +475,11 @@ TEST_F(AudioTest, MixerWritesTheClipToTheDiskDevice) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     host::testing::Harness h;
-    WavSpec spec;
-    spec.seconds = 2.0;
-    spec.amplitude = 0.8;
+    WavSpec format;
+    format.seconds = 2.0;
+    format.amplitude = 0.8;
     auto& player = h.engine().createObject("Sfx").addComponent<AudioPlayer>(
-        SoundClip::fromBytes("tone", makeWav(spec)));
+        SoundClip::fromBytes("tone", makeWav(format)));
     player.setVolume(0.5f);
     player.play();
     ASSERT_TRUE(Audio::isMixerOpen());
