@@ -671,7 +671,12 @@ std::vector<std::u32string> splitLines(const std::u32string& text) {
 }
 
 int outlinePixels(const TextStyle& style) {
-    return std::max(0, static_cast<int>(std::lround(style.outlineWidth)));
+    // NaN and absurd widths would overflow the picture's size: keep to what a font can outline.
+    constexpr float kMostOutline = 256.0f;
+    const float width = std::isfinite(style.outlineWidth)
+                            ? std::clamp(style.outlineWidth, 0.0f, kMostOutline)
+                            : 0.0f;
+    return static_cast<int>(std::lround(width));
 }
 
 Layout computeLayout(const std::u32string& text, const TextStyle& style, FontCache& fonts) {
@@ -702,7 +707,11 @@ Layout computeLayout(const std::u32string& text, const TextStyle& style, FontCac
             lineSkip = std::max(lineSkip, TTF_FontLineSkip(f));
         }
     }
-    layout.step = static_cast<int>(std::lround(lineSkip * std::max(0.0f, style.lineSpacing)));
+    constexpr float kMostLineSpacing = 16.0f;
+    const float spacing = std::isfinite(style.lineSpacing)
+                              ? std::clamp(style.lineSpacing, 0.0f, kMostLineSpacing)
+                              : 1.0f;
+    layout.step = static_cast<int>(std::lround(lineSkip * spacing));
     int widest = 0;
     std::vector<int> widths;
     for (const auto& runs : layout.lines) {

@@ -33,7 +33,11 @@ TextStyle UIText::style() const {
     style.align = col == 0 ? TextAlign::Left : col == 1 ? TextAlign::Center : TextAlign::Right;
     if (wrap_) {
         if (const RectTransform* rt = getComponent<RectTransform>()) {
-            style.wrapWidth = std::max(0, static_cast<int>(std::floor(rt->size().x * k)));
+            const float width = rt->size().x * k;
+            // A rectangle of no usable width (NaN, or beyond an int) does not wrap.
+            style.wrapWidth = std::isfinite(width) && width > 0.0f && width < 1.0e9f
+                                  ? static_cast<int>(std::floor(width))
+                                  : 0;
         }
     }
     style.lineSpacing = lineSpacing_;

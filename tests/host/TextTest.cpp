@@ -528,3 +528,24 @@ TEST(TextTest, AMissingFontFolderIsReportedAndDrawsNothing) {
     EXPECT_GE(log.count(host::LogLevel::Error, "/nonexistent/fonts/NotoSans-Regular.ttf"), 1);
     EXPECT_GT(TextRenderer::render("Stage 12", style())->width(), 1) << "the folder is back";
 }
+
+namespace {
+TEST(TextStyleLimits, AbsurdOutlinesAndLineSpacingsStayWithinAPicture) {
+    for (const float outline : {std::nanf(""), 1.0e30f, -5.0f}) {
+        host::TextStyle style;
+        style.pixelSize = 16;
+        style.outlineWidth = outline;
+        const auto texture = host::TextRenderer::render("Hi", style);
+        ASSERT_TRUE(texture);
+        EXPECT_LT(texture->width(), 1024) << outline;
+    }
+    for (const float spacing : {std::nanf(""), 1.0e30f}) {
+        host::TextStyle style;
+        style.pixelSize = 16;
+        style.lineSpacing = spacing;
+        const auto texture = host::TextRenderer::render("one\ntwo", style);
+        ASSERT_TRUE(texture);
+        EXPECT_LT(texture->height(), 1024) << spacing;
+    }
+}
+} // namespace
