@@ -50,31 +50,27 @@ Tween Tween::move(SceneObject& target, Vec3 localPosition, float duration) {
     return t;
 }
 
-Tween Tween::moveX(SceneObject& target, float x, float duration) {
-    Tween t(Kind::MoveX, duration);
+Tween Tween::ofOneValue(Kind kind, SceneObject& target, float value, float duration) {
+    Tween t(kind, duration);
     t.object_ = target;
-    t.to_.x = x;
+    t.to_.x = value;
     return t;
+}
+
+Tween Tween::moveX(SceneObject& target, float x, float duration) {
+    return ofOneValue(Kind::MoveX, target, x, duration);
 }
 
 Tween Tween::moveY(SceneObject& target, float y, float duration) {
-    Tween t(Kind::MoveY, duration);
-    t.object_ = target;
-    t.to_.x = y;
-    return t;
+    return ofOneValue(Kind::MoveY, target, y, duration);
 }
 
 Tween Tween::moveZ(SceneObject& target, float z, float duration) {
-    Tween t(Kind::MoveZ, duration);
-    t.object_ = target;
-    t.to_.x = z;
-    return t;
+    return ofOneValue(Kind::MoveZ, target, z, duration);
 }
 
 Tween Tween::rotate(SceneObject& target, float degrees, float duration, RotateMode mode) {
-    Tween t(Kind::Rotate, duration);
-    t.object_ = target;
-    t.to_.x = degrees;
+    Tween t = ofOneValue(Kind::Rotate, target, degrees, duration);
     t.mode_ = mode;
     return t;
 }

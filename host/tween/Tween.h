@@ -68,6 +68,8 @@ private:
 
     // NaN counts as 0 too: a NaN step never ends, so an endless loop of it never left its frame.
     Tween(Kind kind, float duration) : kind_(kind), duration_(duration > 0 ? duration : 0) {}
+    // A tween of one number of the object (an axis, the rotation), kept in to_.x.
+    static Tween ofOneValue(Kind kind, SceneObject& target, float value, float duration);
 
     Kind kind_;
     float duration_;
