@@ -89,7 +89,8 @@ struct Options {
 // std::nullopt (reported) when the file exists but cannot be read or is not a valid store file.
 std::optional<host::PreferenceMap> readEntries(const std::string& path) {
     std::error_code error;
-    const std::optional<std::string> text = host::realFileSystem().readFile(path, error);
+    const std::optional<std::string> text =
+        host::realFileSystem().readFile(path, error, host::kMaxPrefsFileBytes);
     if (!text) {
         if (error == std::errc::no_such_file_or_directory) {
             return host::PreferenceMap{};
