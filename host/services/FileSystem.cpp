@@ -295,8 +295,10 @@ std::string describeReadError(const std::error_code& error, std::size_t maxBytes
 }
 
 FileSystem& realFileSystem() {
-    static PosixFileSystem files;
-    return files;
+    // Never destroyed: objects destroyed at exit after it (a store in a static, releasing its
+    // lock) still call it.
+    static PosixFileSystem* const files = new PosixFileSystem();
+    return *files;
 }
 
 std::string parentPath(const std::string& path) {
