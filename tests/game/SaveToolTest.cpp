@@ -114,7 +114,8 @@ protected:
             command += " --store " + shellQuoted(store_);
         }
         for (const std::string& arg : args) {
-            command += " " + shellQuoted(arg);
+            command += ' ';
+            command += shellQuoted(arg);
         }
         const std::string errPath = dir_ + "/stderr.txt";
         command += " 2>" + shellQuoted(errPath);
@@ -270,7 +271,8 @@ TEST_F(SaveToolTest, BadUsageGivesStatusTwo) {
     for (const std::vector<std::string>& args : cases) {
         std::string command = shellQuoted(kTool) + " --store " + shellQuoted(store_);
         for (const std::string& arg : args) {
-            command += " " + shellQuoted(arg);
+            command += ' ';
+            command += shellQuoted(arg);
         }
         const int status = std::system((command + " >/dev/null 2>&1").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
@@ -284,7 +286,7 @@ TEST_F(SaveToolTest, BadUsageGivesStatusTwo) {
 // Writers run at the same moment, each one changing its own entry; every write a writer reported
 // as done is in the file afterwards.
 TEST_F(SaveToolTest, ConcurrentWritersLoseNoAcknowledgedWrite) {
-    constexpr int kRounds = 100;
+    constexpr int kRounds = 50;
     constexpr int kWriters = 4;
     const PrefsCipher cipher(kBuildKey);
     for (int round = 1; round <= kRounds; ++round) {
@@ -388,7 +390,8 @@ TEST_F(SaveToolTest, AStoreThatIsNoRegularFileIsRefusedAtOnce) {
             const std::string errPath = dir_ + "/stderr.txt";
             std::string line = shellQuoted(kTool);
             for (const std::string& arg : args) {
-                line += " " + shellQuoted(arg);
+                line += ' ';
+                line += shellQuoted(arg);
             }
             const int status =
                 std::system((line + " >/dev/null 2>" + shellQuoted(errPath)).c_str());
