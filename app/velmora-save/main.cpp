@@ -1,13 +1,19 @@
-// velmora-save: reads and edits the game's save file, whose names and values are encrypted.
+// velmora-save: reads and edits the game's save file, whose names and values are encrypted
+// except for the few entries the engine keeps in the clear.
 // Reading commands never change the file; writing ones go through the same store the game uses,
-// so the result is a file the game reads as its own.
+// holding its lock, so the result is a file the game reads as its own.
 #include "game/saved_state/NumberText.h"
 #include "game/saved_state/PrefsCipher.h"
+#include "host/l10n/LocalizationTable.h"
 #include "host/services/FileSystem.h"
 #include "host/services/PreferenceStore.h"
 #include "velmora/BuildSettings.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -21,11 +27,19 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;   // no such entry, or the file cannot be read or saved
 constexpr int kRejected = 2; // bad usage, or a text that does not decrypt
 
+// Entries the engine stores with name and value in the clear.
+constexpr std::string_view kPlainKeys[] = {host::LocalizationTable::kLanguageKey};
+
+constexpr double kDefaultWaitSeconds = 5.0;
+constexpr double kLongestWaitSeconds = 3600.0;
+
 constexpr const char* kUsage =
-    "usage: velmora-save [--store FILE] [--cipher-key KEY] COMMAND [ARGS]\n"
+    "usage: velmora-save [--store FILE] [--cipher-key KEY] [--wait SECONDS] [--plain] COMMAND "
+    "[ARGS]\n"
     "\n"
     "commands:\n"
     "  dump            every entry as KEY<TAB>VALUE, decrypted, one per line\n"
+    "                  (the plain entries, \"language\", as they are)\n"
     "  get KEY         the value stored under KEY\n"
     "  set KEY VALUE   store VALUE under KEY and save\n"
     "  delete KEY      remove the entry of KEY and save\n"
@@ -36,8 +50,12 @@ constexpr const char* kUsage =
     "options:\n"
     "  --store FILE       the save file (default: the game's own, in its data folder)\n"
     "  --cipher-key KEY   32 ASCII characters (default: this build's key)\n"
+    "  --wait SECONDS     how long set and delete wait for the store's lock, held by the game\n"
+    "                     while it runs or by another velmora-save (default 5; 0: refuse at once)\n"
+    "  --plain            get, set and delete KEY as an entry kept in the clear; \"language\"\n"
+    "                     is one without it\n"
     "\n"
-    "exit status: 0 done; 1 no such entry, or the file cannot be read or saved;\n"
+    "exit status: 0 done; 1 no such entry, or the file cannot be read, locked or saved;\n"
     "2 bad usage, or a stored text that does not decrypt with the cipher key\n";
 
 int usage(const char* problem) {
@@ -81,21 +99,49 @@ std::string escaped(const std::string& text) {
 struct Options {
     std::string storePath;
     std::optional<std::string> cipherKey;
+    std::chrono::milliseconds wait{static_cast<long>(kDefaultWaitSeconds * 1000)};
+    bool plain = false;
     std::vector<std::string> words; // the command and its arguments
 };
+
+bool isPlainKey(std::string_view key) {
+    return std::find(std::begin(kPlainKeys), std::end(kPlainKeys), key) != std::end(kPlainKeys);
+}
+
+// How KEY and its values are stored: in the clear for the engine's plain entries (and with
+// --plain), encrypted for everything else.
+struct Codec {
+    const velmora::PrefsCipher& cipher;
+    bool plain;
+
+    std::string sealName(const std::string& key) const { return plain ? key : cipher.encrypt(key); }
+    // The empty value is stored as the empty text either way (the game reads it as unset).
+    std::string sealValue(const std::string& text) const {
+        return plain || text.empty() ? text : cipher.encrypt(text);
+    }
+    // Throws velmora::DecryptError.
+    std::string open(const std::string& stored) const {
+        return plain || stored.empty() ? stored : cipher.decrypt(stored);
+    }
+};
+
+Codec codecFor(const Options& options, const velmora::PrefsCipher& cipher, const std::string& key) {
+    return {cipher, options.plain || isPlainKey(key)};
+}
 
 // The entries of the file as it is, without the setting aside and falling back to the backup
 // that the game's store does at load: nothing here may change the file before it is understood.
 // std::nullopt (reported) when the file exists but cannot be read or is not a valid store file.
 std::optional<host::PreferenceMap> readEntries(const std::string& path) {
     std::error_code error;
-    const std::optional<std::string> text = host::realFileSystem().readFile(path, error);
+    const std::optional<std::string> text =
+        host::realFileSystem().readFile(path, error, host::kMaxPrefsFileBytes);
     if (!text) {
         if (error == std::errc::no_such_file_or_directory) {
             return host::PreferenceMap{};
         }
         std::fprintf(stderr, "velmora-save: cannot read %s: %s\n", path.c_str(),
-                     error.message().c_str());
+                     host::describeReadError(error, host::kMaxPrefsFileBytes).c_str());
         return std::nullopt;
     }
     std::string reason;
@@ -131,11 +177,18 @@ int dump(const Options& options, const velmora::PrefsCipher& cipher) {
         }
     };
     for (const auto& [name, value] : *entries) {
+        if (isPlainKey(name)) {
+            printLine(escaped(name) + "\t" + escaped(value));
+            continue;
+        }
         const std::string key = shown(name, "name");
         printLine(key + "\t" + shown(value, "value"));
     }
     if (failures > 0) {
-        std::fprintf(stderr, "velmora-save: %d stored texts do not decrypt with this cipher key\n",
+        std::fprintf(stderr,
+                     "velmora-save: %d stored texts do not decrypt with this cipher key (a wrong "
+                     "key, or entries kept in the clear that this tool does not know: get them "
+                     "with --plain)\n",
                      failures);
         return kRejected;
     }
@@ -147,38 +200,51 @@ int get(const Options& options, const velmora::PrefsCipher& cipher, const std::s
     if (!entries) {
         return kFailed;
     }
-    const auto found = entries->find(cipher.encrypt(key));
+    const Codec codec = codecFor(options, cipher, key);
+    const auto found = entries->find(codec.sealName(key));
     if (found == entries->end()) {
         std::fprintf(stderr, "velmora-save: no entry for %s\n", key.c_str());
         return kFailed;
     }
-    if (found->second.empty()) {
-        printLine("");
-        return kOk;
-    }
     try {
-        printLine(cipher.decrypt(found->second));
+        printLine(codec.open(found->second));
     } catch (const velmora::DecryptError& error) {
         return undecryptable(("the value of " + key).c_str(), error);
     }
     return kOk;
 }
 
-// set and delete: the game's own store does the writing (backup, durable replace).
+// set and delete: the game's own store does the writing (backup, durable replace), under the
+// store's lock from the first read to the save, so that no other writer's change is lost.
 int change(const Options& options, const velmora::PrefsCipher& cipher, const std::string& key,
            const std::optional<std::string>& value) {
+    // A file that cannot be understood is reported before anything, even the lock file, is
+    // made beside it.
+    if (!readEntries(options.storePath)) {
+        return kFailed;
+    }
+    std::string problem;
+    std::optional<host::StoreLock> lock =
+        host::StoreLock::acquire(options.storePath, host::realFileSystem(), options.wait, problem);
+    if (!lock) {
+        std::fprintf(stderr, "velmora-save: %s; nothing changed (close the game first)\n",
+                     problem.c_str());
+        return kFailed;
+    }
+    // Read again: another writer may have saved while this one waited.
     const std::optional<host::PreferenceMap> entries = readEntries(options.storePath);
     if (!entries) {
         return kFailed;
     }
-    const std::string name = cipher.encrypt(key);
+    const Codec codec = codecFor(options, cipher, key);
+    const std::string name = codec.sealName(key);
     if (!value && entries->count(name) == 0) {
         std::fprintf(stderr, "velmora-save: no entry for %s\n", key.c_str());
         return kFailed;
     }
-    host::FilePreferenceStore store(options.storePath, host::realFileSystem());
+    host::FilePreferenceStore store(options.storePath, host::realFileSystem(), std::move(*lock));
     if (value) {
-        store.setString(name, value->empty() ? std::string() : cipher.encrypt(*value));
+        store.setString(name, codec.sealValue(*value));
     } else {
         store.deleteKey(name);
     }
@@ -265,14 +331,25 @@ int main(int argc, char** argv) {
         } else if (word == "--help") {
             std::fputs(kUsage, stdout);
             return kOk;
-        } else if (word == "--store" || word == "--cipher-key") {
+        } else if (word == "--plain") {
+            options.plain = true;
+        } else if (word == "--store" || word == "--cipher-key" || word == "--wait") {
             if (i + 1 >= argc) {
                 return usage((std::string(word) + " needs a value").c_str());
             }
             if (word == "--store") {
                 options.storePath = argv[++i];
-            } else {
+            } else if (word == "--cipher-key") {
                 options.cipherKey = argv[++i];
+            } else {
+                const char* text = argv[++i];
+                char* end = nullptr;
+                const double seconds = std::strtod(text, &end);
+                if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0 ||
+                    seconds > kLongestWaitSeconds) {
+                    return usage("--wait takes a number of seconds from 0 to 3600");
+                }
+                options.wait = std::chrono::milliseconds(std::lround(seconds * 1000.0));
             }
         } else {
             return usage(("unknown option " + std::string(word)).c_str());

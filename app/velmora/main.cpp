@@ -11,6 +11,7 @@
 #include "host/services/Services.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -89,8 +90,18 @@ int main(int argc, char** argv) {
 
     host::Services::setDevelopmentRun(options.developmentRun);
     const std::string dataDir = options.dataDir ? *options.dataDir : host::defaultDataDir();
-    host::Services::setPrefs(std::make_unique<host::FilePreferenceStore>(
-        dataDir + "/" + std::string(host::kPrefsFileName), host::realFileSystem()));
+    // The store's lock is held for the whole run: a second game, or velmora-save, must not
+    // write the same file behind this one's back.
+    std::string lockProblem;
+    auto prefs = host::FilePreferenceStore::openLocked(
+        dataDir + "/" + std::string(host::kPrefsFileName), host::realFileSystem(),
+        std::chrono::milliseconds(0), lockProblem);
+    if (!prefs) {
+        std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());
+        SDL_Quit();
+        return 1;
+    }
+    host::Services::setPrefs(std::move(prefs));
 
     host::Engine& engine = host::Engine::instance();
     host::Audio::useMixerBackend();

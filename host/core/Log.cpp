@@ -13,6 +13,10 @@ LogLevel& stderrLevel() {
     static LogLevel level = LogLevel::Info;
     return level;
 }
+bool& stderrEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
 } // namespace
 
 const char* toString(LogLevel level) {
@@ -31,13 +35,17 @@ void log::write(LogLevel level, const std::string& text) {
     for (LogCapture* capture : captures()) {
         capture->lines_.push_back({level, text});
     }
-    if (static_cast<int>(level) >= static_cast<int>(stderrLevel())) {
+    if (stderrEnabled() && static_cast<int>(level) >= static_cast<int>(stderrLevel())) {
         std::fprintf(stderr, "[%s] %s\n", toString(level), text.c_str());
     }
 }
 
 void log::setStderrLevel(LogLevel level) {
     stderrLevel() = level;
+}
+
+void log::setStderrEnabled(bool enabled) {
+    stderrEnabled() = enabled;
 }
 
 LogCapture::LogCapture() {

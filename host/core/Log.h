@@ -39,6 +39,9 @@ template <class... Args> void error(const Args&... args) {
 
 // Lines below this level are not written to stderr (captures still see them).
 void setStderrLevel(LogLevel level);
+// No line at all reaches stderr while this is off (captures still see them): for fuzz targets,
+// which feed millions of refused inputs through code that rightly logs each refusal.
+void setStderrEnabled(bool enabled);
 
 } // namespace log
 

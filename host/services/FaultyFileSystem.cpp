@@ -30,6 +30,12 @@ const char* toString(FileOp op) {
         return "sync directory";
     case FileOp::List:
         return "list";
+    case FileOp::Kind:
+        return "kind";
+    case FileOp::ReadLink:
+        return "read link";
+    case FileOp::Lock:
+        return "lock";
     }
     return "?";
 }
@@ -79,12 +85,12 @@ std::string FaultyFileSystem::handlePath(FileHandle file) const {
     return "?";
 }
 
-std::optional<std::string> FaultyFileSystem::readFile(const std::string& path,
-                                                      std::error_code& error) {
+std::optional<std::string>
+FaultyFileSystem::readFile(const std::string& path, std::error_code& error, std::size_t maxBytes) {
     std::optional<std::string> bytes;
     error = begin(FileOp::Read);
     if (!error) {
-        bytes = inner_.readFile(path, error);
+        bytes = inner_.readFile(path, error, maxBytes);
     }
     end(FileOp::Read, path, "", static_cast<bool>(error));
     return bytes;
@@ -168,6 +174,40 @@ bool FaultyFileSystem::exists(const std::string& path) {
     const bool found = !failed && inner_.exists(path);
     end(FileOp::Exists, path, "", failed);
     return found;
+}
+
+FileKind FaultyFileSystem::kindOf(const std::string& path, std::error_code& error) {
+    FileKind kind = FileKind::Missing;
+    error = begin(FileOp::Kind);
+    if (!error) {
+        kind = inner_.kindOf(path, error);
+    }
+    end(FileOp::Kind, path, "", static_cast<bool>(error));
+    return kind;
+}
+
+std::optional<std::string> FaultyFileSystem::readLink(const std::string& path,
+                                                      std::error_code& error) {
+    std::optional<std::string> target;
+    error = begin(FileOp::ReadLink);
+    if (!error) {
+        target = inner_.readLink(path, error);
+    }
+    end(FileOp::ReadLink, path, target.value_or(""), static_cast<bool>(error));
+    return target;
+}
+
+FileHandle FaultyFileSystem::tryLock(const std::string& path, std::error_code& error) {
+    FileHandle file;
+    error = begin(FileOp::Lock);
+    if (!error) {
+        file = inner_.tryLock(path, error);
+        if (!error) {
+            openFiles_.emplace_back(file, path);
+        }
+    }
+    end(FileOp::Lock, path, "", static_cast<bool>(error));
+    return file;
 }
 
 std::error_code FaultyFileSystem::createDirectories(const std::string& path) {

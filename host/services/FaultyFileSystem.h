@@ -21,7 +21,10 @@ enum class FileOp {
     Exists,
     CreateDirectories,
     SyncDirectory,
-    List
+    List,
+    Kind,
+    ReadLink,
+    Lock
 };
 
 const char* toString(FileOp op);
@@ -40,7 +43,8 @@ public:
 
     // The n-th operation from now (1 = the next one) fails with `error` without taking effect,
     // except that a failing write first writes half of its bytes (as a disk that fills up does),
-    // a failing close still releases the handle, and a failing exists() answers false.
+    // a failing close still releases the handle, a failing exists() answers false and a failing
+    // kindOf() answers Missing.
     void failNth(int n, std::errc error);
     // Every operation of this kind fails, as above, until clearFaults().
     void failAll(FileOp op, std::errc error);
@@ -53,7 +57,8 @@ public:
     const std::vector<FileOpRecord>& trace() const { return trace_; }
     void clearTrace() { trace_.clear(); }
 
-    std::optional<std::string> readFile(const std::string& path, std::error_code& error) override;
+    std::optional<std::string> readFile(const std::string& path, std::error_code& error,
+                                        std::size_t maxBytes) override;
     FileHandle open(const std::string& path, WriteMode mode, std::error_code& error) override;
     std::error_code write(FileHandle file, std::string_view bytes) override;
     std::error_code sync(FileHandle file) override;
@@ -62,6 +67,9 @@ public:
     std::error_code link(const std::string& from, const std::string& to) override;
     std::error_code remove(const std::string& path) override;
     bool exists(const std::string& path) override;
+    FileKind kindOf(const std::string& path, std::error_code& error) override;
+    std::optional<std::string> readLink(const std::string& path, std::error_code& error) override;
+    FileHandle tryLock(const std::string& path, std::error_code& error) override;
     std::error_code createDirectories(const std::string& path) override;
     std::error_code syncDirectory(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path,

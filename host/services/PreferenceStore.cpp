@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace host {
 namespace {
@@ -163,6 +165,105 @@ std::string defaultDataDir() {
 
 std::string defaultPrefsPath() {
     return (std::filesystem::path(defaultDataDir()) / kPrefsFileName).string();
+}
+
+// --- the store's file and its lock ---
+
+std::optional<std::string> resolveStoreFile(const std::string& path, FileSystem& files,
+                                            std::string& problem) {
+    constexpr int kMaxLinks = 40; // as the kernel's own limit for a path
+    std::string current = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        std::error_code error;
+        const FileKind kind = files.kindOf(current, error);
+        if (error) {
+            problem = current + " cannot be examined: " + error.message();
+            return std::nullopt;
+        }
+        switch (kind) {
+        case FileKind::Missing:
+        case FileKind::Regular:
+            return current;
+        case FileKind::Directory:
+            problem = current + " is a folder, not a file";
+            return std::nullopt;
+        case FileKind::Other:
+            problem = current + " is not a regular file (a device, a pipe or a socket)";
+            return std::nullopt;
+        case FileKind::Link:
+            break;
+        }
+        const std::optional<std::string> target = files.readLink(current, error);
+        if (!target || target->empty()) {
+            problem = "the link " + current +
+                      " cannot be read: " + (error ? error.message() : std::string("it is empty"));
+            return std::nullopt;
+        }
+        current = (*target)[0] == '/'
+                      ? *target
+                      : (std::filesystem::path(parentPath(current)) / *target).string();
+    }
+    problem = path + " is a chain of more than " + std::to_string(kMaxLinks) + " links";
+    return std::nullopt;
+}
+
+StoreLock::StoreLock(StoreLock&& other) noexcept
+    : files_(std::exchange(other.files_, nullptr)), handle_(std::exchange(other.handle_, {})),
+      lockPath_(std::move(other.lockPath_)) {}
+
+StoreLock& StoreLock::operator=(StoreLock&& other) noexcept {
+    if (this != &other) {
+        if (files_ != nullptr) {
+            files_->close(handle_);
+        }
+        files_ = std::exchange(other.files_, nullptr);
+        handle_ = std::exchange(other.handle_, {});
+        lockPath_ = std::move(other.lockPath_);
+    }
+    return *this;
+}
+
+StoreLock::~StoreLock() {
+    if (files_ != nullptr) {
+        files_->close(handle_);
+    }
+}
+
+std::optional<StoreLock> StoreLock::acquire(const std::string& storePath, FileSystem& files,
+                                            std::chrono::milliseconds wait, std::string& problem) {
+    const std::optional<std::string> file = resolveStoreFile(storePath, files, problem);
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::string folder = parentPath(*file);
+    if (!files.exists(folder)) {
+        if (const std::error_code error = files.createDirectories(folder)) {
+            problem = "cannot create the folder " + folder + ": " + error.message();
+            return std::nullopt;
+        }
+    }
+    StoreLock lock;
+    lock.lockPath_ = *file + ".lock";
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        std::error_code error;
+        const FileHandle handle = files.tryLock(lock.lockPath_, error);
+        if (!error) {
+            lock.files_ = &files;
+            lock.handle_ = handle;
+            return lock;
+        }
+        if (error != std::errc::resource_unavailable_try_again) {
+            problem = "cannot lock " + lock.lockPath_ + ": " + error.message();
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            problem =
+                "another program is using " + *file + " (it holds the lock " + lock.lockPath_ + ")";
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // --- file format ---
@@ -339,9 +440,20 @@ bool MemoryPreferenceStore::save() {
 
 // --- file store ---
 
-FilePreferenceStore::FilePreferenceStore(std::string path, FileSystem& files)
-    : path_(std::move(path)), files_(files) {
+FilePreferenceStore::FilePreferenceStore(std::string path, FileSystem& files, StoreLock lock)
+    : path_(std::move(path)), files_(files), lock_(std::move(lock)) {
     load();
+}
+
+std::unique_ptr<FilePreferenceStore> FilePreferenceStore::openLocked(std::string path,
+                                                                     FileSystem& files,
+                                                                     std::chrono::milliseconds wait,
+                                                                     std::string& problem) {
+    std::optional<StoreLock> lock = StoreLock::acquire(path, files, wait, problem);
+    if (!lock) {
+        return nullptr;
+    }
+    return std::make_unique<FilePreferenceStore>(std::move(path), files, std::move(*lock));
 }
 
 void FilePreferenceStore::setString(const std::string& name, const std::string& value) {
@@ -366,12 +478,20 @@ std::vector<std::string> FilePreferenceStore::keys() const {
 std::optional<PreferenceMap> FilePreferenceStore::readValid(const std::string& path,
                                                             bool& present) {
     std::error_code error;
-    const std::optional<std::string> text = files_.readFile(path, error);
+    const std::optional<std::string> text = files_.readFile(path, error, kMaxPrefsFileBytes);
     present = !text ? error != std::errc::no_such_file_or_directory : true;
+    if (!text && (error == std::errc::invalid_argument || error == std::errc::is_a_directory)) {
+        // Not a file that could be set aside and replaced: leave it for a person to sort out.
+        log::error("preferences: ", path, " is ", describeReadError(error, kMaxPrefsFileBytes),
+                   "; left as it is");
+        return std::nullopt;
+    }
     std::string reason;
     std::optional<PreferenceMap> entries;
     if (!text) {
-        reason = "cannot read it: " + error.message();
+        reason = error == std::errc::file_too_large
+                     ? describeReadError(error, kMaxPrefsFileBytes)
+                     : "cannot read it: " + describeReadError(error, kMaxPrefsFileBytes);
     } else {
         entries = parsePrefsFile(*text, &reason);
     }
@@ -402,52 +522,104 @@ void FilePreferenceStore::setAside(const std::string& path) {
 }
 
 void FilePreferenceStore::load() {
+    std::string problem;
+    if (std::optional<std::string> file = resolveStoreFile(path_, files_, problem)) {
+        file_ = std::move(*file);
+    } else {
+        refusal_ = std::move(problem);
+        log::error("preferences: ", refusal_, "; the store starts empty and will not save");
+        return;
+    }
+    if (file_ != path_) {
+        log::info("preferences: ", path_, " is a link; reading and writing ", file_);
+    }
+    finishBackupSwitch();
     bool present = false;
-    if (std::optional<PreferenceMap> entries = readValid(path_, present)) {
+    if (std::optional<PreferenceMap> entries = readValid(file_, present)) {
         entries_.assign(std::move(*entries), false);
         fileIsGood_ = true;
         return;
     }
     const bool mainPresent = present;
-    const std::string backup = path_ + ".bak";
+    const std::string backup = file_ + ".bak";
     if (std::optional<PreferenceMap> entries = readValid(backup, present)) {
         log::warning("preferences: loaded the last good copy ", backup);
-        // Changed, so that the next save() puts a valid file back at path_.
+        // Changed, so that the next save() puts a valid file back at file_.
         entries_.assign(std::move(*entries), true);
         return;
     }
     if (mainPresent || present) {
-        log::warning("preferences: no usable copy of ", path_, " is left; starting empty");
+        log::warning("preferences: no usable copy of ", file_, " is left; starting empty");
     }
 }
 
-void FilePreferenceStore::keepBackup() {
-    // Only a file known to be valid may replace the last good copy.
-    if (!fileIsGood_) {
+// A save replaces the backup in three steps, so that the backup is never the committed file
+// itself and always holds the contents before the newest:
+//   1. the committed file gets a second name, `.bak.new` (or, where links are not to be had,
+//      a copy of it is written there);
+//   2. the new file is renamed over the committed one, which now lives on under `.bak.new`;
+//   3. `.bak.new` is renamed over `.bak`.
+// A save that stops between 1 and 2 leaves `.bak.new` with the committed contents; one that
+// stops between 2 and 3 leaves it with the previous contents. This tells the two apart.
+void FilePreferenceStore::finishBackupSwitch() {
+    const std::string next = file_ + ".bak.new";
+    if (!files_.exists(next)) {
         return;
     }
-    const std::string backup = path_ + ".bak";
-    const std::string temp = backup + ".tmp";
-    files_.remove(temp);
-    // A second name for the committed file costs no copy; the rename below makes the switch of
-    // backups atomic, and the folder sync of the flush makes it durable.
-    if (const std::error_code error = files_.link(path_, temp)) {
-        log::warning("preferences: cannot keep ", path_, " as ", backup, ": ", error.message());
+    std::error_code error;
+    const std::optional<std::string> pending = files_.readFile(next, error, kMaxPrefsFileBytes);
+    const std::optional<std::string> current = files_.readFile(file_, error, kMaxPrefsFileBytes);
+    if (pending && current && *pending == *current) {
+        files_.remove(next); // the save never committed: nothing to switch
         return;
     }
-    if (const std::error_code error = files_.rename(temp, backup)) {
-        log::warning("preferences: cannot keep ", path_, " as ", backup, ": ", error.message());
+    if (!pending) {
+        log::warning("preferences: cannot read ", next, " (",
+                     describeReadError(error, kMaxPrefsFileBytes), "); the backup stays");
+        return;
     }
-    // When the backup is already this very file (a flush that failed after this step), rename
-    // succeeds without doing anything and leaves the second name behind.
-    files_.remove(temp);
+    if (const std::error_code renamed = files_.rename(next, file_ + ".bak")) {
+        log::warning("preferences: cannot make ", next, " the backup: ", renamed.message());
+        return;
+    }
+    files_.syncDirectory(parentPath(file_));
+    log::info("preferences: finished the backup of an interrupted save");
+}
+
+bool FilePreferenceStore::startBackupSwitch() {
+    const std::string next = file_ + ".bak.new";
+    const std::error_code linked = files_.link(file_, next);
+    if (!linked) {
+        return true;
+    }
+    // Some file systems (FAT on a memory card, some network shares) have no hard links.
+    std::error_code error;
+    const std::optional<std::string> bytes = files_.readFile(file_, error, kMaxPrefsFileBytes);
+    std::string step = "read";
+    if (bytes && !(error = files_.writeFileDurably(next, *bytes, &step))) {
+        return true;
+    }
+    log::error("preferences: saving ", file_, " failed at keeping the backup ", next, ": ",
+               linked.message(), ", then at ", step, " of a copy: ", error.message());
+    files_.remove(next);
+    return false;
 }
 
 bool FilePreferenceStore::save() {
     if (!entries_.changed()) {
         return true;
     }
-    const std::string folder = parentPath(path_);
+    if (!refusal_.empty()) {
+        log::error("preferences: saving ", path_, " refused: ", refusal_);
+        return false;
+    }
+    const std::string text = formatPrefsFile(entries_.map());
+    if (text.size() > kMaxPrefsFileBytes) {
+        log::error("preferences: saving ", file_, " refused: the entries take ", text.size(),
+                   " bytes, more than the limit of ", kMaxPrefsFileBytes, " bytes");
+        return false;
+    }
+    const std::string folder = parentPath(file_);
     if (!files_.exists(folder)) {
         if (const std::error_code error = files_.createDirectories(folder)) {
             log::error("preferences: cannot create the folder ", folder, ": ", error.message());
@@ -456,11 +628,31 @@ bool FilePreferenceStore::save() {
         // The new folder's own name must survive a crash as well.
         files_.syncDirectory(parentPath(folder));
     }
-    keepBackup();
+    // What an interrupted save left is settled before this one starts its own switch.
+    finishBackupSwitch();
+    // Only a file known to be valid may replace the last good copy.
+    const bool switching = fileIsGood_;
+    if (switching && !startBackupSwitch()) {
+        return false;
+    }
     std::string step;
-    if (const std::error_code error =
-            files_.writeFileDurably(path_, formatPrefsFile(entries_.map()), &step)) {
-        log::error("preferences: saving ", path_, " failed at ", step, ": ", error.message());
+    const std::error_code error = files_.writeFileDurably(file_, text, &step);
+    const bool committed = !error || step == kSyncFolderStep;
+    if (switching) {
+        const std::string next = file_ + ".bak.new";
+        if (!committed) {
+            files_.remove(next);
+        } else if (const std::error_code renamed = files_.rename(next, file_ + ".bak")) {
+            // Committed all the same; the next load or save finishes the switch.
+            log::warning("preferences: cannot make ", next, " the backup: ", renamed.message());
+        } else {
+            files_.syncDirectory(folder);
+        }
+    }
+    if (error) {
+        log::error("preferences: saving ", file_, " failed at ", step, ": ", error.message());
+        // A file whose folder entry may not survive is no last good copy for the next save.
+        fileIsGood_ = fileIsGood_ && !committed;
         return false;
     }
     fileIsGood_ = true;

@@ -26,15 +26,26 @@
 // therefore all detected. Members other than these are ignored.
 //
 // Files beside the store's file `prefs.json`:
-//   prefs.json.bak         the previous committed file, kept as the last good copy
+//   prefs.json.bak         the previous committed file, kept as the last good copy; always a
+//                          file of its own, never a second name of prefs.json
+//   prefs.json.bak.new     the file a save is replacing, on its way to become the backup
+//                          (finished or dropped by the next load or save after a crash)
 //   prefs.json.tmp         a flush in progress (removed on failure, stale after a crash)
 //   prefs.json.corrupt-<n> an unreadable file set aside at load, never deleted
+//   prefs.json.lock        the advisory lock of everyone who changes the store (never removed)
+//
+// A store path that is a symbolic link is read and written through it: the files above sit
+// beside the link's target, which holds the entries, and the link stays a link. A store path
+// that is (or whose link ends at) anything but a regular file or nothing is refused.
 #pragma once
 
 #include "host/services/FileSystem.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +57,8 @@ inline constexpr std::string_view kDataFolderName = "velmora";
 inline constexpr std::string_view kPrefsFileName = "prefs.json";
 inline constexpr std::string_view kPrefsFormatTag = "velmora-prefs";
 inline constexpr int kPrefsFormatVersion = 1;
+// No store file is read or written beyond this size (its entries would be refused at save).
+inline constexpr std::size_t kMaxPrefsFileBytes = 8 * 1024 * 1024;
 
 // `$XDG_DATA_HOME/velmora` when XDG_DATA_HOME is an absolute path, else
 // `$HOME/.local/share/velmora` (HOME from the password database when unset).
@@ -54,6 +67,41 @@ std::string defaultDataDir();
 std::string dataDirFor(const char* xdgDataHome, const char* home);
 // defaultDataDir() + "/prefs.json".
 std::string defaultPrefsPath();
+
+// The file a store path stands for: the path itself, or where the chain of symbolic links it
+// names ends (relative links count from their own folder). std::nullopt, with the reason in
+// `problem`, when that is something other than a regular file or nothing, or when the chain
+// is longer than 40 links or cannot be read.
+std::optional<std::string> resolveStoreFile(const std::string& path, FileSystem& files,
+                                            std::string& problem);
+
+// The exclusive advisory lock of one store: `<store file>.lock` beside the file the store path
+// resolves to, created with its folder when missing and never removed (removing it would let
+// two holders lock two different files). Whoever changes a store holds its lock across load,
+// change and save: the game for as long as it runs, velmora-save for one command. A process
+// that dies, however it dies, releases it.
+class StoreLock {
+public:
+    StoreLock() = default;
+    StoreLock(StoreLock&& other) noexcept;
+    StoreLock& operator=(StoreLock&& other) noexcept;
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock();
+
+    // Tries until `wait` has passed (zero: once). std::nullopt, with a message naming the lock
+    // file in `problem`, while another holds it or when it cannot be made.
+    static std::optional<StoreLock> acquire(const std::string& storePath, FileSystem& files,
+                                            std::chrono::milliseconds wait, std::string& problem);
+
+    bool held() const { return files_ != nullptr; }
+    const std::string& lockPath() const { return lockPath_; }
+
+private:
+    FileSystem* files_ = nullptr;
+    FileHandle handle_;
+    std::string lockPath_;
+};
 
 class PreferenceStore {
 public:
@@ -119,15 +167,24 @@ private:
 };
 
 // A store kept in one file (format above). The constructor loads it: a file that is missing
-// leaves the store empty; a file that cannot be read or is invalid is renamed to
-// `<path>.corrupt-<n>` (the first unused n from 1, logged as a warning) and the last good copy
-// `<path>.bak` is loaded instead when it is valid (an invalid one is set aside the same way).
-// save() writes the whole file durably (new temporary, fsync, rename, fsync of the folder),
-// first keeping the file it replaces as `<path>.bak`, and creates the folder when missing.
-// The file system must outlive the store.
+// leaves the store empty; a file that cannot be read, is invalid or is larger than
+// kMaxPrefsFileBytes is renamed to `<path>.corrupt-<n>` (the first unused n from 1, logged as a
+// warning) and the last good copy `<path>.bak` is loaded instead when it is valid (an invalid
+// one is set aside the same way). A path that is not a regular file is refused (an error): the
+// store starts empty and never saves.
+// save() writes the whole file durably (new temporary, fsync, rename, fsync of the folder) and
+// then makes the file it replaced `<path>.bak`; it creates the folder when missing.
+// The store keeps the lock it is given until it is destroyed; one made without a lock relies on
+// its caller to keep other writers away. The file system must outlive the store.
 class FilePreferenceStore final : public PreferenceStore {
 public:
-    FilePreferenceStore(std::string path, FileSystem& files);
+    FilePreferenceStore(std::string path, FileSystem& files, StoreLock lock = {});
+
+    // The store at `path` holding its lock (StoreLock::acquire with `wait`); nullptr, with the
+    // reason in `problem`, when the lock cannot be had.
+    static std::unique_ptr<FilePreferenceStore> openLocked(std::string path, FileSystem& files,
+                                                           std::chrono::milliseconds wait,
+                                                           std::string& problem);
 
     void setString(const std::string& name, const std::string& value) override;
     std::string getString(const std::string& name) const override;
@@ -138,18 +195,27 @@ public:
     std::vector<std::string> keys() const override;
 
     const std::string& path() const { return path_; }
+    // The file the entries live in: path() or the end of the links it names.
+    const std::string& file() const { return file_; }
     bool hasUnsavedChanges() const { return entries_.changed(); }
+    bool holdsLock() const { return lock_.held(); }
+    // Why the store neither loads nor saves; empty when it works.
+    const std::string& refusal() const { return refusal_; }
 
 private:
     void load();
     std::optional<PreferenceMap> readValid(const std::string& path, bool& present);
     void setAside(const std::string& path);
-    void keepBackup();
+    void finishBackupSwitch();
+    bool startBackupSwitch();
 
     std::string path_;
+    std::string file_;
+    std::string refusal_;
     FileSystem& files_;
+    StoreLock lock_;
     PreferenceEntries entries_;
-    // The file at path_ is one this store read as valid or wrote, so it may become the backup.
+    // The file at file_ is one this store read as valid or wrote, so it may become the backup.
     bool fileIsGood_ = false;
 };
 

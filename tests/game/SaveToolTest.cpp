@@ -1,6 +1,7 @@
 // Runs the built velmora-save program on a store file in a fresh folder.
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "game/saved_state/PrefsCipher.h"
+#include "host/l10n/LocalizationTable.h"
 #include "host/services/FileSystem.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
@@ -9,16 +10,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace velmora {
 namespace {
@@ -56,6 +62,36 @@ std::vector<std::string> sortedLines(const std::string& text) {
     return lines;
 }
 
+// Starts the tool with these arguments, its output thrown away; the process id, or -1.
+pid_t spawnTool(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {kTool};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status of a process started by spawnTool, -1 when it did not exit normally.
+int exitStatus(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
 class SaveToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +114,8 @@ protected:
             command += " --store " + shellQuoted(store_);
         }
         for (const std::string& arg : args) {
-            command += " " + shellQuoted(arg);
+            command += ' ';
+            command += shellQuoted(arg);
         }
         const std::string errPath = dir_ + "/stderr.txt";
         command += " 2>" + shellQuoted(errPath);
@@ -234,7 +271,8 @@ TEST_F(SaveToolTest, BadUsageGivesStatusTwo) {
     for (const std::vector<std::string>& args : cases) {
         std::string command = shellQuoted(kTool) + " --store " + shellQuoted(store_);
         for (const std::string& arg : args) {
-            command += " " + shellQuoted(arg);
+            command += ' ';
+            command += shellQuoted(arg);
         }
         const int status = std::system((command + " >/dev/null 2>&1").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
@@ -243,6 +281,127 @@ TEST_F(SaveToolTest, BadUsageGivesStatusTwo) {
     EXPECT_NE(shortKey.err.find("32 ASCII characters"), std::string::npos) << shortKey.err;
     EXPECT_EQ(shortKey.err.find("too short"), std::string::npos) << shortKey.err;
     EXPECT_FALSE(std::filesystem::exists(store_));
+}
+
+// Writers run at the same moment, each one changing its own entry; every write a writer reported
+// as done is in the file afterwards.
+TEST_F(SaveToolTest, ConcurrentWritersLoseNoAcknowledgedWrite) {
+    constexpr int kRounds = 50;
+    constexpr int kWriters = 4;
+    const PrefsCipher cipher(kBuildKey);
+    for (int round = 1; round <= kRounds; ++round) {
+        std::vector<pid_t> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.push_back(spawnTool({"--store", store_, "--wait", "60", "set",
+                                         "writer_" + std::to_string(w), std::to_string(round)}));
+        }
+        std::vector<bool> acknowledged;
+        for (const pid_t writer : writers) {
+            acknowledged.push_back(exitStatus(writer) == 0);
+        }
+        const std::optional<host::PreferenceMap> entries = host::parsePrefsFile(readAll(store_));
+        ASSERT_TRUE(entries.has_value()) << "round " << round;
+        for (int w = 0; w < kWriters; ++w) {
+            ASSERT_TRUE(acknowledged[static_cast<std::size_t>(w)])
+                << "round " << round << ", writer " << w;
+            const auto found = entries->find(cipher.encrypt("writer_" + std::to_string(w)));
+            ASSERT_NE(found, entries->end()) << "round " << round << ", writer " << w;
+            ASSERT_EQ(cipher.decrypt(found->second), std::to_string(round))
+                << "round " << round << ", writer " << w;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(store_ + ".bak.new"));
+    EXPECT_FALSE(std::filesystem::exists(store_ + ".tmp"));
+}
+
+TEST_F(SaveToolTest, WritingWaitsABoundedTimeForTheLockAndThenRefuses) {
+    ASSERT_EQ(run({"set", "key_coins_count", "1"}).status, 0);
+    const std::string before = readAll(store_);
+    {
+        // The game holds the lock for as long as it runs.
+        std::string problem;
+        std::unique_ptr<host::FilePreferenceStore> game =
+            host::FilePreferenceStore::openLocked(store_, host::realFileSystem(), {}, problem);
+        ASSERT_NE(game, nullptr) << problem;
+
+        for (const char* wait : {"0", "0.05"}) {
+            const ToolRun refused = run({"--wait", wait, "set", "key_coins_count", "2"});
+            EXPECT_EQ(refused.status, 1);
+            EXPECT_NE(refused.err.find("another program is using " + store_), std::string::npos)
+                << refused.err;
+            EXPECT_NE(refused.err.find(store_ + ".lock"), std::string::npos) << refused.err;
+            EXPECT_EQ(run({"--wait", wait, "delete", "key_coins_count"}).status, 1);
+        }
+        EXPECT_EQ(readAll(store_), before);
+        // Reading needs no lock: the file is only ever replaced whole.
+        EXPECT_EQ(run({"get", "key_coins_count"}).out, "1\n");
+    }
+    EXPECT_EQ(run({"--wait", "0", "set", "key_coins_count", "2"}).status, 0);
+    EXPECT_EQ(run({"get", "key_coins_count"}).out, "2\n");
+    EXPECT_EQ(run({"--wait", "-1", "dump"}).status, 2);
+    EXPECT_EQ(run({"--wait", "soon", "dump"}).status, 2);
+}
+
+TEST_F(SaveToolTest, PlainEntriesAreShownAndChangedInTheClear) {
+    openAsTheGame();
+    host::LocalizationTable texts(&host::Services::prefs());
+    texts.load(R"({"languages": ["English", "French"], "phrases": {}})", "test");
+    texts.setCurrentLanguage("French");
+    MyPlayerPrefs::SetInt("key_coins_count", 5);
+    MyPlayerPrefs::SaveToDisk();
+    host::Services::resetForTests();
+
+    const ToolRun dumped = run({"dump"});
+    EXPECT_EQ(dumped.status, 0) << dumped.err;
+    EXPECT_EQ(sortedLines(dumped.out),
+              (std::vector<std::string>{"key_coins_count\t5", "language\tFrench"}));
+    EXPECT_EQ(run({"get", "language"}).out, "French\n");
+
+    ASSERT_EQ(run({"set", "language", "German"}).status, 0);
+    const std::optional<host::PreferenceMap> entries = host::parsePrefsFile(readAll(store_));
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_EQ(entries->at("language"), "German");
+    openAsTheGame();
+    EXPECT_EQ(host::Services::prefs().getString(host::LocalizationTable::kLanguageKey), "German");
+    host::Services::resetForTests();
+
+    // Any other entry in the clear is one --plain reaches.
+    ASSERT_EQ(run({"--plain", "set", "debug_flag", "on"}).status, 0);
+    EXPECT_EQ(host::parsePrefsFile(readAll(store_))->at("debug_flag"), "on");
+    EXPECT_EQ(run({"--plain", "get", "debug_flag"}).out, "on\n");
+    const ToolRun unknown = run({"dump"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.out.find("<undecryptable name: debug_flag>"), std::string::npos);
+    EXPECT_NE(unknown.err.find("--plain"), std::string::npos) << unknown.err;
+    EXPECT_EQ(run({"--plain", "delete", "debug_flag"}).status, 0);
+
+    EXPECT_EQ(run({"delete", "language"}).status, 0);
+    EXPECT_EQ(sortedLines(run({"dump"}).out), (std::vector<std::string>{"key_coins_count\t5"}));
+}
+
+TEST_F(SaveToolTest, AStoreThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string fifo = dir_ + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"dump"}, {"get", "a"}, {"set", "a", "1"}}) {
+            std::vector<std::string> args = {"--store", path};
+            args.insert(args.end(), command.begin(), command.end());
+            const std::string errPath = dir_ + "/stderr.txt";
+            std::string line = shellQuoted(kTool);
+            for (const std::string& arg : args) {
+                line += ' ';
+                line += shellQuoted(arg);
+            }
+            const int status =
+                std::system((line + " >/dev/null 2>" + shellQuoted(errPath)).c_str());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << line;
+            EXPECT_NE(readAll(errPath).find(path + ": not a regular file"), std::string::npos)
+                << readAll(errPath);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(fifo + ".lock"));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(SaveToolTest, InvalidStoreFileIsLeftAlone) {

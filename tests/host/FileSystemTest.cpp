@@ -4,6 +4,8 @@
 #include "tests/host/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -19,12 +21,12 @@ TEST(FileSystemTest, RealFileSystemReportsErrorsAsErrno) {
     const std::string b = folder.file("b");
     std::error_code error;
 
-    EXPECT_FALSE(files.readFile(a, error).has_value());
+    EXPECT_FALSE(files.readFile(a, error, 100).has_value());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(files.exists(a));
 
     ASSERT_FALSE(files.writeFile(a, std::string("x\0y", 3)));
-    EXPECT_EQ(files.readFile(a, error), std::string("x\0y", 3));
+    EXPECT_EQ(files.readFile(a, error, 100), std::string("x\0y", 3));
     EXPECT_FALSE(error);
     files.open(a, WriteMode::CreateNew, error);
     EXPECT_EQ(error, std::errc::file_exists);
@@ -84,6 +86,70 @@ TEST(FileSystemTest, FaultLayerFailsExactlyTheChosenOperation) {
     files.clearFaults();
     EXPECT_FALSE(files.writeFileDurably(path, "c"));
     EXPECT_EQ(readBytes(path), "c");
+}
+
+TEST(FileSystemTest, ReadsOnlyRegularFilesAndNoMoreThanTheLimit) {
+    TempFolder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeBytes(folder.file("ten"), "0123456789");
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        std::errc expected;
+        const char* words;
+    };
+    const Case cases[] = {
+        {fifo, 100, std::errc::invalid_argument, "not a regular file"}, // no writer: no wait
+        {"/dev/zero", 100, std::errc::invalid_argument, "not a regular file"},
+        {folder.path(), 100, std::errc::is_a_directory, "a folder"},
+        {folder.file("ten"), 9, std::errc::file_too_large, "limit of 9 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::error_code error;
+        EXPECT_FALSE(realFileSystem().readFile(c.path, error, c.limit).has_value());
+        EXPECT_EQ(error, c.expected);
+        EXPECT_NE(describeReadError(error, c.limit).find(c.words), std::string::npos)
+            << describeReadError(error, c.limit);
+    }
+    std::error_code error;
+    EXPECT_EQ(realFileSystem().readFile(folder.file("ten"), error, 10), "0123456789");
+}
+
+TEST(FileSystemTest, KindsAndLinksAreSeenWithoutFollowingTheLink) {
+    TempFolder folder;
+    FileSystem& files = realFileSystem();
+    writeBytes(folder.file("file"), "x");
+    ASSERT_EQ(::symlink("file", folder.file("link").c_str()), 0);
+    std::error_code error;
+    EXPECT_EQ(files.kindOf(folder.file("file"), error), FileKind::Regular);
+    EXPECT_EQ(files.kindOf(folder.file("link"), error), FileKind::Link);
+    EXPECT_EQ(files.kindOf(folder.path(), error), FileKind::Directory);
+    EXPECT_EQ(files.kindOf("/dev/null", error), FileKind::Other);
+    EXPECT_EQ(files.kindOf(folder.file("none"), error), FileKind::Missing);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(files.readLink(folder.file("link"), error), "file");
+    EXPECT_FALSE(files.readLink(folder.file("file"), error).has_value());
+    EXPECT_EQ(error, std::errc::invalid_argument);
+}
+
+TEST(FileSystemTest, ALockIsHeldByOneHandleAtATime) {
+    TempFolder folder;
+    FileSystem& files = realFileSystem();
+    const std::string path = folder.file("store.lock");
+    std::error_code error;
+    const FileHandle first = files.tryLock(path, error);
+    ASSERT_FALSE(error);
+    // A second open of the same file is another holder, even in the same process.
+    const FileHandle second = files.tryLock(path, error);
+    EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
+    EXPECT_FALSE(second.valid());
+    ASSERT_FALSE(files.close(first));
+    const FileHandle third = files.tryLock(path, error);
+    EXPECT_FALSE(error);
+    EXPECT_FALSE(files.close(third));
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"store.lock"}));
 }
 
 TEST(FileSystemTest, ParentPathOfFilesAndBareNames) {

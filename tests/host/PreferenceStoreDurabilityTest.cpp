@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,9 +86,23 @@ int commitIndex(const std::vector<FileOpRecord>& trace) {
     return 0;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The backup is a file of its own that holds the contents before the ones a load finds.
+void expectBackupBefore(const std::string& path, const PreferenceMap& loaded) {
+    EXPECT_FALSE(sameFile(path, path + ".bak")) << "the backup is a second name of the file";
+    const std::optional<PreferenceMap> backup = parsePrefsFile(readBytes(path + ".bak"));
+    EXPECT_EQ(backup, loaded == kNew ? kOld : kOlder);
+}
+
 bool hasTemporaries(const TempFolder& folder) {
     for (const std::string& name : folder.names()) {
-        if (name.find(".tmp") != std::string::npos) {
+        if (name.find(".tmp") != std::string::npos || name.find(".new") != std::string::npos) {
             ADD_FAILURE() << "left over: " << name;
             return true;
         }
@@ -158,18 +173,28 @@ TEST(PreferenceStoreDurabilityTest, AFaultAtAnyStepKeepsOldOrNewContents) {
             if (!committed) {
                 EXPECT_EQ(readBytes(path), oldBytes);
             }
-            EXPECT_FALSE(hasTemporaries(folder));
+            EXPECT_FALSE(sameFile(path, path + ".bak"));
+            // Only a failed switch of the backup leaves something behind, for the next load.
+            const std::string pending = ".bak.new";
+            const std::string& failedPath = clean[step - 1].path;
+            if (!(clean[step - 1].op == FileOp::Rename && failedPath.size() > pending.size() &&
+                  failedPath.compare(failedPath.size() - pending.size(), pending.size(), pending) ==
+                      0)) {
+                EXPECT_FALSE(hasTemporaries(folder));
+            }
             const Reload found = reload(path);
             EXPECT_EQ(found.warnings, 0);
             EXPECT_FALSE(found.hasUnsavedChanges);
             EXPECT_EQ(found.contents, committed ? kNew : kOld);
-            const std::optional<PreferenceMap> backup = parsePrefsFile(readBytes(path + ".bak"));
-            EXPECT_TRUE(backup == kOld || backup == kOlder);
+            expectBackupBefore(path, found.contents);
+            EXPECT_FALSE(hasTemporaries(folder));
 
-            // Once the fault has passed, the pending changes still reach the disk.
+            // Once the fault has passed, the pending changes still reach the disk, and the
+            // backup holds what came before them.
             files.clearFaults();
             EXPECT_TRUE(store.save());
             EXPECT_EQ(reload(path).contents, kNew);
+            expectBackupBefore(path, kNew);
         }
     }
 }
@@ -193,14 +218,14 @@ TEST(PreferenceStoreDurabilityTest, AFullDiskKeepsTheOldFile) {
 
         EXPECT_EQ(log.count(LogLevel::Error, "No space left on device"), 2);
         EXPECT_EQ(readBytes(path), oldBytes);
-        const std::optional<PreferenceMap> backup = parsePrefsFile(readBytes(path + ".bak"));
-        EXPECT_TRUE(backup == kOld || backup == kOlder);
         EXPECT_FALSE(hasTemporaries(folder));
         EXPECT_EQ(reload(path).contents, kOld);
+        expectBackupBefore(path, kOld);
 
         files.clearFaults();
         EXPECT_TRUE(store.save());
         EXPECT_EQ(reload(path).contents, kNew);
+        expectBackupBefore(path, kNew);
     }
 }
 
@@ -237,17 +262,23 @@ TEST(PreferenceStoreDurabilityTest, AProcessKilledAtAnyStepLeavesOldOrNewContent
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
 
+        // Whatever the dead process left, the backup was never a second name of the file.
+        EXPECT_FALSE(sameFile(path, path + ".bak"));
         const Reload found = reload(path);
         EXPECT_EQ(found.warnings, 0);
         const bool committed = step >= commitIndex(clean);
         EXPECT_EQ(found.contents, committed ? kNew : kOld);
+        expectBackupBefore(path, found.contents);
 
-        // A temporary left by the dead process does not stop the next save.
+        // A temporary left by the dead process does not stop the next save, and the backup
+        // becomes the contents it replaces.
         FilePreferenceStore next(path, realFileSystem());
         next.setString("after", "crash");
         EXPECT_TRUE(next.save());
         EXPECT_FALSE(hasTemporaries(folder));
         EXPECT_EQ(reload(path).contents.at("after"), "crash");
+        EXPECT_EQ(parsePrefsFile(readBytes(path + ".bak")), found.contents);
+        EXPECT_FALSE(sameFile(path, path + ".bak"));
     }
 }
 

@@ -5,8 +5,11 @@
 #include "tests/host/ServicesTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -328,12 +331,140 @@ TEST(PreferenceStoreTest, UnreadableFileIsSetAsideAndTheBackupLoads) {
     writeBytes(path, formatPrefsFile({{"a", "new"}}));
     writeBytes(path + ".bak", formatPrefsFile({{"a", "old"}}));
     FaultyFileSystem files(realFileSystem());
-    files.failNth(1, std::errc::io_error); // the first read
+    // What the path is, whether a save was interrupted, then the first read.
+    files.failNth(3, std::errc::io_error);
     LogCapture log;
     FilePreferenceStore store(path, files);
+    ASSERT_EQ(files.trace().at(2).op, FileOp::Read);
     EXPECT_EQ(contentsOf(store), (PreferenceMap{{"a", "old"}}));
     EXPECT_EQ(parsePrefsFile(readBytes(path + ".corrupt-1")), (PreferenceMap{{"a", "new"}}));
     EXPECT_EQ(log.count(LogLevel::Warning, "cannot read"), 1);
+}
+
+TEST(PreferenceStoreTest, AStorePathThatIsALinkIsWrittenThroughToItsTarget) {
+    struct Case {
+        const char* name;
+        std::string target; // as written in the link
+    };
+    TempFolder folder;
+    const Case cases[] = {
+        {"relative", "real/prefs.json"},
+        {"absolute", folder.file("real/prefs.json")},
+        {"chain of two", "second-link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.file("real"));
+        const std::string link = folder.file("prefs.json");
+        const std::string target = folder.file("real/prefs.json");
+        ASSERT_EQ(::symlink("real/prefs.json", folder.file("second-link").c_str()), 0);
+        ASSERT_EQ(::symlink(c.target.c_str(), link.c_str()), 0);
+        writeBytes(target, formatPrefsFile({{"v", "1"}}));
+
+        FilePreferenceStore store(link, realFileSystem());
+        EXPECT_EQ(store.file(), target);
+        EXPECT_EQ(contentsOf(store), (PreferenceMap{{"v", "1"}}));
+        store.setString("v", "2");
+        ASSERT_TRUE(store.save());
+
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(parsePrefsFile(readBytes(target)), (PreferenceMap{{"v", "2"}}));
+        EXPECT_EQ(parsePrefsFile(readBytes(target + ".bak")), (PreferenceMap{{"v", "1"}}));
+        EXPECT_EQ(loadFrom(link), (PreferenceMap{{"v", "2"}}));
+        EXPECT_EQ(folder.names(), (std::set<std::string>{"prefs.json", "real", "second-link"}));
+    }
+
+    // A link to a file not made yet: the first save makes the target, and the link finds it.
+    std::filesystem::remove_all(folder.path());
+    std::filesystem::create_directories(folder.path());
+    ASSERT_EQ(::symlink("later.json", folder.file("prefs.json").c_str()), 0);
+    {
+        FilePreferenceStore store(folder.file("prefs.json"), realFileSystem());
+        store.setString("a", "1");
+        ASSERT_TRUE(store.save());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("prefs.json")));
+    EXPECT_EQ(parsePrefsFile(readBytes(folder.file("later.json"))), (PreferenceMap{{"a", "1"}}));
+}
+
+TEST(PreferenceStoreTest, AStorePathThatIsNoRegularFileIsRefusedAndLeftAlone) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", folder.file("zero").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-b", folder.file("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", folder.file("loop-b").c_str()), 0);
+    std::filesystem::create_directories(folder.file("folder"));
+    struct Case {
+        std::string path;
+        const char* words;
+    };
+    const Case cases[] = {
+        {folder.file("fifo"), "fifo is not a regular file"},
+        {folder.file("zero"), "/dev/zero is not a regular file"},
+        {folder.file("folder"), "folder is a folder"},
+        {folder.file("loop-a"), "more than 40 links"},
+    };
+    const std::set<std::string> before = folder.names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        FilePreferenceStore store(c.path, realFileSystem());
+        EXPECT_TRUE(store.keys().empty());
+        EXPECT_NE(store.refusal().find(c.words), std::string::npos) << store.refusal();
+        EXPECT_EQ(log.count(LogLevel::Error, c.words), 1);
+        store.setString("a", "1");
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(log.count(LogLevel::Error, "refused"), 1);
+        std::string problem;
+        EXPECT_FALSE(StoreLock::acquire(c.path, realFileSystem(), {}, problem).has_value());
+        EXPECT_NE(problem.find(c.words), std::string::npos) << problem;
+        EXPECT_EQ(folder.names(), before);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file("fifo")));
+}
+
+TEST(PreferenceStoreTest, FilesBeyondTheSizeLimitAreNeitherReadNorWritten) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    writeBytes(path, std::string(kMaxPrefsFileBytes + 1, ' '));
+    writeBytes(path + ".bak", formatPrefsFile({{"a", "1"}}));
+    LogCapture log;
+    FilePreferenceStore store(path, realFileSystem());
+    EXPECT_EQ(contentsOf(store), (PreferenceMap{{"a", "1"}}));
+    const std::string limit = "limit of " + std::to_string(kMaxPrefsFileBytes) + " bytes";
+    EXPECT_EQ(log.count(LogLevel::Warning, path + " is unusable (larger than the " + limit), 1);
+    EXPECT_TRUE(folder.names().count("prefs.json.corrupt-1"));
+
+    store.setString("big", std::string(kMaxPrefsFileBytes, 'x'));
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(log.count(LogLevel::Error, limit), 1);
+    EXPECT_FALSE(folder.names().count("prefs.json"));
+    store.deleteKey("big");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(loadFrom(path), (PreferenceMap{{"a", "1"}}));
+}
+
+TEST(PreferenceStoreTest, OneLockedStoreAtATime) {
+    TempFolder folder;
+    const std::string path = folder.file("data/prefs.json");
+    std::string problem;
+    std::unique_ptr<FilePreferenceStore> first =
+        FilePreferenceStore::openLocked(path, realFileSystem(), {}, problem);
+    ASSERT_NE(first, nullptr) << problem;
+    EXPECT_TRUE(first->holdsLock());
+    EXPECT_TRUE(folder.names().count("data")); // made for the lock file
+
+    EXPECT_EQ(FilePreferenceStore::openLocked(path, realFileSystem(), {}, problem), nullptr);
+    EXPECT_NE(problem.find("another program is using " + path), std::string::npos) << problem;
+    EXPECT_NE(problem.find(path + ".lock"), std::string::npos) << problem;
+
+    // Through a link the lock is the target's own.
+    ASSERT_EQ(::symlink("data/prefs.json", folder.file("link.json").c_str()), 0);
+    EXPECT_FALSE(StoreLock::acquire(folder.file("link.json"), realFileSystem(), {}, problem));
+
+    first.reset();
+    EXPECT_NE(FilePreferenceStore::openLocked(path, realFileSystem(), {}, problem), nullptr);
 }
 
 TEST(PreferenceStoreTest, DataFolderFollowsTheXdgRules) {
