@@ -27,7 +27,8 @@ char resultCode(JavaResult result) {
 void checkMethodName(std::string_view name, const std::string& context) {
     bool ok = !name.empty();
     for (char c : name) {
-        ok = ok && c > ' ' && c <= '~' && std::string_view(".;[/()<>").find(c) == std::string_view::npos;
+        ok = ok && c > ' ' && c <= '~' &&
+             std::string_view(".;[/()<>").find(c) == std::string_view::npos;
     }
     if (!ok) {
         throw JavaError(context, "malformed Java method name \"" + std::string(name) + "\"");
@@ -42,8 +43,7 @@ struct CallOutcome {
 CallOutcome callStatic(JavaVM* vm, std::string_view className, std::string_view methodName,
                        JavaArguments arguments, JavaResult result) {
     const std::string signature = methodSignature(arguments, result);
-    const std::string context =
-        std::string(className) + "." + std::string(methodName) + signature;
+    const std::string context = std::string(className) + "." + std::string(methodName) + signature;
     const std::string binaryName = detail::binaryClassName(className, context);
     checkMethodName(methodName, context);
 
@@ -54,8 +54,8 @@ CallOutcome callStatic(JavaVM* vm, std::string_view className, std::string_view 
     if (env->ExceptionCheck() || !type) {
         throw detail::takePendingException(env, context);
     }
-    jmethodID method = env->GetStaticMethodID(type, std::string(methodName).c_str(),
-                                              signature.c_str());
+    jmethodID method =
+        env->GetStaticMethodID(type, std::string(methodName).c_str(), signature.c_str());
     if (env->ExceptionCheck() || !method) {
         throw detail::takePendingException(env, context);
     }

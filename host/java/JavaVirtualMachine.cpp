@@ -66,8 +66,7 @@ JavaVirtualMachine::JavaVirtualMachine(const JavaVirtualMachineOptions& options)
     for (std::string& text : texts) {
         jvmOptions.push_back({text.data(), nullptr});
     }
-    jvmOptions.push_back(
-        {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&printHook)});
+    jvmOptions.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&printHook)});
 
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;

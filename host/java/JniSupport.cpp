@@ -164,7 +164,8 @@ std::string binaryClassName(std::string_view className, const std::string& conte
         } else if (c > ' ' && c <= '~' && c != '/' && c != '[' && c != ';') {
             partEmpty = false;
         } else {
-            throw JavaError(context, "malformed Java class name \"" + std::string(className) + "\"");
+            throw JavaError(context,
+                            "malformed Java class name \"" + std::string(className) + "\"");
         }
     }
     if (partEmpty) {

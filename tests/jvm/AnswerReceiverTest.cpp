@@ -1,5 +1,4 @@
 #include "JvmTestSupport.h"
-
 #include "host/java/JavaError.h"
 
 #include <functional>
@@ -33,37 +32,51 @@ struct ProtocolCase {
 
 const std::vector<ProtocolCase>& protocolCases() {
     static const std::vector<ProtocolCase> cases = {
-        {"full-screen ad", [](auto& b) { b.callVoid(kPlugin, "ShowScreenAD"); },
+        {"full-screen ad",
+         [](auto& b) { b.callVoid(kPlugin, "ShowScreenAD"); },
          {to("HideLoaddingDialog")}},
-        {"rewarded video watched", [](auto& b) { b.callVoid(kPlugin, "ShowRewardAD"); },
+        {"rewarded video watched",
+         [](auto& b) { b.callVoid(kPlugin, "ShowRewardAD"); },
          {to("HideLoaddingDialog"), to("RewardVideoComplete"), to("OnWaittingTaskFinished", "1")}},
-        {"no video ready", [](auto& b) {
+        {"no video ready",
+         [](auto& b) {
              b.callVoid(kPlugin, "setRewardVideoReady", {false});
              b.callVoid(kPlugin, "ShowRewardAD");
-         }, {to("HideLoaddingDialog"), to("OnWaittingTaskFinished", "0")}},
-        {"purchase", [](auto& b) { b.callVoid(kPlugin, "BuyItem", {"velmora_coins_30"}); },
+         },
+         {to("HideLoaddingDialog"), to("OnWaittingTaskFinished", "0")}},
+        {"purchase",
+         [](auto& b) { b.callVoid(kPlugin, "BuyItem", {"velmora_coins_30"}); },
          {to("HideLoaddingDialog"), to("OnBuyItemFinished", "velmora_coins_30:1"),
           to("OnWaittingTaskFinished", "1")}},
-        {"refused purchase", [](auto& b) {
+        {"refused purchase",
+         [](auto& b) {
              b.callVoid(kPlugin, "setRefusePurchases", {true});
              b.callVoid(kPlugin, "BuyItem", {"velmora_coins_320"});
-         }, {to("HideLoaddingDialog"), to("OnBuyItemFinished", "velmora_coins_320:0"),
-             to("OnWaittingTaskFinished", "0")}},
-        {"restore", [](auto& b) {
+         },
+         {to("HideLoaddingDialog"), to("OnBuyItemFinished", "velmora_coins_320:0"),
+          to("OnWaittingTaskFinished", "0")}},
+        {"restore",
+         [](auto& b) {
              b.callVoid(kPlugin, "setRestorableItems", {"velmora_remove_ads,other"});
              b.callVoid(kPlugin, "RestoreItems");
-         }, {to("HideLoaddingDialog"), to("OnRestoreItemFinished", "velmora_remove_ads"),
-             to("OnRestoreItemFinished", "other"), to("OnWaittingTaskFinished", "1")}},
-        {"item list", [](auto& b) {
+         },
+         {to("HideLoaddingDialog"), to("OnRestoreItemFinished", "velmora_remove_ads"),
+          to("OnRestoreItemFinished", "other"), to("OnWaittingTaskFinished", "1")}},
+        {"item list",
+         [](auto& b) {
              b.callVoid(kPlugin, "GetAllPurchasableItems", {"velmora_coins_30,velmora_coins_70"});
-         }, {to("HideLoaddingDialog"),
-             to("OnGetAllPurchasableItemsFinished",
-                "velmora_coins_30#Title 0#Description 0#1,99 €^"
-                "velmora_coins_70#Title 1#Description 1#2,99 €"),
-             to("OnWaittingTaskFinished", "1")}},
-        {"share", [](auto& b) { b.callVoid(kPlugin, "ShareGame", {"m", "u", "i"}); },
+         },
+         {to("HideLoaddingDialog"),
+          to("OnGetAllPurchasableItemsFinished", "velmora_coins_30#Title 0#Description 0#1,99 €^"
+                                                 "velmora_coins_70#Title 1#Description 1#2,99 €"),
+          to("OnWaittingTaskFinished", "1")}},
+        {"share",
+         [](auto& b) {
+             b.callVoid(kPlugin, "ShareGame", {"m", "u", "i"});
+         },
          {to("OnShareGameSuccessed")}},
-        {"album", [](auto& b) { b.callVoid(kPlugin, "OpenAlbum"); },
+        {"album",
+         [](auto& b) { b.callVoid(kPlugin, "OpenAlbum"); },
          {to("OnPicChooseFinished", "1:/sdcard/Pictures/chosen.png")}},
     };
     return cases;
@@ -86,7 +99,8 @@ TEST_F(AnswerReceiverTest, DelayedAnswersArriveFromTheWorkerThreadInOrder) {
     bridge.callVoid(kPlugin, "setAnswerDelayMillis", {5});
     std::vector<Answer> expected;
     for (const ProtocolCase& c : protocolCases()) {
-        if (std::string(c.label) == "no video ready" || std::string(c.label) == "refused purchase") {
+        if (std::string(c.label) == "no video ready" ||
+            std::string(c.label) == "refused purchase") {
             continue; // they change the plug-in's settings for the requests after them
         }
         c.request(bridge);

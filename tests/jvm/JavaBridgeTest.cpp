@@ -1,5 +1,4 @@
 #include "JvmTestSupport.h"
-
 #include "host/java/JavaError.h"
 #include "host/java/JavaVirtualMachine.h"
 
@@ -27,9 +26,11 @@ struct MethodCase {
 TEST_F(JavaBridgeTest, EachPluginMethodReceivesItsArgumentsAsJavaSawThem) {
     using namespace std::string_literals;
     const std::vector<MethodCase> cases = {
-        {"non-ASCII and emoji", [](auto& b) {
+        {"non-ASCII and emoji",
+         [](auto& b) {
              b.callVoid(kPlugin, "ShowAlertDialog", {"Grüße 😀", "OK"});
-         }, R"(ShowAlertDialog("Gr\u{FC}\u{DF}e \u{1F600}", "OK"))"},
+         },
+         R"(ShowAlertDialog("Gr\u{FC}\u{DF}e \u{1F600}", "OK"))"},
         {"no arguments", [](auto& b) { b.callVoid(kPlugin, "InitAllADs"); }, "InitAllADs()"},
         {"true", [](auto& b) { b.callVoid(kPlugin, "ShowBannerAD", {true}); },
          "ShowBannerAD(true)"},
@@ -38,42 +39,61 @@ TEST_F(JavaBridgeTest, EachPluginMethodReceivesItsArgumentsAsJavaSawThem) {
         {"", [](auto& b) { b.callVoid(kPlugin, "HideBannerAD"); }, "HideBannerAD()"},
         {"", [](auto& b) { b.callVoid(kPlugin, "ShowScreenAD"); }, "ShowScreenAD()"},
         {"", [](auto& b) { b.callVoid(kPlugin, "ShowRewardAD"); }, "ShowRewardAD()"},
-        {"", [](auto& b) { EXPECT_TRUE(b.callBoolean(kPlugin, "HasRewardAD")); },
-         "HasRewardAD()"},
+        {"", [](auto& b) { EXPECT_TRUE(b.callBoolean(kPlugin, "HasRewardAD")); }, "HasRewardAD()"},
         {"", [](auto& b) { b.callVoid(kPlugin, "RateGame", {velmora::build::kAppStoreId}); },
          R"(RateGame(")"s + velmora::build::kAppStoreId + R"("))"},
         {"", [](auto& b) { b.callVoid(kPlugin, "LoginGameCenter"); }, "LoginGameCenter()"},
-        {"int, negative int", [](auto& b) {
+        {"int, negative int",
+         [](auto& b) {
              b.callVoid(kPlugin, "PostScore", {7000, "lb_main"});
              b.callVoid(kPlugin, "PostScore", {std::int32_t{-2147483647 - 1}, "lb"});
-         }, "PostScore(7000, \"lb_main\")\nPostScore(-2147483648, \"lb\")"},
+         },
+         "PostScore(7000, \"lb_main\")\nPostScore(-2147483648, \"lb\")"},
         {"empty string", [](auto& b) { b.callVoid(kPlugin, "ShowLeaderboard", {""}); },
          R"(ShowLeaderboard(""))"},
         {"", [](auto& b) { b.callVoid(kPlugin, "BuyItem", {"velmora_coins_30"}); },
          R"(BuyItem("velmora_coins_30"))"},
         {"", [](auto& b) { b.callVoid(kPlugin, "RestoreItems"); }, "RestoreItems()"},
-        {"comma list unchanged", [](auto& b) {
-             b.callVoid(kPlugin, "GetAllPurchasableItems", {" velmora_coins_30,,velmora_coins_70 ,"});
-         }, R"(GetAllPurchasableItems(" velmora_coins_30,,velmora_coins_70 ,"))"},
-        {"NUL inside, quotes", [](auto& b) {
+        {"comma list unchanged",
+         [](auto& b) {
+             b.callVoid(kPlugin, "GetAllPurchasableItems",
+                        {" velmora_coins_30,,velmora_coins_70 ,"});
+         },
+         R"(GetAllPurchasableItems(" velmora_coins_30,,velmora_coins_70 ,"))"},
+        {"NUL inside, quotes",
+         [](auto& b) {
              b.callVoid(kPlugin, "ShareGame", {"a\0b"s, "https://x.test/?q=\"1\"", "/tmp/pic.png"});
-         }, R"(ShareGame("a\u{0}b", "https://x.test/?q=\"1\"", "/tmp/pic.png"))"},
-        {"ill-formed UTF-8", [](auto& b) {
-             b.callVoid(kPlugin, "ShowWebView", {"a\xFF" "b\xE2\x82" "c\xED\xA0\x80"});
-         }, R"(ShowWebView("a\u{FFFD}b\u{FFFD}c\u{FFFD}\u{FFFD}\u{FFFD}"))"},
+         },
+         R"(ShareGame("a\u{0}b", "https://x.test/?q=\"1\"", "/tmp/pic.png"))"},
+        {"ill-formed UTF-8",
+         [](auto& b) {
+             b.callVoid(kPlugin, "ShowWebView",
+                        {"a\xFF"
+                         "b\xE2\x82"
+                         "c\xED\xA0\x80"});
+         },
+         R"(ShowWebView("a\u{FFFD}b\u{FFFD}c\u{FFFD}\u{FFFD}\u{FFFD}"))"},
         {"", [](auto& b) { b.callVoid(kPlugin, "GameSartupFinished"); }, "GameSartupFinished()"},
-        {"", [](auto& b) {
-             EXPECT_TRUE(b.callBoolean(kPlugin, "SaveImageToPhoneAlbum", {"/tmp/a.png", "日本.png"}));
-         }, R"(SaveImageToPhoneAlbum("/tmp/a.png", "\u{65E5}\u{672C}.png"))"},
-        {"", [](auto& b) {
+        {"",
+         [](auto& b) {
+             EXPECT_TRUE(
+                 b.callBoolean(kPlugin, "SaveImageToPhoneAlbum", {"/tmp/a.png", "日本.png"}));
+         },
+         R"(SaveImageToPhoneAlbum("/tmp/a.png", "\u{65E5}\u{672C}.png"))"},
+        {"",
+         [](auto& b) {
              EXPECT_FALSE(b.callBoolean(kPlugin, "CheckAppIsInstalledByPackgeName", {"com.other"}));
-         }, R"(CheckAppIsInstalledByPackgeName("com.other"))"},
+         },
+         R"(CheckAppIsInstalledByPackgeName("com.other"))"},
         {"", [](auto& b) { EXPECT_EQ(b.callString(kPlugin, "GetTwoLetterCountryCode"), "US"); },
          "GetTwoLetterCountryCode()"},
-        {"line feeds and quotes", [](auto& b) {
+        {"line feeds and quotes",
+         [](auto& b) {
              b.callVoid(kPlugin, "PostAnalytics",
-                        {"a_clicked_rate_bt_later", "{\n\"a_clicked_rate_bt_later\":\"request_rate_dialog\"\n}"});
-         }, R"(PostAnalytics("a_clicked_rate_bt_later", "{\u{A}\"a_clicked_rate_bt_later\":\"request_rate_dialog\"\u{A}}"))"},
+                        {"a_clicked_rate_bt_later",
+                         "{\n\"a_clicked_rate_bt_later\":\"request_rate_dialog\"\n}"});
+         },
+         R"(PostAnalytics("a_clicked_rate_bt_later", "{\u{A}\"a_clicked_rate_bt_later\":\"request_rate_dialog\"\u{A}}"))"},
         {"", [](auto& b) { b.callVoid(kPlugin, "OpenAlbum"); }, "OpenAlbum()"},
     };
     for (const MethodCase& c : cases) {

@@ -73,10 +73,10 @@ std::vector<std::string> jvmWarnings(std::size_t from) {
 void JvmTest::SetUp() {
     outputStart_ = host::java::JavaVirtualMachine::output().size();
     bridge.callVoid(kPlugin, "reset");
-    receiver.emplace(bridge, kPlugin, [this](std::string object, std::string method,
-                                             std::string message) {
-        answers.add(std::move(object), std::move(method), std::move(message));
-    });
+    receiver.emplace(bridge, kPlugin,
+                     [this](std::string object, std::string method, std::string message) {
+                         answers.add(std::move(object), std::move(method), std::move(message));
+                     });
 }
 
 void JvmTest::TearDown() {

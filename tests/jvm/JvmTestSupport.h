@@ -51,8 +51,8 @@ class AnswerLog {
 public:
     void add(std::string object, std::string method, std::string message) {
         std::lock_guard lock(mutex_);
-        answers_.push_back({std::move(object), std::move(method), std::move(message),
-                            std::this_thread::get_id()});
+        answers_.push_back(
+            {std::move(object), std::move(method), std::move(message), std::this_thread::get_id()});
         changed_.notify_all();
     }
     // Waits until at least `count` answers arrived, at most `timeout`; returns all of them.

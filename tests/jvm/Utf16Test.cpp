@@ -30,7 +30,10 @@ TEST(Utf16, Utf8DecodesWithOneReplacementPerMaximalIllFormedSubpart) {
         {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"truncated at the end", "x\xE2\x82", u"x\uFFFD"},
-        {"truncated before ASCII", "\xF0\x9F\x98" "A", u"\uFFFDA"},
+        {"truncated before ASCII",
+         "\xF0\x9F\x98"
+         "A",
+         u"\uFFFDA"},
         {"truncated before a new lead", "\xE2\xC3\xA9", u"\uFFFD\u00E9"},
     };
     for (const Case& c : cases) {
