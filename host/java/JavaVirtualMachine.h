@@ -4,9 +4,9 @@
 // not even after the first was destroyed, so a second start throws. The JVM owns SIGSEGV (it
 // uses it for null checks and safepoints): the program must install no handler of its own.
 //
-// Everything the JVM itself prints (warnings of -Xcheck:jni, its error reports; not what Java
-// code writes to System.out or System.err) is written to stderr and also kept, so that a test
-// can look at it (see output()).
+// Everything the JVM itself prints (warnings of -Xcheck:jni and of its logging, its error
+// reports; not what Java code writes to System.out or System.err) still goes to the stream the
+// JVM chose and is also kept, so that a test can look at it (see output()).
 #pragma once
 
 #include <jni.h>

@@ -114,6 +114,22 @@ TEST_F(AnswerReceiverTest, DelayedAnswersArriveFromTheWorkerThreadInOrder) {
     EXPECT_EQ(takeRefusedAnswers(), "");
 }
 
+TEST_F(AnswerReceiverTest, SplitAnswersComeFirstFromTheCallThenFromTheWorkerInOrder) {
+    for (const ProtocolCase& c : protocolCases()) {
+        SCOPED_TRACE(c.label);
+        bridge.callVoid(kPlugin, "reset");
+        bridge.callVoid(kPlugin, "setAnswerDelayMillis", {5});
+        bridge.callVoid(kPlugin, "setSplitAnswers", {true});
+        c.request(bridge);
+        const auto got = answers.waitFor(c.answers.size());
+        answers.take();
+        ASSERT_EQ(got, c.answers);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].thread == std::this_thread::get_id(), i == 0) << got[i];
+        }
+    }
+}
+
 TEST_F(AnswerReceiverTest, AnswersOfEachJavaThreadKeepTheirOrder) {
     constexpr int kCount = 2000, kThreads = 4;
     bridge.callVoid(kPlugin, "sendNumberedAnswers", {kCount, kThreads});

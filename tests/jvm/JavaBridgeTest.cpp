@@ -160,6 +160,16 @@ TEST_F(JavaBridgeTest, AThrownJavaExceptionReachesTheCallerAndTheNextCallWorks) 
         EXPECT_NO_THROW(c.call());
         EXPECT_EQ(takeCalls().size(), 2u);
     }
+    bridge.callVoid(kPlugin, "throwOnNextCallWithoutMessage", {"InitAllADs"});
+    try {
+        bridge.callVoid(kPlugin, "InitAllADs");
+        ADD_FAILURE() << "no error";
+    } catch (const JavaError& e) {
+        EXPECT_EQ(e.exceptionClass(), "java.lang.IllegalStateException");
+        EXPECT_EQ(e.exceptionMessage(), std::nullopt);
+        EXPECT_EQ(std::string(e.what()),
+                  std::string(kPlugin) + ".InitAllADs()V failed: java.lang.IllegalStateException");
+    }
 }
 
 TEST_F(JavaBridgeTest, AMissingClassOrMethodOrAMalformedNameIsAnError) {
