@@ -247,15 +247,14 @@ TEST_F(JavaBridgeTest, WarningDetectorSeesAnUncheckedCallAndALeakedReference) {
     env->GetSuperclass(type);
     env->ExceptionCheck();
     env->DeleteLocalRef(type);
-    // The local references a call would leave behind if it made them outside its own frame.
-    std::vector<jobject> leaked;
+    // More local references than a frame planned for: what a call would do if it left its own
+    // behind. (A fresh frame, since the JVM raises a frame's limit once it has warned.)
+    ASSERT_EQ(env->PushLocalFrame(1), JNI_OK);
     for (int i = 0; i < 64; ++i) {
-        leaked.push_back(env->NewStringUTF("leak"));
+        env->NewStringUTF("leak");
         ASSERT_FALSE(env->ExceptionCheck());
     }
-    for (jobject ref : leaked) {
-        env->DeleteLocalRef(ref);
-    }
+    env->PopLocalFrame(nullptr);
 
     const auto warnings = jvmtest::jvmWarnings();
     std::string all;
