@@ -18,13 +18,30 @@ namespace {
 std::shared_mutex sinkMutex;
 std::unique_ptr<AnswerSink> currentSink;
 
+// Leaves an exception of `exceptionClass` pending for the Java caller. The message is any UTF-8
+// (Java's own text, a sink's error) and so is built as a UTF-16 String, not through ThrowNew,
+// which takes modified UTF-8. When that fails, the failure's own exception is left pending.
 void throwToJava(JNIEnv* env, const char* exceptionClass, const std::string& message) {
-    jclass type = env->FindClass(exceptionClass);
-    if (env->ExceptionCheck()) {
-        return; // the failed lookup's own exception is pending and goes to the caller instead
+    if (env->PushLocalFrame(4) != JNI_OK) {
+        return;
     }
-    env->ThrowNew(type, message.c_str());
-    env->DeleteLocalRef(type);
+    jclass type = env->FindClass(exceptionClass);
+    if (!env->ExceptionCheck()) {
+        jmethodID constructor = env->GetMethodID(type, "<init>", "(Ljava/lang/String;)V");
+        if (!env->ExceptionCheck()) {
+            try {
+                jstring text = detail::newJavaString(env, message, "sendAnswer");
+                auto thrown = static_cast<jthrowable>(env->NewObject(type, constructor, text));
+                if (!env->ExceptionCheck()) {
+                    env->Throw(thrown);
+                }
+            } catch (const std::exception&) {
+                // newJavaString cleared its exception: fall back to the plain class.
+                env->ThrowNew(type, nullptr);
+            }
+        }
+    }
+    env->PopLocalFrame(nullptr);
 }
 
 void JNICALL sendAnswer(JNIEnv* env, jclass, jstring objectName, jstring methodName,

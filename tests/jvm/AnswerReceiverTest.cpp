@@ -161,13 +161,13 @@ TEST_F(AnswerReceiverTest, ASinkThatThrowsRefusesThatAnswerToJavaAndTheNextOneAr
     int calls = 0;
     receiver.emplace(bridge, kPlugin, [&](std::string, std::string method, std::string) {
         if (++calls == 1) {
-            throw std::runtime_error("queue full");
+            throw std::runtime_error("queue full \xF0\x9F\x98\x80");
         }
         answers.add(kObject, std::move(method), "");
     });
     bridge.callVoid(kPlugin, "ShareGame", {"m", "u", "i"});
     EXPECT_EQ(takeRefusedAnswers(), "OnShareGameSuccessed: java.lang.IllegalStateException: "
-                                    "sendAnswer: the receiver failed: queue full");
+                                    "sendAnswer: the receiver failed: queue full \\u{1F600}");
     bridge.callVoid(kPlugin, "ShareGame", {"m", "u", "i"});
     EXPECT_EQ(answers.take(), std::vector<Answer>{to("OnShareGameSuccessed")});
 }
