@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-asan bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-tsan test-asan bench fuzz format format-check clean
 
 all: build
 
@@ -33,8 +33,16 @@ test-asan: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# Both builds; the last line printed is CTest's summary of the sanitizer run.
-test: test-dev test-asan
+# The message channel's tests alone under ThreadSanitizer (posts from several threads while
+# the main thread delivers): a small build of the channel and the engine core, a few seconds.
+test-tsan: setup
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
+
+# The dev build, the ThreadSanitizer build of the message channel, then the AddressSanitizer
+# build; the last line printed is CTest's summary of the AddressSanitizer run.
+test: test-dev test-tsan test-asan
 
 bench: setup
 	@cmake --preset release >/dev/null
