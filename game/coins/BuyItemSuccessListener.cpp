@@ -13,13 +13,21 @@ namespace velmora {
 std::unique_ptr<BuyItemSuccessListener> BuyItemSuccessListener::sInstance;
 
 BuyItemSuccessListener& BuyItemSuccessListener::Instance() {
+    CrossPlatform& dispatcher = CrossPlatform::Require();
     if (!sInstance) {
-        CrossPlatform& dispatcher = CrossPlatform::Require();
         sInstance.reset(new BuyItemSuccessListener());
-        dispatcher.OnBuyItemFinishedEvent.add(sInstance.get(),
-                                              &BuyItemSuccessListener::OnBuyItemFinished);
     }
-    return *sInstance;
+    BuyItemSuccessListener& listener = *sInstance;
+    if (listener.subscribedTo_.get() != &dispatcher) {
+        if (CrossPlatform* old = listener.subscribedTo_.get()) {
+            old->OnBuyItemFinishedEvent.remove(&listener,
+                                               &BuyItemSuccessListener::OnBuyItemFinished);
+        }
+        dispatcher.OnBuyItemFinishedEvent.add(&listener,
+                                              &BuyItemSuccessListener::OnBuyItemFinished);
+        listener.subscribedTo_ = host::Handle<CrossPlatform>(dispatcher);
+    }
+    return listener;
 }
 
 BuyItemSuccessListener::BuyItemSuccessListener() = default;

@@ -168,9 +168,8 @@ std::string BasePlatformUtils::fakeItemList(const std::string& items) {
     std::size_t begin = 0;
     for (int i = 0;; ++i) {
         const std::size_t comma = items.find(',', begin);
-        const std::string id = items.substr(begin, comma == std::string::npos
-                                                       ? std::string::npos
-                                                       : comma - begin);
+        const std::string id =
+            items.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
         if (i > 0) {
             list += "^";
         }

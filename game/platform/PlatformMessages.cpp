@@ -26,8 +26,8 @@ bool firstTwoPieces(const std::string& text, std::string& first, std::string& se
     }
     first = text.substr(0, colon);
     const std::size_t next = text.find(':', colon + 1);
-    second = text.substr(colon + 1, next == std::string::npos ? std::string::npos
-                                                              : next - colon - 1);
+    second =
+        text.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
     return true;
 }
 } // namespace

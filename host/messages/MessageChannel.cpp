@@ -74,8 +74,8 @@ public:
                                    " is being destroyed");
         }
         unlisten(owner, methodName);
-        entries_.push_back(std::make_shared<Entry>(Entry{Handle<Component>(owner), methodName,
-                                                         std::move(fn)}));
+        entries_.push_back(
+            std::make_shared<Entry>(Entry{Handle<Component>(owner), methodName, std::move(fn)}));
     }
 
     void unlisten(Component& owner, const std::string& methodName) {
@@ -134,8 +134,8 @@ private:
         bool delivered = false;
         for (const auto& entry : snapshot) {
             Component* owner = entry->owner.get();
-            if (!owner || entry->methodName != m.methodName || owner->isDestroying() ||
-                !target || &owner->sceneObject() != target.get() || !isRegistered(entry)) {
+            if (!owner || entry->methodName != m.methodName || owner->isDestroying() || !target ||
+                &owner->sceneObject() != target.get() || !isRegistered(entry)) {
                 continue;
             }
             delivered = true;

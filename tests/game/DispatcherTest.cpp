@@ -1,6 +1,5 @@
-#include "game/platform/CrossPlatform.h"
-
 #include "PlatformTestSupport.h"
+#include "game/platform/CrossPlatform.h"
 #include "game/platform/iOSPlatformUtils.h"
 #include "host/messages/MessageChannel.h"
 #include "host/services/Services.h"
@@ -120,15 +119,15 @@ TEST_F(DispatcherTest, FallbacksWithoutAnswersLogAndReturnTheirFixedValues) {
     EXPECT_FALSE(d.CheckAppIsInstalledByPackgeName("com.example"));
     EXPECT_EQ(d.GetTwoLetterCountryCode(), std::optional<std::string>("US"));
     d.PostAnalytics("e", "");
-    EXPECT_EQ(fallbackLines(),
-              (Strings{"BasePlatformUtils.ShowAlertDialog", "BasePlatformUtils.InitAllADs",
-                       "BasePlatformUtils.RateGame", "BasePlatformUtils.PostScore",
-                       "BasePlatformUtils.ShowLeaderboard", "BasePlatformUtils.ShareGame",
-                       "BasePlatformUtils.ShowWebView", "BasePlatformUtils.ShowBannerAD",
-                       "BasePlatformUtils.HideBannerAD", "BasePlatformUtils.SaveImageToPhoneAlbum",
-                       "BasePlatformUtils.CheckAppIsInstalledByPackgeName",
-                       "BasePlatformUtils.GetTwoLetterCountryCode",
-                       "PostAnalytics eventName = e:"}));
+    EXPECT_EQ(
+        fallbackLines(),
+        (Strings{"BasePlatformUtils.ShowAlertDialog", "BasePlatformUtils.InitAllADs",
+                 "BasePlatformUtils.RateGame", "BasePlatformUtils.PostScore",
+                 "BasePlatformUtils.ShowLeaderboard", "BasePlatformUtils.ShareGame",
+                 "BasePlatformUtils.ShowWebView", "BasePlatformUtils.ShowBannerAD",
+                 "BasePlatformUtils.HideBannerAD", "BasePlatformUtils.SaveImageToPhoneAlbum",
+                 "BasePlatformUtils.CheckAppIsInstalledByPackgeName",
+                 "BasePlatformUtils.GetTwoLetterCountryCode", "PostAnalytics eventName = e:"}));
     EXPECT_TRUE(trace.empty());
 }
 
@@ -225,8 +224,8 @@ TEST_F(DispatcherTest, AnswersReachTheEntryPointsByNameThroughTheMessageChannel)
     EXPECT_TRUE(trace.empty()); // delivered in the frame, not at posting
     h.step();
     EXPECT_EQ(trace, (Strings{"dialog hidden", "buy velmora_coins_150 ok", "task BuyCoins ok",
-                              "reward BuyCoins", "restore velmora_remove_ads", "items 2",
-                              "shared", "picture /pics/a.png ok", "dialog shown"}));
+                              "reward BuyCoins", "restore velmora_remove_ads", "items 2", "shared",
+                              "picture /pics/a.png ok", "dialog shown"}));
     EXPECT_TRUE(dialog()->activeSelf());
 }
 

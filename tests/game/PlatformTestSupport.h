@@ -105,20 +105,18 @@ public:
 
     void traceEvents(CrossPlatform& d) {
         using host::VoidEvent;
-        d.OnLoaddingDialogShowEvent.add(VoidEvent::CallbackType::function([this] {
-            trace.push_back("dialog shown");
-        }));
-        d.OnLoaddingDialogHideEvent.add(VoidEvent::CallbackType::function([this] {
-            trace.push_back("dialog hidden");
-        }));
+        d.OnLoaddingDialogShowEvent.add(
+            VoidEvent::CallbackType::function([this] { trace.push_back("dialog shown"); }));
+        d.OnLoaddingDialogHideEvent.add(
+            VoidEvent::CallbackType::function([this] { trace.push_back("dialog hidden"); }));
         d.OnRewardVideoCompleteEvent.add(MyOneStringMsgEvent::CallbackType::function(
             [this](const std::string& task) { trace.push_back("reward " + task); }));
-        d.OnWaittingTaskFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(
-            [this](const std::string& task, bool ok) {
+        d.OnWaittingTaskFinishedEvent.add(
+            MyStringBoolMsgEvent::CallbackType::function([this](const std::string& task, bool ok) {
                 trace.push_back("task " + task + (ok ? " ok" : " failed"));
             }));
-        d.OnBuyItemFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(
-            [this](const std::string& id, bool ok) {
+        d.OnBuyItemFinishedEvent.add(
+            MyStringBoolMsgEvent::CallbackType::function([this](const std::string& id, bool ok) {
                 trace.push_back("buy " + id + (ok ? " ok" : " failed"));
             }));
         d.OnIAPRestoreFinishedEvent.add(MyOneStringMsgEvent::CallbackType::function(
@@ -128,11 +126,10 @@ public:
                 lastItems = items;
                 trace.push_back("items " + std::to_string(items.size()));
             }));
-        d.OnShareGameFinishedEvent.add(VoidEvent::CallbackType::function([this] {
-            trace.push_back("shared");
-        }));
-        d.OnPicChooseFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(
-            [this](const std::string& path, bool ok) {
+        d.OnShareGameFinishedEvent.add(
+            VoidEvent::CallbackType::function([this] { trace.push_back("shared"); }));
+        d.OnPicChooseFinishedEvent.add(
+            MyStringBoolMsgEvent::CallbackType::function([this](const std::string& path, bool ok) {
                 trace.push_back("picture " + path + (ok ? " ok" : " failed"));
             }));
     }

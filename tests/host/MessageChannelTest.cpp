@@ -21,9 +21,7 @@ class Receiver : public host::Component {
 public:
     std::vector<std::string>* out = nullptr;
     std::string label;
-    void awake() override {
-        MessageChannel::listen(*this, "Say", &Receiver::Say);
-    }
+    void awake() override { MessageChannel::listen(*this, "Say", &Receiver::Say); }
     void Say(const std::string& text) { out->push_back(label + ":" + text); }
 };
 
@@ -119,8 +117,7 @@ TEST_F(MessageChannelTest, AHandlerThatThrowsAbandonsOnlyItsMessage) {
 TEST_F(MessageChannelTest, NoHandlerRunsOnceItsComponentIsBeingDestroyed) {
     auto& first = receiver("Dispatcher", "first");
     auto& doomed = receiver("Dispatcher", "doomed");
-    MessageChannel::listen(first, "Kill",
-                           [&](const std::string&) { engine().destroy(&doomed); });
+    MessageChannel::listen(first, "Kill", [&](const std::string&) { engine().destroy(&doomed); });
     MessageChannel::post("Dispatcher", "Kill", "");
     MessageChannel::post("Dispatcher", "Say", "a"); // doomed is destroyed at the frame's end
     step();
@@ -178,8 +175,8 @@ TEST_F(MessageChannelTest, OversizedMessagesAndTheByteBudgetAreRefused) {
     const std::string longName(MessageChannel::kMaxNameBytes + 1, 'n');
     EXPECT_FALSE(MessageChannel::post(longName, "Say", ""));
     EXPECT_FALSE(MessageChannel::post("Dispatcher", longName, ""));
-    EXPECT_FALSE(
-        MessageChannel::post("Dispatcher", "Say", std::string(MessageChannel::kMaxTextBytes + 1, 't')));
+    EXPECT_FALSE(MessageChannel::post("Dispatcher", "Say",
+                                      std::string(MessageChannel::kMaxTextBytes + 1, 't')));
     EXPECT_TRUE(
         MessageChannel::post("Dispatcher", "Say", std::string(MessageChannel::kMaxTextBytes, 't')));
     // Texts at the limit fill the byte budget long before the count runs out.
@@ -213,8 +210,7 @@ TEST_F(MessageChannelTest, PostsFromSeveralThreadsArriveInOrderPerThread) {
     auto& r = receiver("Dispatcher");
     MessageChannel::listen(r, "Seq", [&](const std::string& text) {
         const auto colon = text.find(':');
-        received.at(std::stoul(text.substr(0, colon)))
-            .push_back(std::stoi(text.substr(colon + 1)));
+        received.at(std::stoul(text.substr(0, colon))).push_back(std::stoi(text.substr(colon + 1)));
     });
     std::atomic<int> accepted{0};
     std::atomic<int> finished{0};
