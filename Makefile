@@ -50,7 +50,8 @@ bench: setup
 	@./build/release/bench/velmora_bench
 
 # Each fuzz target for FUZZ_SECONDS (default 60), or for exactly FUZZ_RUNS inputs from a fixed
-# seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/.
+# seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/; a target's seed inputs in
+# fuzz/corpus/<target>/, when it has them, are read as a second corpus (new finds go to build/).
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?=
 FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS) -seed=1,-max_total_time=$(FUZZ_SECONDS))
@@ -59,7 +60,8 @@ fuzz: setup
 	@cmake --build --preset fuzz -j $(JOBS)
 	@for t in build/fuzz/fuzz/*Fuzz; do \
 	    mkdir -p build/fuzz/corpus/$$(basename $$t); \
-	    $$t $(FUZZ_LIMIT) -max_len=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$(basename $$t) || exit 1; \
+	    seeds=fuzz/corpus/$$(basename $$t); [ -d $$seeds ] || seeds=; \
+	    $$t $(FUZZ_LIMIT) -max_len=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$(basename $$t) $$seeds || exit 1; \
 	done
 
 format:

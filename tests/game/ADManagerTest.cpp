@@ -29,8 +29,8 @@ TEST_F(ADManagerTest, WithAdsOnBannersAndForcedAdsReachThePlatform) {
     ADManager::ForceShowScreenAD(false);
     ADManager::ForceShowScreenAD(false);
     ADManager::ForceShowScreenAD(false);
-    EXPECT_EQ(calls, (Strings{"ShowBannerAD bottom", "HideBannerAD", "ShowScreenAD",
-                              "ShowScreenAD", "ShowScreenAD"}));
+    EXPECT_EQ(calls, (Strings{"ShowBannerAD bottom", "HideBannerAD", "ShowScreenAD", "ShowScreenAD",
+                              "ShowScreenAD"}));
     EXPECT_EQ(ADManager::ScreenADForceShowedCount(), 0); // false never moves it
     // Each forced advertisement shows the dialog until the platform hides it.
     EXPECT_EQ(trace, (Strings{"dialog shown", "dialog hidden", "dialog shown", "dialog hidden",
@@ -61,7 +61,8 @@ TEST_F(ADManagerTest, RemovalStoresTheFlagHidesTheBannerAndStopsBannersAndForced
 
 TEST_F(ADManagerTest, OnlyTheStoredIntegerOneRemovesAds) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"1", true}, {"0", false}, {"2", false}, {"yes", false}, {"", false}, {"01", true}}; // read as an integer
+        {"1", true},    {"0", false}, {"2", false},
+        {"yes", false}, {"", false},  {"01", true}}; // read as an integer
     for (const auto& [stored, removed] : cases) {
         MyPlayerPrefs::SetString(ADManager::KEY_HAS_BUY_REMOVE_AD, stored);
         EXPECT_EQ(ADManager::IsRemovedADsForever(), removed) << stored;

@@ -1,8 +1,7 @@
+#include "PlatformTestSupport.h"
 #include "game/coins/BuyItemSuccessListener.h"
 #include "game/coins/CoinStore.h"
 #include "game/coins/StoreConstants.h"
-
-#include "PlatformTestSupport.h"
 #include "game/platform/ADManager.h"
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "host/messages/MessageChannel.h"
@@ -78,9 +77,9 @@ TEST_F(CoinsTest, EachPackIsCreditedAndFlushedBeforeTheNotification) {
 
 TEST_F(CoinsTest, FailuresAndUnknownItemsChangeNothing) {
     CoinStore::setCoinCount(7);
-    for (const std::string msg : {"velmora_coins_150:0", "velmora_remove_ads:0",
-                                  "velmora_coins_150", "velmora_coins_999:1", "VELMORA_COINS_30:1",
-                                  "BasePlatformUtils.RestoreItems:1"}) {
+    for (const std::string msg :
+         {"velmora_coins_150:0", "velmora_remove_ads:0", "velmora_coins_150", "velmora_coins_999:1",
+          "VELMORA_COINS_30:1", "BasePlatformUtils.RestoreItems:1"}) {
         buyResult(msg);
     }
     EXPECT_EQ(CoinStore::getCoinCount(), 7);

@@ -13,8 +13,8 @@ using namespace platform_messages;
 
 TEST(PlatformMessages, WaitingTaskResultIsSuccessOnlyForExactlyOne) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"1", true}, {"0", false}, {"true", false}, {" 1", false},
-        {"1 ", false}, {"", false}, {"11", false}, {std::string("1\0", 2), false},
+        {"1", true},   {"0", false}, {"true", false}, {" 1", false},
+        {"1 ", false}, {"", false},  {"11", false},   {std::string("1\0", 2), false},
     };
     for (const auto& [msg, success] : cases) {
         EXPECT_EQ(isWaitingTaskSuccess(msg), success) << '"' << msg << '"';
@@ -125,11 +125,11 @@ TEST_F(AnalyticsTest, TheDispatcherSendsTheTextItBuilds) {
     d.PostAnalytics("e", "");
     d.PostAnalytics("e", AnalyticsParams{});
     d.PostAnalytics("e", AnalyticsParams{{"x", "1"}, {"y", "2"}});
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "PostAnalytics a_clicked_rate_bt_later|{\n"
-                         "\"a_clicked_rate_bt_later\":\"request_rate_dialog\"\n}",
-                         "PostAnalytics e|", "PostAnalytics e|",
-                         "PostAnalytics e|{\n\"x\":\"1\",\n\"y\":\"2\"\n}"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"PostAnalytics a_clicked_rate_bt_later|{\n"
+                                        "\"a_clicked_rate_bt_later\":\"request_rate_dialog\"\n}",
+                                        "PostAnalytics e|", "PostAnalytics e|",
+                                        "PostAnalytics e|{\n\"x\":\"1\",\n\"y\":\"2\"\n}"}));
 }
 
 TEST_F(AnalyticsTest, TheFallbackLogsEventNameAndText) {
