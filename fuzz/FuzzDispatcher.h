@@ -58,8 +58,8 @@ inline velmora::CrossPlatform& dispatcher() {
         d.OnWaittingTaskFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(textFlag));
         d.OnBuyItemFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(textFlag));
         d.OnPicChooseFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(textFlag));
-        d.OnGetAllPurchasableItemsFinishedEvent.add(MyListMsgEvent::CallbackType::function(
-            [](const PurchasItems& items) {
+        d.OnGetAllPurchasableItemsFinishedEvent.add(
+            MyListMsgEvent::CallbackType::function([](const PurchasItems& items) {
                 ++raised().events;
                 raised().lastText = std::to_string(items.size());
             }));

@@ -1,9 +1,8 @@
 // libFuzzer target for the buy result: "identifier:flag[:...]". Without ":" the result is a
 // failure naming the whole text; with it the identifier is the text before the first ":", and
 // success means the flag piece is exactly "1".
-#include "game/platform/PlatformMessages.h"
-
 #include "FuzzDispatcher.h"
+#include "game/platform/PlatformMessages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,8 @@
 // libFuzzer target for the item-list answer of the store: any text gives a dictionary whose
 // keys are the items' identifiers, free of the separators, and written back in the same format
 // the dictionary parses to itself.
-#include "game/platform/PlatformMessages.h"
-
 #include "FuzzDispatcher.h"
+#include "game/platform/PlatformMessages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,8 @@
 // libFuzzer target for the picture-chosen answer: "flag:path[:...]". Without ":" the result is a
 // failure whose path is the whole text; with it the path is the piece after the first ":" (so it
 // holds no ":"), and success means the flag is exactly "1".
-#include "game/platform/PlatformMessages.h"
-
 #include "FuzzDispatcher.h"
+#include "game/platform/PlatformMessages.h"
 
 #include <cstddef>
 #include <cstdint>
