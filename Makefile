@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-asan bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-tsan test-asan bench fuzz format format-check clean
 
 all: build
 
@@ -33,8 +33,16 @@ test-asan: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# Both builds; the last line printed is CTest's summary of the sanitizer run.
-test: test-dev test-asan
+# The message channel's tests alone under ThreadSanitizer (posts from several threads while
+# the main thread delivers): a small build of the channel and the engine core, a few seconds.
+test-tsan: setup
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
+
+# The dev build, the ThreadSanitizer build of the message channel, then the AddressSanitizer
+# build; the last line printed is CTest's summary of the AddressSanitizer run.
+test: test-dev test-tsan test-asan
 
 bench: setup
 	@cmake --preset release >/dev/null
@@ -42,7 +50,8 @@ bench: setup
 	@./build/release/bench/velmora_bench
 
 # Each fuzz target for FUZZ_SECONDS (default 60), or for exactly FUZZ_RUNS inputs from a fixed
-# seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/.
+# seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/; a target's seed inputs in
+# fuzz/corpus/<target>/, when it has them, are read as a second corpus (new finds go to build/).
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?=
 FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS) -seed=1,-max_total_time=$(FUZZ_SECONDS))
@@ -51,7 +60,8 @@ fuzz: setup
 	@cmake --build --preset fuzz -j $(JOBS)
 	@for t in build/fuzz/fuzz/*Fuzz; do \
 	    mkdir -p build/fuzz/corpus/$$(basename $$t); \
-	    $$t $(FUZZ_LIMIT) -max_len=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$(basename $$t) || exit 1; \
+	    seeds=fuzz/corpus/$$(basename $$t); [ -d $$seeds ] || seeds=; \
+	    $$t $(FUZZ_LIMIT) -max_len=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$(basename $$t) $$seeds || exit 1; \
 	done
 
 format:

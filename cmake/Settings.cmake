@@ -8,6 +8,19 @@ set(VELMORA_PLUGIN_CLASS "com.velmora.plugin.VelmoraPlugin" CACHE STRING "Class 
 set(VELMORA_DISPATCHER_NAME "CrossPlatform" CACHE STRING "Name of the platform dispatcher's scene object")
 set(VELMORA_SCREENSHOT_PREFIX "screenshots/velmora_" CACHE STRING "Path prefix of developer screenshots")
 
+set(VELMORA_PLATFORM "Desktop" CACHE STRING "Platform the game is built for: Desktop, iOS or Android")
+set_property(CACHE VELMORA_PLATFORM PROPERTY STRINGS Desktop iOS Android)
+if(NOT VELMORA_PLATFORM MATCHES "^(Desktop|iOS|Android)$")
+  message(FATAL_ERROR "VELMORA_PLATFORM must be Desktop, iOS or Android (it is ${VELMORA_PLATFORM}).")
+endif()
+set(VELMORA_PLATFORM_ANDROID OFF)
+set(VELMORA_PLATFORM_IOS OFF)
+if(VELMORA_PLATFORM STREQUAL "Android")
+  set(VELMORA_PLATFORM_ANDROID ON)
+elseif(VELMORA_PLATFORM STREQUAL "iOS")
+  set(VELMORA_PLATFORM_IOS ON)
+endif()
+
 set(VELMORA_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets" CACHE PATH "Folder the game loads its named resources from")
 
 set(VELMORA_GENERATED_ASSETS_DIR "${CMAKE_BINARY_DIR}/generated-assets"

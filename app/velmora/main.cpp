@@ -6,6 +6,7 @@
 #include "host/core/Engine.h"
 #include "host/core/Log.h"
 #include "host/l10n/LocalizationTable.h"
+#include "host/messages/MessageChannel.h"
 #include "host/services/FileSystem.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     host::Services::setPrefs(std::move(prefs));
 
     host::Engine& engine = host::Engine::instance();
+    // Native answers are delivered (or dropped and logged) every frame, listener or not.
+    host::MessageChannel::install(engine);
     host::Audio::useMixerBackend();
     auto& texts = host::LocalizationTable::instance();
     texts.loadDefault();

@@ -1,6 +1,7 @@
 #include "host/testing/Harness.h"
 
 #include "host/core/Resources.h"
+#include "host/messages/MessageChannel.h"
 #include "host/services/Services.h"
 
 #include <stdexcept>
@@ -17,6 +18,7 @@ std::vector<std::function<void()>>& resetHooks() {
 void resetAll() {
     Engine::shutdown();
     Resources::clear();
+    MessageChannel::clear();
     Services::resetForTests();
     for (auto& hook : resetHooks()) {
         hook();
