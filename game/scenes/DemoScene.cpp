@@ -134,6 +134,7 @@ protected:
             markerSequence
                 .append(host::Tween::move(*marker, stop, 0.6f).setEase(host::Ease::InOutSine))
                 .appendCallback(
+                    *this,
                     [this] { stepLabel->setText("Sequence step " + std::to_string(++steps_)); })
                 .appendInterval(0.3f);
         }

@@ -135,6 +135,7 @@ private:
 
     void attach(std::unique_ptr<Component> component);
     bool inTeardown() const;
+    bool lifeEnding() const override { return isDestroying(); }
     template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) {
             return;

@@ -1,6 +1,8 @@
 #include "host/tween/Tweens.h"
 
 #include "host/core/Engine.h"
+#include "host/core/Guard.h"
+#include "host/core/SceneObject.h"
 #include "host/tween/TweenSequence.h"
 
 #include <algorithm>
@@ -132,6 +134,19 @@ int Tweens::activeCount(Engine& engine) {
 
 // ---- TweenHandle -----------------------------------------------------------------------------
 
+namespace {
+// How log lines name the link: the object, or the object and component.
+std::string linkName(const Tracked& owner) {
+    if (const auto* object = dynamic_cast<const SceneObject*>(&owner)) {
+        return object->name();
+    }
+    if (const auto* component = dynamic_cast<const Component*>(&owner)) {
+        return component->describe();
+    }
+    return typeName(owner);
+}
+} // namespace
+
 TweenHandle& TweenHandle::append(Tween tween) {
     if (auto s = sequence_.lock(); s && s->active()) {
         s->append(std::move(tween));
@@ -153,9 +168,9 @@ TweenHandle& TweenHandle::appendInterval(float seconds) {
     return *this;
 }
 
-TweenHandle& TweenHandle::appendCallback(std::function<void()> callback) {
+TweenHandle& TweenHandle::appendCallback(const Tracked& owner, std::function<void()> callback) {
     if (auto s = sequence_.lock(); s && s->active()) {
-        s->appendCallback(std::move(callback));
+        s->appendCallback(owner.life(), std::move(callback));
     }
     return *this;
 }
@@ -167,16 +182,16 @@ TweenHandle& TweenHandle::setLoops(int loops) {
     return *this;
 }
 
-TweenHandle& TweenHandle::setLink(SceneObject& object) {
+TweenHandle& TweenHandle::setLink(const Tracked& owner) {
     if (auto s = sequence_.lock()) {
-        s->setLink(object);
+        s->setLink(owner, linkName(owner));
     }
     return *this;
 }
 
-TweenHandle& TweenHandle::onComplete(std::function<void()> callback) {
+TweenHandle& TweenHandle::onComplete(const Tracked& owner, std::function<void()> callback) {
     if (auto s = sequence_.lock(); s && s->active()) {
-        s->setOnComplete(std::move(callback));
+        s->setOnComplete(owner.life(), std::move(callback));
     }
     return *this;
 }

@@ -46,7 +46,7 @@ struct Pointer {
 };
 
 // The layer's state on one engine. The engine's systems own it, so it goes with the engine.
-struct State {
+struct State : Tracked {
     Engine* engine = nullptr;
     std::vector<Handle<Canvas>> canvases;
     std::map<int, Pointer> pointers;
@@ -280,12 +280,12 @@ void install(Engine& engine) {
     current() = s;
 
     input.setGuiHitTest([](Vec2 p) { return isOverUi(p); });
-    input.onFingerDown().add(Input::FingerEvent::CallbackType::function([](const Finger& f) {
+    input.onFingerDown().add(Input::FingerEvent::CallbackType::of(*s, [](const Finger& f) {
         if (!f.simulated) {
             pointerDown(f.screenPosition, f.id);
         }
     }));
-    input.onFingerUp().add(Input::FingerEvent::CallbackType::function([](const Finger& f) {
+    input.onFingerUp().add(Input::FingerEvent::CallbackType::of(*s, [](const Finger& f) {
         if (!f.simulated) {
             pointerUp(f.screenPosition, f.id);
         }

@@ -15,7 +15,7 @@ using host::Finger;
 using host::Input;
 using host::Vec2;
 
-struct Recorder {
+struct Recorder : host::Tracked {
     std::vector<Finger> downs, ups, taps;
     void onDown(const Finger& f) { downs.push_back(f); }
     void onUp(const Finger& f) { ups.push_back(f); }

@@ -35,7 +35,7 @@ struct FakeLabel : host::Component, host::HasText {
     }
 };
 
-struct LanguageLog {
+struct LanguageLog : host::Tracked {
     std::vector<std::string> seen;
     void onChanged(const std::string& language) { seen.push_back(language); }
 };
