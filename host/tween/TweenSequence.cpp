@@ -1,16 +1,12 @@
 #include "host/tween/TweenSequence.h"
 
 #include "host/core/Guard.h"
+#include "host/core/Time.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace host::detail {
-
-namespace {
-// Summed frame times are rounded: sixty frames of 1/60 s must reach one second.
-constexpr double kTimeEpsilon = 1e-6;
-} // namespace
 
 void TweenSequence::append(Tween tween) {
     Step step;
@@ -145,7 +141,7 @@ void TweenSequence::advance(double dt) {
                 }
             }
             const double end = stepStart_ + steps_[index_].duration;
-            if (position_ < end - kTimeEpsilon) {
+            if (position_ < end - kTimeTolerance) {
                 applyStep(index_, position_ - stepStart_, false);
                 return;
             }
@@ -167,7 +163,7 @@ void TweenSequence::advance(double dt) {
         stepStart_ = 0.0;
         index_ = 0;
         entered_ = false;
-        if (loopLength <= kTimeEpsilon) {
+        if (loopLength <= kTimeTolerance) {
             return; // a loop of instants runs once a frame, not endlessly in one
         }
     }
