@@ -2,7 +2,7 @@
 
 #include "host/audio/AudioPlayer.h"
 #include "host/audio/SoundClip.h"
-#include "host/core/Guard.h"
+#include "host/base/Guard.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/render/Camera.h"
 #include "host/render/ParticleEffect.h"

@@ -3,8 +3,8 @@
 #include "host/audio/MixerAudioBackend.h"
 #include "host/audio/RecordingAudioBackend.h"
 #include "host/audio/TimedAudioBackend.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "host/backend/Display.h"
 
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 #include "host/input/Input.h"
 #include "host/services/Services.h"
 

@@ -19,11 +19,11 @@
 //   }
 #pragma once
 
+#include "host/base/Texture.h"
 #include "host/core/Engine.h"
 #include "host/core/Handle.h"
 #include "host/core/Life.h"
 #include "host/render/SceneRenderer.h"
-#include "host/render/Texture.h"
 
 #include <SDL.h>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "host/core/Engine.h"
 
-#include "host/core/Guard.h"
-#include "host/core/Log.h"
+#include "host/base/Guard.h"
+#include "host/base/Log.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
 

@@ -12,7 +12,7 @@
 // so adds and removes pair up like subscriptions.
 #pragma once
 
-#include "host/core/Guard.h"
+#include "host/base/Guard.h"
 #include "host/core/Handle.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 // Handle<SceneObject> / Handle<Component> to refer to objects it does not own.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
-#include "host/core/Math.h"
 
 #include <memory>
 #include <string>

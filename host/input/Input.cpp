@@ -1,7 +1,7 @@
 #include "host/input/Input.h"
 
+#include "host/base/Guard.h"
 #include "host/core/Engine.h"
-#include "host/core/Guard.h"
 #include "host/services/Services.h"
 
 #include <algorithm>

@@ -24,9 +24,9 @@
 // go with that engine, and instance() after Engine::shutdown() starts empty.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Engine.h"
 #include "host/core/Event.h"
-#include "host/core/Math.h"
 #include "host/input/Finger.h"
 
 #include <SDL.h>

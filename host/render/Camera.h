@@ -2,10 +2,10 @@
 // pixels with the origin at the bottom-left corner of the screen, viewport points run from 0 to 1.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Component.h"
 #include "host/core/Engine.h"
 #include "host/core/Handle.h"
-#include "host/core/Math.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "host/render/SceneRenderer.h"
 
+#include "host/base/Geometry.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 #include "host/render/Camera.h"
-#include "host/render/Geometry.h"
 #include "host/render/ParticleEffect.h"
 #include "host/render/SpriteMask.h"
 #include "host/render/SpriteRenderer.h"

@@ -1,9 +1,9 @@
 // A test harness: a fresh engine, frames stepped with a fixed frame time, app events, and the log.
 #pragma once
 
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/core/Life.h"
-#include "host/core/Log.h"
 
 #include <functional>
 #include <string>

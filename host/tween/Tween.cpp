@@ -1,7 +1,7 @@
 #include "host/tween/Tween.h"
 
+#include "host/base/Graphic.h"
 #include "host/core/Component.h"
-#include "host/core/Graphic.h"
 #include "host/core/SceneObject.h"
 
 #include <cmath>

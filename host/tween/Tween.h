@@ -10,8 +10,8 @@
 // it and its sequence goes on (a sequence linked to the target dies with it instead).
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Handle.h"
-#include "host/core/Math.h"
 #include "host/tween/Ease.h"
 
 #include <utility>

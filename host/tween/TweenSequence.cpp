@@ -1,6 +1,6 @@
 #include "host/tween/TweenSequence.h"
 
-#include "host/core/Guard.h"
+#include "host/base/Guard.h"
 #include "host/core/Time.h"
 
 #include <algorithm>

@@ -14,9 +14,9 @@
 // active objects of active canvases. The topmost one under a point is the last one drawn.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Engine.h"
 #include "host/core/Handle.h"
-#include "host/core/Math.h"
 
 #include <map>
 #include <vector>

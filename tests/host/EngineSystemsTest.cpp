@@ -129,9 +129,8 @@ TEST(EngineSystems, SystemsOfAPhaseRunInTheirDeclaredOrder) {
     Harness h;
     std::vector<std::string> order;
     auto add = [&](FramePhase phase, int priority, const std::string& name) {
-        h.engine().addSystem(phase, priority, h.life(), name, [&order, name] {
-            order.push_back(name);
-        });
+        h.engine().addSystem(phase, priority, h.life(), name,
+                             [&order, name] { order.push_back(name); });
     };
     add(FramePhase::Draw, 300, "draw-late");
     add(FramePhase::Input, 900, "input-late");
@@ -160,12 +159,10 @@ TEST(EngineSystems, TheTouchLayerRunsBeforeTheUiWhateverWasMadeFirst) {
     Harness h;
     host::UiSystem::of(h.engine());
     std::vector<std::string> order;
-    h.engine().addSystem(FramePhase::Input, SystemOrder::kTouchLayer + 1, h.life(), "between",
-                         [&] {
-                             order.push_back(host::Input::instance().fingerCount() == 1
-                                                 ? "touch applied"
-                                                 : "touch not applied");
-                         });
+    h.engine().addSystem(FramePhase::Input, SystemOrder::kTouchLayer + 1, h.life(), "between", [&] {
+        order.push_back(host::Input::instance().fingerCount() == 1 ? "touch applied"
+                                                                   : "touch not applied");
+    });
     host::Input::instance().injectFingerDown(0, {5, 5});
     h.step();
     EXPECT_EQ(order, (std::vector<std::string>{"touch applied"}));

@@ -1,6 +1,6 @@
+#include "host/base/Graphic.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Graphic.h"
-#include "host/core/Log.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/l10n/LocalizedText.h"
 #include "host/services/Services.h"

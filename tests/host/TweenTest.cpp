@@ -1,5 +1,5 @@
+#include "host/base/Graphic.h"
 #include "host/core/Engine.h"
-#include "host/core/Graphic.h"
 #include "host/testing/Harness.h"
 #include "host/tween/Tweens.h"
 
