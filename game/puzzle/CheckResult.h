@@ -1,7 +1,7 @@
 // The answer to a tap on the pictures, or to a hint.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
 
 namespace velmora {
 

@@ -8,11 +8,11 @@
 
 #include "game/puzzle/CheckResult.h"
 #include "game/puzzle/DiffArea.h"
+#include "host/base/Texture.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
 #include "host/render/SpriteMask.h"
 #include "host/render/SpriteRenderer.h"
-#include "host/render/Texture.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "host/audio/AudioPlayer.h"
 #include "host/audio/SoundClip.h"
-#include "host/core/Guard.h"
+#include "host/base/Guard.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/render/Camera.h"
 #include "host/render/ParticleEffect.h"
@@ -134,6 +134,7 @@ protected:
             markerSequence
                 .append(host::Tween::move(*marker, stop, 0.6f).setEase(host::Ease::InOutSine))
                 .appendCallback(
+                    *this,
                     [this] { stepLabel->setText("Sequence step " + std::to_string(++steps_)); })
                 .appendInterval(0.3f);
         }

@@ -3,32 +3,36 @@
 #include "host/audio/MixerAudioBackend.h"
 #include "host/audio/RecordingAudioBackend.h"
 #include "host/audio/TimedAudioBackend.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace host {
 
-namespace {
-
-struct State {
+struct AudioSession::Shared {
     std::unique_ptr<AudioBackend> backend;
     bool mixer = false;
     RecordingAudioBackend* recorder = nullptr;
     bool reportedNoDevice = false;
     unsigned long long generation = 1;
-    // The engine whose sounds play now. The app hook we give it holds a token whose deleter
-    // runs when the engine is destroyed (after all its components), ending that engine's voices
-    // at once; the binding number tells a stale token from the current one.
-    Engine* engine = nullptr;
-    unsigned long long binding = 0;
+    int sessions = 0; // engines with sounds now
 };
 
-// Never destroyed: players of an engine torn down at exit still reach it.
+namespace {
+
+using State = AudioSession::Shared;
+
+// Held by every session too, so that an engine destroyed late (at the program's exit) still
+// finds it; freed with the last holder.
+const std::shared_ptr<State>& shared() {
+    static const std::shared_ptr<State> s = std::make_shared<State>();
+    return s;
+}
+
 State& state() {
-    static State* s = new State();
-    return *s;
+    return *shared();
 }
 
 void replace(std::unique_ptr<AudioBackend> backend, bool mixer, RecordingAudioBackend* recorder) {
@@ -56,17 +60,8 @@ bool openMixer() {
     return false;
 }
 
-void forgetEngine() {
-    State& s = state();
-    if (s.backend) {
-        s.backend->stopAll();
-    }
-    if (s.recorder) {
-        s.recorder->clear();
-    }
-    s.engine = nullptr;
-    ++s.generation;
-}
+// Voices kept beyond this many are checked for having ended.
+constexpr std::size_t kVoicesBeforePruning = 64;
 
 } // namespace
 
@@ -78,29 +73,7 @@ AudioBackend& Audio::backend() {
 }
 
 AudioBackend& Audio::backendFor(Engine& engine) {
-    State& s = state();
-    AudioBackend& current = backend();
-    if (s.engine == &engine) {
-        return current;
-    }
-    if (s.engine) {
-        forgetEngine(); // not seen to die, but its voices are not this engine's
-    }
-    const unsigned long long binding = ++s.binding;
-    std::shared_ptr<const int> alive(new int(0), [binding](const int* token) {
-        delete token;
-        if (state().binding == binding && state().engine) {
-            forgetEngine();
-        }
-    });
-    s.engine = &engine;
-    engine.addAppHook("host.audio", [alive, binding](bool quitting, bool paused) {
-        State& now = state();
-        if (!quitting && now.binding == binding && now.backend) {
-            now.backend->setPaused(paused);
-        }
-    });
-    return current;
+    return engine.subsystem<AudioSession>();
 }
 
 bool Audio::useMixerBackend() {
@@ -134,8 +107,86 @@ void Audio::reset() {
     State& s = state();
     replace(nullptr, false, nullptr);
     s.reportedNoDevice = false;
-    s.engine = nullptr;
-    ++s.binding; // the hook an engine still holds no longer speaks for us
+}
+
+// ---- AudioSession ----------------------------------------------------------------------------
+
+AudioSession::AudioSession(Engine& engine) : Subsystem(engine), shared_(shared()) {
+    ++shared_->sessions;
+    engine.addAppHook(*this, "audio", [this](bool quitting, bool paused) {
+        if (!quitting) {
+            setPaused(paused);
+        }
+    });
+}
+
+AudioSession::~AudioSession() {
+    if (--shared_->sessions > 0) {
+        stopAll();
+        return;
+    }
+    // The last engine with sounds: what is left is nobody's.
+    if (shared_->backend) {
+        shared_->backend->stopAll();
+    }
+    if (shared_->recorder) {
+        shared_->recorder->clear();
+    }
+    ++shared_->generation;
+}
+
+std::string_view AudioSession::name() const {
+    return Audio::backend().name();
+}
+
+VoiceId AudioSession::start(const SoundClip& clip, const VoiceRequest& request) {
+    AudioBackend& backend = Audio::backend();
+    if (voices_.size() >= kVoicesBeforePruning) {
+        const unsigned long long generation = shared_->generation;
+        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                     [&](const std::pair<VoiceId, unsigned long long>& v) {
+                                         return v.second != generation ||
+                                                !backend.isPlaying(v.first, request.at);
+                                     }),
+                      voices_.end());
+    }
+    const VoiceId voice = backend.start(clip, request);
+    if (voice != 0) {
+        voices_.emplace_back(voice, shared_->generation);
+    }
+    return voice;
+}
+
+void AudioSession::stop(VoiceId voice, AudioTime at) {
+    Audio::backend().stop(voice, at);
+}
+
+bool AudioSession::isPlaying(VoiceId voice, AudioTime at) const {
+    return Audio::backend().isPlaying(voice, at);
+}
+
+void AudioSession::setVolume(VoiceId voice, float volume) {
+    Audio::backend().setVolume(voice, volume);
+}
+
+void AudioSession::stopAll() {
+    std::vector<std::pair<VoiceId, unsigned long long>> voices;
+    voices.swap(voices_);
+    if (!shared_->backend) {
+        return;
+    }
+    const AudioTime at{engine().time().time, engine().time().unscaledTime};
+    for (const auto& [voice, generation] : voices) {
+        if (generation == shared_->generation && shared_->backend->isPlaying(voice, at)) {
+            shared_->backend->stop(voice, at);
+        }
+    }
+}
+
+void AudioSession::setPaused(bool paused) {
+    if (shared_->backend) {
+        shared_->backend->setPaused(paused);
+    }
 }
 
 } // namespace host

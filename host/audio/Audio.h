@@ -4,19 +4,25 @@
 // the game goes on silently on a timed backend (sounds last their duration on the engine's clock
 // but nothing is heard), and says so once as a warning.
 //
-// Sounds belong to an engine. The first sound of a new engine (a test's fresh one, the program
-// after Engine::shutdown) ends every voice of the one before, and the recording backend forgets
-// what it recorded; the choice of backend stays until reset(). The backend also follows the
-// engine's app pause: the mixer pauses every channel while the app is in the background.
+// The backend is the process's (there is one audio device); sounds belong to an engine. Each
+// engine's players go through its AudioSession, a subsystem that remembers the voices it
+// started: when the engine goes, its voices end with it, and when the last engine with sounds
+// goes, the recording backend forgets what it recorded too, so the next engine (a test's fresh
+// one, the program after Engine::shutdown) starts from silence; the choice of backend stays until
+// reset(). The session also follows its engine's app pause: the mixer pauses every channel while
+// the app is in the background.
 #pragma once
 
 #include "host/audio/AudioBackend.h"
+#include "host/core/Engine.h"
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace host {
 
-class Engine;
 class RecordingAudioBackend;
 
 class Audio {
@@ -25,8 +31,8 @@ public:
 
     // The current backend, opening the default one on first use.
     static AudioBackend& backend();
-    // The backend for a sound of this engine: as backend(), after forgetting the voices of an
-    // engine that has gone. Players call this.
+    // The backend for a sound of this engine: its session, which passes everything on to
+    // backend(). Players call this.
     static AudioBackend& backendFor(Engine& engine);
 
     // Opens the mixer (closing whatever backend was in use); false, with the one warning, when
@@ -46,6 +52,29 @@ public:
     // Closes the mixer, forgets the choice of backend and whether the missing device was
     // reported: the next sound starts over as at process start.
     static void reset();
+};
+
+// The sounds of one engine (see above): an AudioBackend that hands every call to the process's
+// backend and keeps the voices it started, to end them with the engine.
+class AudioSession final : public Subsystem, public AudioBackend {
+public:
+    explicit AudioSession(Engine& engine);
+    ~AudioSession() override;
+
+    std::string_view name() const override;
+    VoiceId start(const SoundClip& clip, const VoiceRequest& request) override;
+    void stop(VoiceId voice, AudioTime at) override;
+    bool isPlaying(VoiceId voice, AudioTime at) const override;
+    void setVolume(VoiceId voice, float volume) override;
+    // Ends the voices of this engine only.
+    void stopAll() override;
+    void setPaused(bool paused) override;
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_; // the process's audio state, kept while this session lives
+    std::vector<std::pair<VoiceId, unsigned long long>> voices_; // voice and backend generation
 };
 
 } // namespace host

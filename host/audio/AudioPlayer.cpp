@@ -2,8 +2,8 @@
 
 #include "host/audio/Audio.h"
 #include "host/audio/SoundClip.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "host/audio/MixerAudioBackend.h"
 
 #include "host/audio/SoundClip.h"
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

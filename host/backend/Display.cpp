@@ -1,7 +1,7 @@
 #include "host/backend/Display.h"
 
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 #include "host/input/Input.h"
 #include "host/services/Services.h"
 
@@ -10,19 +10,6 @@
 #include <vector>
 
 namespace host {
-
-// Lives in the engine's Draw system: the system goes with the engine, and the display knows
-// whether that engine is still there to take the system back.
-struct Display::Attachment {
-    Display* display;
-};
-
-namespace {
-std::string nextSystemKey() {
-    static int count = 0;
-    return "host.display." + std::to_string(++count);
-}
-} // namespace
 
 std::unique_ptr<Display> Display::openWindow(const std::string& title, int width, int height,
                                              bool resizable) {
@@ -103,9 +90,7 @@ void Display::releaseTarget() {
 }
 
 Display::~Display() {
-    if (!attachment_.expired()) {
-        engine_->removeSystem(systemKey_);
-    }
+    attachment_.reset();
     releaseTarget();
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -116,28 +101,20 @@ Display::~Display() {
 }
 
 void Display::attach(Engine& engine) {
-    if (!attachment_.expired()) {
-        if (engine_ == &engine) {
+    if (attachment_ && engine_.get() == &engine) {
+        return;
+    }
+    engine_ = Handle<Engine>(engine);
+    attachment_ = std::make_unique<Life>(); // the one before, and its system, go now
+    engine.addSystem(FramePhase::Draw, SystemOrder::kDisplay, *attachment_, "display", [this] {
+        if (!drawEachFrame_) {
             return;
         }
-        engine_->removeSystem(systemKey_);
-    }
-    if (systemKey_.empty()) {
-        systemKey_ = nextSystemKey();
-    }
-    engine_ = &engine;
-    auto attachment = std::make_shared<Attachment>(Attachment{this});
-    attachment_ = attachment;
-    engine.addSystem(FramePhase::Draw, systemKey_, [attachment] {
-        Display& d = *attachment->display;
-        if (!d.drawEachFrame_) {
-            return;
+        if (window_) {
+            syncSize();
         }
-        if (d.window_) {
-            d.syncSize();
-        }
-        d.drawFrame();
-        d.present();
+        drawFrame();
+        present();
     });
 }
 
@@ -149,7 +126,7 @@ void Display::syncSize() {
         int windowW = 0;
         int windowH = 0;
         SDL_GetWindowSize(window_, &windowW, &windowH);
-        Input::instance().setWindowSize(windowW, windowH);
+        Input::of(engine_ ? *engine_ : Engine::instance()).setWindowSize(windowW, windowH);
     } else if (surface_) {
         w = surface_->w;
         h = surface_->h;
@@ -179,7 +156,7 @@ bool Display::pumpEvents(const std::function<void(const SDL_Event&)>& also) {
                     event.window.event == SDL_WINDOWEVENT_RESIZED)) {
             resized = true;
         }
-        Input::instance().handleEvent(event);
+        Input::of(engine_ ? *engine_ : Engine::instance()).handleEvent(event);
         if (also) {
             also(event);
         }
@@ -220,7 +197,7 @@ void Display::drawFrame() {
         // of another density); the frame and any read-back must use the present size.
         syncSize();
     }
-    Engine& engine = attachment_.expired() ? Engine::instance() : *engine_;
+    Engine& engine = engine_ ? *engine_ : Engine::instance();
     scene_->drawFrame(engine, width_, height_);
 }
 

@@ -19,8 +19,11 @@
 //   }
 #pragma once
 
+#include "host/base/Texture.h"
+#include "host/core/Engine.h"
+#include "host/core/Handle.h"
+#include "host/core/Life.h"
 #include "host/render/SceneRenderer.h"
-#include "host/render/Texture.h"
 
 #include <SDL.h>
 #include <functional>
@@ -31,7 +34,7 @@ namespace host {
 
 class Engine;
 
-class Display {
+class Display : public Tracked {
 public:
     // nullptr when SDL cannot make the window or any renderer for it (the reason is logged).
     static std::unique_ptr<Display> openWindow(const std::string& title, int width, int height,
@@ -39,9 +42,7 @@ public:
     // nullptr for a size below 1×1 or when SDL cannot make the surface (logged).
     static std::unique_ptr<Display> openHeadless(int width, int height);
 
-    ~Display();
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
+    ~Display() override;
 
     bool headless() const { return window_ == nullptr; }
     // The drawable size in pixels.
@@ -62,8 +63,10 @@ public:
     // made anew at that size.
     void resize(int width, int height);
 
-    // Joins the engine's Draw phase (opening joins Engine::instance()). Without it, or with
-    // setDrawEachFrame(false), frames are drawn only by drawFrame and the read-backs.
+    // Joins the engine's Draw phase (opening joins Engine::instance()), after the UI's layout;
+    // attaching to another engine leaves the first. Either may go first: the engine forgets a
+    // display that is gone, and a display whose engine is gone draws Engine::instance(). Without
+    // it, or with setDrawEachFrame(false), frames are drawn only by drawFrame and the read-backs.
     bool drawsEachFrame() const { return drawEachFrame_; }
     void attach(Engine& engine);
     void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }
@@ -81,7 +84,6 @@ private:
     Display() = default;
     void makeHeadlessTarget(int width, int height);
     void releaseTarget();
-    struct Attachment;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the in-memory target
@@ -92,9 +94,8 @@ private:
     bool drawEachFrame_ = false;
     int width_ = 0;
     int height_ = 0;
-    Engine* engine_ = nullptr;
-    std::weak_ptr<Attachment> attachment_;
-    std::string systemKey_;
+    Handle<Engine> engine_;
+    std::unique_ptr<Life> attachment_; // what the engine's Draw system of this display is bound to
 };
 
 } // namespace host

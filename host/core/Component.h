@@ -32,7 +32,7 @@ class SceneObject;
 
 class Component : public Tracked {
 public:
-    ~Component() override = default;
+    ~Component() override { markDead(); }
 
     SceneObject& sceneObject() const { return *owner_; }
     const std::string& name() const;
@@ -68,6 +68,8 @@ protected:
 private:
     friend class Engine;
     friend class SceneObject;
+
+    bool lifeEnding() const override { return destroying_ || (owner_ && isDestroying()); }
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;

@@ -1,7 +1,7 @@
 #include "host/core/Engine.h"
 
-#include "host/core/Guard.h"
-#include "host/core/Log.h"
+#include "host/base/Guard.h"
+#include "host/base/Log.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
 
@@ -17,11 +17,6 @@ std::unique_ptr<Engine>& globalEngine() {
     static std::unique_ptr<Engine> engine;
     return engine;
 }
-Engine* current = nullptr;
-
-// Waits for seconds tolerate this much rounding in the summed frame times, so that sixty frames
-// of 1/60 s reach one second.
-constexpr double kTimeEpsilon = 1e-6;
 
 // Destruction calls that keep creating objects get this many rounds at shutdown.
 constexpr int kShutdownRounds = 100;
@@ -37,28 +32,8 @@ private:
 };
 } // namespace
 
-double routineClockNow() {
-    return current ? current->time().time : 0.0;
-}
-long long routineFrameNow() {
-    return current ? current->time().frameCount : 0;
-}
-
-struct Engine::RoutineEntry {
-    unsigned long long id = 0;
-    Routine::Handle handle;
-    Handle<Component> owner;
-    std::string ownerName;
-    bool stopped = false;
-    bool running = false;
-    bool done = false;
-};
-
 Engine& Engine::instance() {
     auto& engine = globalEngine();
-    if (!engine && current) {
-        return *current; // being shut down: destruction calls still reach the dying engine
-    }
     if (!engine) {
         engine = std::make_unique<Engine>();
     }
@@ -66,19 +41,17 @@ Engine& Engine::instance() {
 }
 
 void Engine::shutdown() {
-    std::unique_ptr<Engine> dying = std::move(globalEngine());
-    dying.reset();
+    auto& engine = globalEngine();
+    if (!engine) {
+        return;
+    }
+    // Still held while it is destroyed: destruction calls that ask for instance() reach the
+    // dying engine rather than making a new one.
+    delete engine.get();
+    static_cast<void>(engine.release());
 }
 
-Engine::Engine() {
-    current = this;
-    // The preference store saves by itself whenever the app may be about to disappear.
-    addAppHook("preferences", [](bool quitting, bool paused) {
-        if (quitting || paused) {
-            Services::prefs().save();
-        }
-    });
-}
+Engine::Engine() = default;
 
 Engine::~Engine() {
     inFrame_ = true; // destruction callbacks must not delete anything under our feet
@@ -96,15 +69,27 @@ Engine::~Engine() {
     }
     // Freed while the rest of the engine still exists: component destructors may reach it.
     roots_.clear();
-    for (auto& entry : routines_) {
-        if (entry->handle) {
-            entry->handle.destroy();
+    routines_.clear();
+    // Newest first: a subsystem may use the ones made before it, never the ones made after.
+    while (!subsystems_.empty()) {
+        std::unique_ptr<Subsystem> last = std::move(subsystems_.back().second);
+        subsystems_.pop_back();
+        last.reset();
+    }
+    markDead();
+}
+
+Subsystem* Engine::findSubsystem(std::type_index type) const {
+    for (const auto& [key, subsystem] : subsystems_) {
+        if (key == type) {
+            return subsystem.get();
         }
     }
-    routines_.clear();
-    if (current == this) {
-        current = nullptr;
-    }
+    return nullptr;
+}
+
+void Engine::adoptSubsystem(std::type_index type, std::unique_ptr<Subsystem> subsystem) {
+    subsystems_.emplace_back(type, std::move(subsystem));
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -536,18 +521,21 @@ void Engine::doLoadScene(const std::string& name) {
 
 // ---- frame -----------------------------------------------------------------------------------
 
-void Engine::addSystem(FramePhase phase, const std::string& key, std::function<void()> fn) {
-    removeSystem(key);
-    systems_.push_back({phase, key, std::move(fn)});
-}
-
-void Engine::removeSystem(const std::string& key) {
-    systems_.erase(std::remove_if(systems_.begin(), systems_.end(),
-                                  [&](const System& s) { return s.key == key; }),
-                   systems_.end());
+void Engine::addSystem(FramePhase phase, int priority, const Tracked& owner, std::string name,
+                       std::function<void()> fn) {
+    System system{phase, priority, owner.life(), std::move(name), std::move(fn)};
+    // After every system of a lower or equal priority: equal ones run in the order added.
+    auto at = std::find_if(systems_.begin(), systems_.end(), [&](const System& s) {
+        return s.phase == phase && s.priority > priority;
+    });
+    systems_.insert(at, std::move(system));
 }
 
 void Engine::runSystems(FramePhase phase) {
+    systems_.erase(std::remove_if(systems_.begin(), systems_.end(),
+                                  [](const System& s) { return !s.owner->alive(); }),
+                   systems_.end());
+    // A copy: a system may add systems (they run from the next frame) or end owners.
     std::vector<System> snapshot;
     for (const System& s : systems_) {
         if (s.phase == phase) {
@@ -555,7 +543,9 @@ void Engine::runSystems(FramePhase phase) {
         }
     }
     for (const System& s : snapshot) {
-        guarded([&] { return "system " + s.key; }, [&] { s.fn(); });
+        if (s.owner->live()) {
+            guarded([&] { return "system " + s.name; }, [&] { s.fn(); });
+        }
     }
 }
 
@@ -584,185 +574,82 @@ void Engine::step(float dt) {
     runSystems(FramePhase::Messages);
     runStarts();
     runUpdates();
-    resumeRoutines(false);
+    routines_.resumeWaiting(false);
     runSystems(FramePhase::Tweens);
     runSystems(FramePhase::Draw);
-    resumeRoutines(true);
+    routines_.resumeWaiting(true);
     finishDelivery();
 }
 
 // ---- app lifecycle ---------------------------------------------------------------------------
 
-void Engine::addAppHook(const std::string& key, std::function<void(bool, bool)> hook) {
-    appHooks_.erase(std::remove_if(appHooks_.begin(), appHooks_.end(),
-                                   [&](const auto& h) { return h.first == key; }),
-                    appHooks_.end());
-    appHooks_.emplace_back(key, std::move(hook));
+void Engine::addAppHook(const Tracked& owner, std::string name,
+                        std::function<void(bool, bool)> hook) {
+    appHooks_.push_back({owner.life(), std::move(name), std::move(hook)});
+}
+
+void Engine::deliverAppEvent(bool quitting, bool paused) {
+    {
+        Busy busy(busy_);
+        const char* call = quitting ? " onApplicationQuit" : " onApplicationPause";
+        std::vector<Handle<Component>> snapshot = awake_;
+        for (auto& h : snapshot) {
+            if (Component* c = h.get(); c && runnable(*c)) {
+                guarded([&] { return c->describe() + call; },
+                        [&] {
+                            if (quitting) {
+                                c->onApplicationQuit();
+                            } else {
+                                c->onApplicationPause(paused);
+                            }
+                        });
+            }
+        }
+        appHooks_.erase(std::remove_if(appHooks_.begin(), appHooks_.end(),
+                                       [](const AppHook& h) { return !h.owner->alive(); }),
+                        appHooks_.end());
+        const std::vector<AppHook> hooks = appHooks_;
+        for (const AppHook& hook : hooks) {
+            if (hook.owner->live()) {
+                guarded([&] { return "app hook " + hook.name; },
+                        [&] { hook.fn(quitting, paused); });
+            }
+        }
+        // The app may be about to disappear: what the store holds goes to disk now.
+        if (quitting || paused) {
+            guarded([] { return std::string("saving the preferences"); },
+                    [] { Services::prefs().save(); });
+        }
+    }
+    if (!inFrame_ && busy_ == 0) {
+        finishDelivery();
+    }
 }
 
 void Engine::sendAppPause(bool paused) {
-    {
-        Busy busy(busy_);
-        std::vector<Handle<Component>> snapshot = awake_;
-        for (auto& h : snapshot) {
-            if (Component* c = h.get(); c && runnable(*c)) {
-                guarded([&] { return c->describe() + " onApplicationPause"; },
-                        [&] { c->onApplicationPause(paused); });
-            }
-        }
-        auto hooks = appHooks_;
-        for (auto& entry : hooks) {
-            guarded([&] { return "app hook " + entry.first; },
-                    [&] { entry.second(false, paused); });
-        }
-    }
-    if (!inFrame_ && busy_ == 0) {
-        finishDelivery();
-    }
+    deliverAppEvent(false, paused);
 }
 
 void Engine::sendAppQuit() {
-    {
-        Busy busy(busy_);
-        std::vector<Handle<Component>> snapshot = awake_;
-        for (auto& h : snapshot) {
-            if (Component* c = h.get(); c && runnable(*c)) {
-                guarded([&] { return c->describe() + " onApplicationQuit"; },
-                        [&] { c->onApplicationQuit(); });
-            }
-        }
-        auto hooks = appHooks_;
-        for (auto& entry : hooks) {
-            guarded([&] { return "app hook " + entry.first; }, [&] { entry.second(true, false); });
-        }
-    }
-    if (!inFrame_ && busy_ == 0) {
-        finishDelivery();
-    }
+    deliverAppEvent(true, false);
 }
 
 // ---- routines --------------------------------------------------------------------------------
 
 RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
-    Routine::Handle handle = routine.release();
-    if (!handle) {
-        return {};
-    }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextRoutineId_++;
-    entry->handle = handle;
-    entry->owner = Handle<Component>(owner);
-    entry->ownerName = owner.describe();
-    RoutineEntry& ref = *entry;
-    routines_.push_back(std::move(entry));
-    if (owner.isDestroying() || !owner.sceneObject().activeInHierarchy()) {
-        ref.stopped = true; // like any routine of an inactive object, it never runs
-        return {ref.id};
-    }
-    resume(ref);
-    return {ref.id};
-}
-
-bool Engine::resume(RoutineEntry& entry) {
-    Busy busy(busy_);
-    entry.running = true;
-    entry.handle.promise().wait = WaitKind::None;
-    entry.handle.resume();
-    entry.running = false;
-    auto& promise = entry.handle.promise();
-    if (promise.error) {
-        std::exception_ptr error = std::exchange(promise.error, nullptr);
-        guarded([&] { return "routine of " + entry.ownerName; },
-                [&] { std::rethrow_exception(error); });
-        entry.done = true;
-    } else if (entry.handle.done()) {
-        entry.done = true;
-    }
-    return entry.done;
-}
-
-void Engine::resumeRoutines(bool endOfFrame) {
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RoutineEntry* entry = routines_[i].get();
-        if (entry->stopped || entry->done) {
-            continue;
-        }
-        Component* owner = entry->owner.get();
-        if (!owner || owner->isDestroying()) {
-            entry->stopped = true;
-            continue;
-        }
-        auto& promise = entry->handle.promise();
-        bool ready = false;
-        switch (promise.wait) {
-        case WaitKind::None:
-            ready = !endOfFrame;
-            break;
-        case WaitKind::Seconds:
-            ready = !endOfFrame && promise.frame < time_.frameCount &&
-                    time_.time + kTimeEpsilon >= promise.until;
-            break;
-        case WaitKind::Frame:
-            ready = !endOfFrame && promise.frame < time_.frameCount;
-            break;
-        case WaitKind::EndOfFrame:
-            ready = endOfFrame;
-            break;
-        case WaitKind::Until: {
-            if (!endOfFrame && promise.frame < time_.frameCount) {
-                bool holds = false;
-                const bool ok = guarded([&] { return "wait condition of " + entry->ownerName; },
-                                        [&] { holds = promise.condition && promise.condition(); });
-                if (!ok) {
-                    entry->done = true;
-                }
-                ready = ok && holds;
-            }
-            break;
-        }
-        }
-        if (ready) {
-            resume(*entry);
-        }
-    }
-    // Free what finished or was stopped; a routine that is running right now stays.
-    auto finished = [](const std::unique_ptr<RoutineEntry>& e) {
-        return (e->done || e->stopped) && !e->running;
-    };
-    for (auto& e : routines_) {
-        if (finished(e)) {
-            e->handle.destroy();
-            e->handle = {};
-        }
-    }
-    routines_.erase(
-        std::remove_if(routines_.begin(), routines_.end(),
-                       [](const std::unique_ptr<RoutineEntry>& e) { return !e->handle; }),
-        routines_.end());
+    return routines_.start(owner, std::move(routine));
 }
 
 void Engine::stopRoutine(RoutineHandle routine) {
-    for (auto& e : routines_) {
-        if (e->id == routine.id) {
-            e->stopped = true;
-        }
-    }
+    routines_.stop(routine);
 }
 
 void Engine::stopRoutinesOf(const Component& owner) {
-    for (auto& e : routines_) {
-        if (e->owner.get() == &owner) {
-            e->stopped = true;
-        }
-    }
+    routines_.stopAllOf(owner);
 }
 
 int Engine::runningRoutineCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
-                                          [](const std::unique_ptr<RoutineEntry>& e) {
-                                              return !e->done && !e->stopped && e->owner;
-                                          }));
+    return routines_.runningCount();
 }
 
 } // namespace host

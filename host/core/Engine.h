@@ -1,56 +1,85 @@
-// The engine: the process-wide owner of scenes, scene objects, templates, time and routines.
+// The engine: the owner of scenes, scene objects, templates, time, routines and subsystems.
 //
 // One frame, step(dt), runs in this order:
 //   1. time      deltaTime = dt × timeScale; time and frame count advance
-//   2. Input     systems of that phase (the touch layer reads its events)
+//   2. Input     systems of that phase (the touch layer reads its events, then the UI's pointers)
 //   3. Messages  systems of that phase (native answers are delivered)
 //   4. start()   of every component awake since the last frame, in the order they woke
 //   5. update()  of every active, enabled component, in the order they woke
 //   6. routines  waiting for seconds, a frame or a condition
 //   7. Tweens    systems of that phase
-//   8. Draw      systems of that phase
+//   8. Draw      systems of that phase (the UI's layout, then the displays)
 //   9. routines  waiting for the end of the frame
 //  10. destruction of the objects and components destroyed during the frame
 //  11. a requested scene change
 // Objects created during a frame wake at once (their start and updates begin next frame).
+//
+// Subsystems. The engine owns every subsystem it runs (tweens, the touch layer, the UI, audio,
+// cameras, the routine scheduler, the displays' drawing): subsystem<T>() makes one the first time
+// it is asked for and it lives as long as the engine, destroyed after every scene object, newest
+// first. Nothing of an engine lives outside it, so engines are independent: a second one made
+// and destroyed in the same process leaves the first as it was. instance() is the process-wide
+// engine the game runs on; tools and tests may make others.
+//
+// Systems and app hooks are bound to an owner (a subsystem, a display, a component, a Life): they
+// are skipped once it is being destroyed and dropped once it is gone. Within a phase, systems
+// run by increasing priority (SystemOrder below), and in the order they were added when equal.
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/core/Life.h"
 #include "host/core/Routine.h"
+#include "host/core/RoutineScheduler.h"
 #include "host/core/SceneObject.h"
+#include "host/core/Time.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace host {
 
-struct Time {
-    float deltaTime = 0.0f;         // scaled duration of the current frame
-    float unscaledDeltaTime = 0.0f; // the frame's real duration
-    float timeScale = 1.0f;
-    double time = 0.0; // scaled time since start
-    double unscaledTime = 0.0;
-    long long frameCount = 0;
+enum class FramePhase { Input, Messages, Tweens, Draw };
+
+// The declared order of the engine's own systems within their phases (lower runs first).
+struct SystemOrder {
+    static constexpr int kTouchLayer = 100; // Input: applies the frame's finger and key events
+    static constexpr int kUiPointers = 200; // Input: presses buttons from the fingers just applied
+    static constexpr int kMessages = 100;   // Messages: delivers the platform's answers
+    static constexpr int kTweens = 100;     // Tweens: moves every sequence on
+    static constexpr int kUiLayout = 100;   // Draw: lays out the canvases, once per frame
+    static constexpr int kDisplay = 200;    // Draw: draws and presents each display
+    static constexpr int kDefault = 500;
 };
 
-enum class FramePhase { Input, Messages, Tweens, Draw };
+// A part of one engine that lives as long as it (see subsystem<T>()). Made with the engine it
+// belongs to: a subsystem type has a constructor taking Engine&.
+class Subsystem : public Tracked {
+public:
+    explicit Subsystem(Engine& engine) : engine_(engine) {}
+    Engine& engine() const { return engine_; }
+
+private:
+    Engine& engine_;
+};
 
 using SceneBuilder = std::function<void(Engine&)>;
 using TemplateBuilder = std::function<void(SceneObject& root)>;
 
-class Engine {
+class Engine : public Tracked {
 public:
     // The process-wide engine, made on first use.
     static Engine& instance();
-    // Destroys every object (calling their destruction) and forgets scenes, templates, systems
-    // and time: the next instance() is new. For tests and for the program's exit.
+    // Destroys every object (calling their destruction) and forgets scenes, templates, systems,
+    // subsystems and time: the next instance() is new. For tests and for the program's exit.
     static void shutdown();
 
+    // An engine of its own, independent of instance() (tools, tests).
     Engine();
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -99,14 +128,34 @@ public:
     void step(float dt);
     bool inFrame() const { return inFrame_; }
 
-    // Systems that join the frame at a phase; key names them for removal.
-    void addSystem(FramePhase phase, const std::string& key, std::function<void()> fn);
-    void removeSystem(const std::string& key);
+    // The engine's subsystem of type T, made now if it has none yet.
+    template <class T> T& subsystem() {
+        static_assert(std::is_base_of_v<Subsystem, T>, "subsystems derive from host::Subsystem");
+        if (Subsystem* found = findSubsystem(typeid(T))) {
+            return static_cast<T&>(*found);
+        }
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        adoptSubsystem(typeid(T), std::move(made));
+        return ref;
+    }
+    // The subsystem of type T if the engine has one.
+    template <class T> T* findSubsystem() const {
+        return static_cast<T*>(findSubsystem(typeid(T)));
+    }
 
-    // App lifecycle, delivered to every active and enabled component, then to the hooks.
+    // A system joins the frame at its phase and priority for as long as its owner lives; `name`
+    // says where an error came from in the log.
+    void addSystem(FramePhase phase, int priority, const Tracked& owner, std::string name,
+                   std::function<void()> fn);
+
+    // App lifecycle, delivered to every active and enabled component, then to the hooks in the
+    // order they were added; then the preference store saves itself (at pause and quit, not at
+    // resume).
     void sendAppPause(bool paused);
     void sendAppQuit();
-    void addAppHook(const std::string& key, std::function<void(bool quitting, bool paused)> hook);
+    void addAppHook(const Tracked& owner, std::string name,
+                    std::function<void(bool quitting, bool paused)> hook);
 
     // Routines (normally through Component::startRoutine).
     RoutineHandle startRoutine(Component& owner, Routine routine);
@@ -117,7 +166,10 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
-    struct RoutineEntry;
+
+    Subsystem* findSubsystem(std::type_index type) const;
+    void adoptSubsystem(std::type_index type, std::unique_ptr<Subsystem> subsystem);
+    void deliverAppEvent(bool quitting, bool paused);
 
     void attachComponent(SceneObject& object, std::unique_ptr<Component> component);
     void activateTree(SceneObject& object);
@@ -131,8 +183,6 @@ private:
     void flushDestroyed();
     void runStarts();
     void runUpdates();
-    void resumeRoutines(bool endOfFrame);
-    bool resume(RoutineEntry& entry);
     void runSystems(FramePhase phase);
     void doLoadScene(const std::string& name);
     void finishDelivery();
@@ -155,13 +205,21 @@ private:
     std::vector<std::vector<Handle<SceneObject>>> scopes_;
     struct System {
         FramePhase phase;
-        std::string key;
+        int priority;
+        LifeRef owner;
+        std::string name;
         std::function<void()> fn;
     };
-    std::vector<System> systems_;
-    std::vector<std::pair<std::string, std::function<void(bool, bool)>>> appHooks_;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    unsigned long long nextRoutineId_ = 1;
+    std::vector<System> systems_; // by phase and priority, in the order added when equal
+    struct AppHook {
+        LifeRef owner;
+        std::string name;
+        std::function<void(bool, bool)> fn;
+    };
+    std::vector<AppHook> appHooks_;
+    RoutineScheduler routines_{time_, busy_};
+    // Declared last: destroyed first, while the rest of the engine still exists.
+    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
 };
 
 } // namespace host

@@ -1,14 +1,18 @@
-// Events: ordered lists of listeners, each bound to an object and a method.
+// Events: ordered lists of listeners, each bound to the life of its owner.
+//
+// A listener is a method of a Tracked object (a scene object, a component, anything holding a
+// life of its own) or a lambda given with the Tracked owner it belongs to (Callback::of); a
+// listener without a tracked owner cannot be made, so no event keeps a pointer nothing checks.
 //
 // Raising calls every listener synchronously, in the order they were added. During a raise:
 // a listener removed before its turn is not called; a listener added is not called until the
-// next raise. A listener whose object is a Tracked engine object that has been destroyed is
-// skipped and dropped. An exception thrown by one listener is logged and the others still run.
+// next raise. A listener whose owner is being destroyed is skipped, and dropped once the owner
+// is gone. An exception thrown by one listener is logged and the others still run.
 // Adding the same pair twice adds it twice; removing removes the most recently added match,
 // so adds and removes pair up like subscriptions.
 #pragma once
 
-#include "host/core/Guard.h"
+#include "host/base/Guard.h"
 #include "host/core/Handle.h"
 
 #include <array>
@@ -42,13 +46,6 @@ inline MethodKey uniqueKey() {
     return key;
 }
 
-template <class C> std::shared_ptr<LifeToken> lifeOf(C* object) {
-    if constexpr (std::is_base_of_v<Tracked, C>) {
-        return object ? object->lifeToken() : nullptr;
-    } else {
-        return nullptr;
-    }
-}
 } // namespace detail
 
 // One bound listener: an object, the identity of the method and the call itself.
@@ -57,45 +54,47 @@ public:
     Callback() = default;
 
     template <class C, class R> static Callback bind(C* object, R (C::*method)(Args...)) {
+        static_assert(
+            std::is_base_of_v<Tracked, C>,
+            "a listener's object must be Tracked (a scene object, a component, or another "
+            "Tracked class); a lambda takes Callback::of(owner, fn)");
         Callback cb;
+        if (!object) {
+            return cb;
+        }
         cb.object_ = object;
         cb.key_ = detail::methodKey(method);
-        cb.life_ = detail::lifeOf(object);
+        cb.life_ = object->life();
         cb.fn_ = [object, method](Args... args) { (object->*method)(args...); };
         cb.description_ = [object] { return typeName(*object); };
         return cb;
     }
 
-    // A lambda owned by an object; the callback dies with a Tracked owner. Each call makes a
-    // callback with an identity of its own: keep it to remove it later.
-    template <class C, class F> static Callback of(C* owner, F&& fn) {
+    // A lambda that belongs to the owner: it runs only while the owner lives (see Life.h). Each
+    // call makes a callback with an identity of its own: keep it to remove it later.
+    template <class F> static Callback of(const Tracked& owner, F&& fn) {
         Callback cb;
-        cb.object_ = owner;
+        cb.object_ = &owner;
         cb.key_ = detail::uniqueKey();
-        cb.life_ = detail::lifeOf(owner);
+        cb.life_ = owner.life();
         cb.fn_ = std::function<void(Args...)>(std::forward<F>(fn));
-        cb.description_ = [owner] { return owner ? typeName(*owner) : std::string("lambda"); };
+        const Tracked* o = &owner;
+        cb.description_ = [o] { return typeName(*o); };
         return cb;
     }
 
-    // A free-standing function (tests, glue code).
-    template <class F> static Callback function(F&& fn) {
-        Callback cb;
-        cb.key_ = detail::uniqueKey();
-        cb.fn_ = std::function<void(Args...)>(std::forward<F>(fn));
-        cb.description_ = [] { return std::string("function"); };
-        return cb;
-    }
-
-    explicit operator bool() const { return static_cast<bool>(fn_) && !expired(); }
-    bool expired() const { return life_ && !life_->alive; }
+    explicit operator bool() const { return static_cast<bool>(fn_) && live(); }
+    // The owner is gone: the callback never runs again.
+    bool expired() const { return !life_ || !life_->alive(); }
+    // The owner lives and is not being destroyed: the callback may run.
+    bool live() const { return life_ && life_->live(); }
     bool sameAs(const Callback& other) const {
         return object_ == other.object_ && key_ == other.key_;
     }
 
-    // Calls the listener inside the error boundary; a dead owner is not called.
+    // Calls the listener inside the error boundary; an owner being destroyed is not called.
     void invoke(Args... args) const {
-        if (!fn_ || expired()) {
+        if (!fn_ || !live()) {
             return;
         }
         guarded([this] { return "listener of " + description_(); }, [&] { fn_(args...); });
@@ -104,7 +103,7 @@ public:
 private:
     const void* object_ = nullptr;
     detail::MethodKey key_{};
-    std::shared_ptr<LifeToken> life_;
+    LifeRef life_;
     std::function<void(Args...)> fn_;
     std::function<std::string()> description_;
 };
@@ -144,9 +143,9 @@ public:
     void raise(Args... args) {
         auto snapshot = listeners_;
         // A listener may destroy the event itself (its holder goes away): stop there.
-        const std::shared_ptr<LifeToken> alive = life_.token;
+        const LifeRef alive = life_.life->life();
         for (const auto& entry : snapshot) {
-            if (!alive->alive) {
+            if (!alive->alive()) {
                 return;
             }
             if (entry->removed) {
@@ -160,11 +159,11 @@ public:
         }
     }
 
-    // Live listeners (destroyed owners not counted).
+    // Live listeners (owners being destroyed or gone not counted).
     int count() const {
         int n = 0;
         for (const auto& entry : listeners_) {
-            n += entry->callback.expired() ? 0 : 1;
+            n += entry->callback.live() ? 1 : 0;
         }
         return n;
     }
@@ -175,15 +174,14 @@ private:
         bool removed;
     };
     // Each event, copies included, has a life of its own.
-    struct Life {
-        std::shared_ptr<LifeToken> token = std::make_shared<LifeToken>();
-        Life() = default;
-        Life(const Life&) : Life() {}
-        Life& operator=(const Life&) { return *this; }
-        ~Life() { token->alive = false; }
+    struct OwnLife {
+        std::unique_ptr<Life> life = std::make_unique<Life>();
+        OwnLife() = default;
+        OwnLife(const OwnLife&) : OwnLife() {}
+        OwnLife& operator=(const OwnLife&) { return *this; }
     };
     std::vector<std::shared_ptr<Entry>> listeners_;
-    Life life_;
+    OwnLife life_;
 };
 
 // The typed events the game passes around.

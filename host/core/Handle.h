@@ -1,10 +1,12 @@
-// Tracked objects and the handles that refer to them.
+// Handles: references to tracked objects that read as absent once their target is gone.
 //
-// Every scene object and component is Tracked: it owns a small shared token that says whether
-// it is still alive. A Handle keeps the token and a plain pointer; once the target has been
-// destroyed the handle reads as absent, so a component may keep a reference to another scene
-// object or component for as long as it likes without ever touching freed memory.
+// Every scene object and component is Tracked (host/core/Life.h): it owns a small shared token
+// that says whether it is still alive. A Handle keeps the token and a plain pointer; once the
+// target has been destroyed the handle reads as absent, so a component may keep a reference to
+// another scene object or component for as long as it likes without ever touching freed memory.
 #pragma once
+
+#include "host/core/Life.h"
 
 #include <memory>
 #include <stdexcept>
@@ -12,27 +14,6 @@
 #include <type_traits>
 
 namespace host {
-
-struct LifeToken {
-    bool alive = true;
-};
-
-class Tracked {
-public:
-    Tracked() : life_(std::make_shared<LifeToken>()) {}
-    virtual ~Tracked() { life_->alive = false; }
-    Tracked(const Tracked&) = delete;
-    Tracked& operator=(const Tracked&) = delete;
-
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
-
-protected:
-    // Handles read as absent from here on, even while the destructor is still running.
-    void markDead() { life_->alive = false; }
-
-private:
-    std::shared_ptr<LifeToken> life_;
-};
 
 // Thrown when code dereferences a handle whose target is gone. Engine-to-game calls catch it at
 // their error boundary like any other error.
@@ -54,7 +35,9 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Handle(const std::unique_ptr<U>& owner) : Handle(static_cast<T*>(owner.get())) {}
 
-    T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
+    T* get() const { return life_ && life_->alive() ? ptr_ : nullptr; }
+    // Present and not being destroyed: what may still be written to or called back.
+    bool live() const { return life_ && life_->live(); }
     explicit operator bool() const { return get() != nullptr; }
     bool alive() const { return get() != nullptr; }
 

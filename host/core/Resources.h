@@ -7,7 +7,7 @@
 // (Engine::registerTemplate / instantiate).
 #pragma once
 
-#include "host/render/Texture.h"
+#include "host/base/Texture.h"
 
 #include <filesystem>
 #include <memory>

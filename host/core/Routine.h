@@ -24,8 +24,11 @@ enum class WaitKind { None, Seconds, Frame, EndOfFrame, Until };
 
 class Routine {
 public:
+    // The awaiters below say what the routine waits for; the scheduler of the engine that runs
+    // it stamps when (its own clock and frame), so no awaiter needs to know the engine.
     struct promise_type {
         WaitKind wait = WaitKind::None;
+        double seconds = 0.0;            // for Seconds: how long, as asked
         double until = 0.0;              // for Seconds: scaled engine time to resume at
         long long frame = 0;             // frame in which the routine suspended
         std::function<bool()> condition; // for Until
@@ -68,29 +71,20 @@ private:
     Handle handle_;
 };
 
-// Current scaled time and frame, as the scheduler sees them (defined by the engine).
-double routineClockNow();
-long long routineFrameNow();
-
 struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = WaitKind::Seconds;
         // A NaN would never be reached: it waits like zero seconds.
-        const double wait = seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
-        h.promise().until = routineClockNow() + wait;
-        h.promise().frame = routineFrameNow();
+        h.promise().seconds = seconds > 0.0f ? static_cast<double>(seconds) : 0.0;
     }
     void await_resume() const noexcept {}
 };
 
 struct WaitForFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = WaitKind::Frame;
-        h.promise().frame = routineFrameNow();
-    }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::Frame; }
     void await_resume() const noexcept {}
 };
 
@@ -98,7 +92,6 @@ struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = WaitKind::EndOfFrame;
-        h.promise().frame = routineFrameNow();
     }
     void await_resume() const noexcept {}
 };
@@ -110,7 +103,6 @@ struct WaitUntil {
     void await_suspend(Routine::Handle h) const {
         h.promise().wait = WaitKind::Until;
         h.promise().condition = condition;
-        h.promise().frame = routineFrameNow();
     }
     void await_resume() const noexcept {}
 };

@@ -4,9 +4,9 @@
 // Handle<SceneObject> / Handle<Component> to refer to objects it does not own.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
-#include "host/core/Math.h"
 
 #include <memory>
 #include <string>
@@ -135,6 +135,7 @@ private:
 
     void attach(std::unique_ptr<Component> component);
     bool inTeardown() const;
+    bool lifeEnding() const override { return isDestroying(); }
     template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) {
             return;

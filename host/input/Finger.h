@@ -4,7 +4,7 @@
 // points, so a finger's position goes straight into Camera::screenToWorldPoint.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
 
 #include <span>
 

@@ -1,81 +1,29 @@
 #include "host/input/Input.h"
 
+#include "host/base/Guard.h"
 #include "host/core/Engine.h"
-#include "host/core/Guard.h"
 #include "host/services/Services.h"
 
 #include <algorithm>
 
 namespace host {
 
-namespace {
-// Ages are differences of summed frame times: thirty frames of 1/60 s must still be 0.5 s.
-constexpr double kTimeEpsilon = 1e-6;
-} // namespace
-
-// Lives in the engine's Input system, so it dies with the engine (or with the system's removal)
-// and takes the input state of that engine with it.
-struct Input::Installation {
-    Input* input;
-    unsigned long long generation;
-    Installation(Input* i, unsigned long long g) : input(i), generation(g) {}
-    ~Installation() { input->detached(generation); }
-    Installation(const Installation&) = delete;
-    Installation& operator=(const Installation&) = delete;
-};
-
 Input& Input::instance() {
-    // Never destroyed: an engine left to static destruction still tells it it is going.
-    static Input* input = new Input();
-    input->attach(Engine::instance());
-    return *input;
+    return of(Engine::instance());
 }
 
-void Input::attach(Engine& engine) {
-    if (engine_ == &engine && !installation_.expired()) {
-        return;
-    }
-    if (!installation_.expired()) {
-        engine_->removeSystem(kSystemKey); // a different engine that is still alive
-    }
-    reset();
-    engine_ = &engine;
-    const unsigned long long generation = ++generation_;
-    auto installation = std::make_shared<Installation>(this, generation);
-    installation_ = installation;
-    engine.addSystem(FramePhase::Input, kSystemKey, [this, installation] {
-        static_cast<void>(installation);
-        update();
-    });
-    engine.addAppHook(kSystemKey, [this, generation](bool, bool paused) {
-        if (paused && generation == generation_) {
+Input& Input::of(Engine& engine) {
+    return engine.subsystem<Input>();
+}
+
+Input::Input(Engine& engine) : Subsystem(engine) {
+    engine.addSystem(FramePhase::Input, SystemOrder::kTouchLayer, *this, "touch layer",
+                     [this] { update(); });
+    engine.addAppHook(*this, "touch layer", [this](bool, bool paused) {
+        if (paused) {
             queue({Change::CancelAll, {}, {}});
         }
     });
-}
-
-void Input::detached(unsigned long long generation) {
-    if (generation == generation_) {
-        reset();
-        engine_ = nullptr;
-    }
-}
-
-void Input::reset() {
-    queue_.clear();
-    held_.clear();
-    keysDown_.clear();
-    keysHeld_.clear();
-    scancodesDown_.clear();
-    scancodesHeld_.clear();
-    hitTest_ = nullptr;
-    windowWidth_ = 0;
-    windowHeight_ = 0;
-    dpi_ = kReferenceDpi;
-    now_ = 0.0;
-    onFingerDown_.clear();
-    onFingerUp_.clear();
-    onFingerTap_.clear();
 }
 
 // ---- settings -------------------------------------------------------------------------------
@@ -93,12 +41,13 @@ float Input::tapSlopPixels() const {
     return kTapSlopAtReferenceDpi * dpi_ / kReferenceDpi;
 }
 
-void Input::setGuiHitTest(GuiHitTest hitTest) {
+void Input::setGuiHitTest(const Tracked& owner, GuiHitTest hitTest) {
+    hitTestOwner_ = owner.life();
     hitTest_ = std::move(hitTest);
 }
 
 bool Input::isOverGui(Vec2 screenPoint) const {
-    if (!hitTest_) {
+    if (!hitTest_ || !hitTestOwner_->live()) {
         return false;
     }
     bool over = false;
@@ -201,7 +150,7 @@ void Input::injectKeyUp(SDL_Keycode key, SDL_Scancode scancode) {
 // ---- the frame ------------------------------------------------------------------------------
 
 void Input::update() {
-    now_ = engine_->time().unscaledTime;
+    now_ = engine().time().unscaledTime;
     keysDown_.clear();
     scancodesDown_.clear();
     for (Held& held : held_) {
@@ -334,7 +283,7 @@ void Input::lift(std::size_t index, bool cancelled, std::vector<Notice>& notices
     finger.down = false;
     finger.isOverGui = isOverGui(finger.screenPosition);
     finger.tap = !cancelled && !finger.simulated && !held.shared &&
-                 age <= kTapMaxSeconds + kTimeEpsilon && held.farthest <= tapSlopPixels();
+                 age <= kTapMaxSeconds + kTimeTolerance && held.farthest <= tapSlopPixels();
     notices.push_back({true, finger});
 }
 

@@ -20,12 +20,13 @@
 // or the simulated finger) never taps: a wrongly judged tap costs the player more than a lost one.
 // Fingers cancelled by an app pause lift without tapping.
 //
-// There is one Input per engine: the state, the listeners and the UI hit test go with the engine
-// it was installed on, and instance() after Engine::shutdown() starts empty.
+// There is one Input per engine, a subsystem of it: the state, the listeners and the UI hit test
+// go with that engine, and instance() after Engine::shutdown() starts empty.
 #pragma once
 
+#include "host/base/Math.h"
+#include "host/core/Engine.h"
 #include "host/core/Event.h"
-#include "host/core/Math.h"
 #include "host/input/Finger.h"
 
 #include <SDL.h>
@@ -45,21 +46,21 @@ struct FingerQuery {
     int requiredCount = 0;
 };
 
-class Input {
+class Input : public Subsystem {
 public:
     using FingerEvent = Event<const Finger&>;
     using GuiHitTest = std::function<bool(Vec2 screenPoint)>;
 
-    static constexpr const char* kSystemKey = "host.input";
     static constexpr double kTapMaxSeconds = 0.5;
     static constexpr float kTapSlopAtReferenceDpi = 10.0f;
     static constexpr float kReferenceDpi = 160.0f;
 
-    // The input of the current engine, installed in its Input phase on first use.
+    // The input of the process-wide engine, or of the given one; made on first use.
     static Input& instance();
+    static Input& of(Engine& engine);
 
-    Input(const Input&) = delete;
-    Input& operator=(const Input&) = delete;
+    // Made by the engine (Engine::subsystem): joins its Input phase and app pause.
+    explicit Input(Engine& engine);
 
     // From the app's event pump. Window size changes update the mouse's coordinate space.
     void handleEvent(const SDL_Event& event);
@@ -68,8 +69,9 @@ public:
     void setWindowSize(int width, int height);
     void setDpi(float dpi);
     float tapSlopPixels() const;
-    // Installed by the UI layer: whether a UI element lies under a screen point.
-    void setGuiHitTest(GuiHitTest hitTest);
+    // Installed by the UI layer: whether a UI element lies under a screen point. It is asked
+    // only while its owner lives.
+    void setGuiHitTest(const Tracked& owner, GuiHitTest hitTest);
     bool isOverGui(Vec2 screenPoint) const;
 
     // For tests and tools: a finger with this id (>= 0), at screen pixels.
@@ -96,7 +98,6 @@ public:
     FingerEvent& onFingerTap() { return onFingerTap_; }
 
 private:
-    struct Installation;
     enum class SourceKind { Mouse, Mirror, Touch, Injected };
     struct Source {
         SourceKind kind = SourceKind::Mouse;
@@ -125,11 +126,6 @@ private:
         Finger finger;
     };
 
-    Input() = default;
-
-    void attach(Engine& engine);
-    void detached(unsigned long long generation);
-    void reset();
     void update();
     void apply(const Pending& pending, std::vector<Notice>& notices);
     void press(const Source& source, Vec2 position, std::vector<Notice>& notices);
@@ -141,9 +137,6 @@ private:
     Vec2 mouseToScreen(int x, int y) const;
     void queue(Pending pending) { queue_.push_back(pending); }
 
-    Engine* engine_ = nullptr;
-    std::weak_ptr<Installation> installation_;
-    unsigned long long generation_ = 0;
     double now_ = 0.0;
 
     std::vector<Pending> queue_;
@@ -151,6 +144,7 @@ private:
     std::set<SDL_Keycode> keysDown_, keysHeld_;
     std::set<SDL_Scancode> scancodesDown_, scancodesHeld_;
     GuiHitTest hitTest_;
+    LifeRef hitTestOwner_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     float dpi_ = kReferenceDpi;

@@ -1,6 +1,6 @@
 #include "host/l10n/LocalizationTable.h"
 
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 #include "host/core/Resources.h"
 #include "host/services/Services.h"
 

@@ -1,7 +1,7 @@
 #include "host/l10n/LocalizedText.h"
 
-#include "host/core/Graphic.h"
-#include "host/core/Log.h"
+#include "host/base/Graphic.h"
+#include "host/base/Log.h"
 #include "host/core/SceneObject.h"
 
 namespace host {

@@ -8,27 +8,16 @@
 
 namespace host {
 
-namespace {
-std::vector<Handle<Camera>>& cameras() {
-    static std::vector<Handle<Camera>> list;
-    return list;
-}
-} // namespace
-
-void Camera::awake() {
-    cameras().emplace_back(*this);
+void Cameras::add(Camera& camera) {
+    cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(),
+                                  [](const Handle<Camera>& c) { return !c; }),
+                   cameras_.end());
+    cameras_.emplace_back(camera);
 }
 
-void Camera::onDestroy() {
-    auto& list = cameras();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [this](const Handle<Camera>& c) { return !c || c.get() == this; }),
-               list.end());
-}
-
-Camera* Camera::main() {
+Camera* Cameras::main() {
     Camera* first = nullptr;
-    for (const auto& handle : cameras()) {
+    for (const auto& handle : cameras_) {
         Camera* c = handle.get();
         if (!c || !c->isActiveAndEnabled()) {
             continue;
@@ -41,6 +30,19 @@ Camera* Camera::main() {
         }
     }
     return first;
+}
+
+void Camera::awake() {
+    engine().subsystem<Cameras>().add(*this);
+}
+
+Camera* Camera::main() {
+    return main(Engine::instance());
+}
+
+Camera* Camera::main(Engine& engine) {
+    Cameras* cameras = engine.findSubsystem<Cameras>();
+    return cameras ? cameras->main() : nullptr;
 }
 
 Vec2 Camera::screenSize() const {

@@ -2,15 +2,34 @@
 // pixels with the origin at the bottom-left corner of the screen, viewport points run from 0 to 1.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Component.h"
-#include "host/core/Math.h"
+#include "host/core/Engine.h"
+#include "host/core/Handle.h"
+
+#include <vector>
 
 namespace host {
 
+class Camera;
+
+// The cameras of one engine, in the order they woke.
+class Cameras : public Subsystem {
+public:
+    using Subsystem::Subsystem;
+    void add(Camera& camera);
+    Camera* main();
+
+private:
+    std::vector<Handle<Camera>> cameras_;
+};
+
 class Camera : public Component {
 public:
-    // The camera tagged "MainCamera" (else the first live camera), or nullptr.
+    // The camera tagged "MainCamera" (else the first live camera) of the process-wide engine or
+    // of the given one, or nullptr.
     static Camera* main();
+    static Camera* main(Engine& engine);
 
     float orthographicSize() const {
         return orthographicSize_;
@@ -35,7 +54,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     float orthographicSize_ = 5.0f;

@@ -9,9 +9,9 @@
 // sorting order; a SpriteMask above the object clips them like sprites.
 #pragma once
 
+#include "host/base/Math.h"
+#include "host/base/Texture.h"
 #include "host/core/Component.h"
-#include "host/core/Math.h"
-#include "host/render/Texture.h"
 
 #include <cstdint>
 #include <memory>

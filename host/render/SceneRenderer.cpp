@@ -1,9 +1,9 @@
 #include "host/render/SceneRenderer.h"
 
+#include "host/base/Geometry.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 #include "host/render/Camera.h"
-#include "host/render/Geometry.h"
 #include "host/render/ParticleEffect.h"
 #include "host/render/SpriteMask.h"
 #include "host/render/SpriteRenderer.h"
@@ -275,7 +275,7 @@ void SceneRenderer::collectWorld(SceneObject& object, const Affine& worldToPixel
 }
 
 void SceneRenderer::drawWorld(Engine& engine, int width, int height) {
-    Camera* camera = Camera::main();
+    Camera* camera = Camera::main(engine);
     if (!camera) {
         return;
     }
@@ -375,9 +375,10 @@ void SceneRenderer::drawUi(int width, int height) {
 void SceneRenderer::drawFrame(Engine& engine, int width, int height) {
     targetHeight_ = height;
     setClip(nullptr);
-    // Layout first: a rectangle's change of size may move the camera.
-    ui::refreshLayout();
-    const Camera* camera = Camera::main();
+    // Layout first: a rectangle's change of size may move the camera. Inside a frame the UI's
+    // own step has done it already.
+    ui::layoutOnce();
+    const Camera* camera = Camera::main(engine);
     const Color background = camera ? camera->backgroundColor() : Color::black();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g),

@@ -12,9 +12,9 @@
 // renderer lives, so textures may outlive it safely.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
+#include "host/base/Texture.h"
 #include "host/core/SceneObject.h"
-#include "host/render/Texture.h"
 
 #include <SDL.h>
 #include <memory>

@@ -8,9 +8,9 @@
 // to the box around it. Nested masks clip to the overlap of their rectangles.
 #pragma once
 
+#include "host/base/Math.h"
+#include "host/base/Texture.h"
 #include "host/core/Component.h"
-#include "host/core/Math.h"
-#include "host/render/Texture.h"
 
 #include <memory>
 

@@ -6,10 +6,10 @@
 // descendant of it) is clipped to the mask's rectangle.
 #pragma once
 
+#include "host/base/Graphic.h"
+#include "host/base/Math.h"
+#include "host/base/Texture.h"
 #include "host/core/Component.h"
-#include "host/core/Graphic.h"
-#include "host/core/Math.h"
-#include "host/render/Texture.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "host/render/TextCache.h"
 
-#include "host/core/Guard.h"
+#include "host/base/Guard.h"
 
 namespace host {
 

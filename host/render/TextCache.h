@@ -1,7 +1,7 @@
 // The last picture of a text label, set again only when its text or style changes.
 #pragma once
 
-#include "host/render/Texture.h"
+#include "host/base/Texture.h"
 #include "host/text/TextRenderer.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "host/render/WorldText.h"
 
+#include "host/base/Geometry.h"
 #include "host/core/SceneObject.h"
-#include "host/render/Geometry.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 // label's colour replaces the style's colour; the outline keeps the style's.
 #pragma once
 
+#include "host/base/Graphic.h"
 #include "host/core/Component.h"
-#include "host/core/Graphic.h"
 #include "host/render/TextCache.h"
 #include "host/text/TextRenderer.h"
 

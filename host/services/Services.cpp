@@ -1,6 +1,6 @@
 #include "host/services/Services.h"
 
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 // Main thread only.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
 #include "host/services/FileSystem.h"
 #include "host/services/PreferenceStore.h"
 

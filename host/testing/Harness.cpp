@@ -50,7 +50,7 @@ void Harness::runFor(float seconds) {
     if (!(frameTime_ > 0.0f)) {
         throw std::invalid_argument("Harness::runFor needs a positive frame time");
     }
-    const double end = engine().time().unscaledTime + static_cast<double>(seconds) - 1e-6;
+    const double end = engine().time().unscaledTime + static_cast<double>(seconds) - kTimeTolerance;
     while (engine().time().unscaledTime < end) {
         engine().step(frameTime_);
     }

@@ -1,8 +1,9 @@
 // A test harness: a fresh engine, frames stepped with a fixed frame time, app events, and the log.
 #pragma once
 
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
+#include "host/core/Life.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ public:
     void resume() { engine().sendAppPause(false); }
     void quit() { engine().sendAppQuit(); }
 
+    // A life for the callbacks a test binds (events, tweens, systems): it ends with the harness.
+    Life& life() { return life_; }
+
     const LogCapture& log() const { return log_; }
     LogCapture& log() { return log_; }
     int errorCount() const { return log_.count(LogLevel::Error); }
@@ -45,6 +49,7 @@ public:
 private:
     float frameTime_;
     LogCapture log_;
+    Life life_;
 };
 
 } // namespace host::testing

@@ -1,6 +1,6 @@
 #include "host/text/TextRenderer.h"
 
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 #include "velmora/BuildSettings.h"
 
 #include <SDL_ttf.h>

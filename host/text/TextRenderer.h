@@ -1,8 +1,8 @@
 // Turns a UTF-8 string into a picture: the shaping and font choice behind every text label.
 #pragma once
 
-#include "host/core/Math.h"
-#include "host/render/Texture.h"
+#include "host/base/Math.h"
+#include "host/base/Texture.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "host/tween/Tween.h"
 
+#include "host/base/Graphic.h"
 #include "host/core/Component.h"
-#include "host/core/Graphic.h"
 #include "host/core/SceneObject.h"
 
 #include <cmath>
@@ -101,14 +101,14 @@ void Tween::capture() {
         return;
     }
     if (kind_ == Kind::Fade) {
-        if (!colorOwner_) {
+        if (!colorOwner_.live()) {
             return;
         }
         from_.x = color_->alpha();
         captured_ = true;
         return;
     }
-    SceneObject* o = object_.get();
+    SceneObject* o = object_.live() ? object_.get() : nullptr;
     if (!o) {
         return;
     }
@@ -157,12 +157,12 @@ void Tween::apply(float t) {
     }
     const float e = evaluateEase(ease_, t);
     if (kind_ == Kind::Fade) {
-        if (colorOwner_) {
+        if (colorOwner_.live()) {
             color_->setAlpha(lerp(from_.x, to_.x, e));
         }
         return;
     }
-    SceneObject* o = object_.get();
+    SceneObject* o = object_.live() ? object_.get() : nullptr;
     if (!o) {
         return;
     }

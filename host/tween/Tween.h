@@ -6,12 +6,12 @@
 // (a callback that resets a scale, say) decide where it starts. Later loops of a looping
 // sequence start it again from that same captured value.
 //
-// Targets are held through handles: once a target is destroyed the tween stops writing to it
-// and its sequence goes on (a sequence linked to the object dies with it instead).
+// A tween is bound to its target: once the target is being destroyed the tween stops writing to
+// it and its sequence goes on (a sequence linked to the target dies with it instead).
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Handle.h"
-#include "host/core/Math.h"
 #include "host/tween/Ease.h"
 
 #include <utility>
@@ -58,7 +58,8 @@ public:
     float duration() const { return duration_; }
 
     // Used by sequences: capture() reads the start value once; apply() writes the value at
-    // normalized time t in [0, 1] (eased here). Both do nothing once the target is gone.
+    // normalized time t in [0, 1] (eased here). Both do nothing once the target is being
+    // destroyed.
     void capture();
     bool captured() const { return captured_; }
     void apply(float t);

@@ -1,22 +1,17 @@
 #include "host/tween/TweenSequence.h"
 
-#include "host/core/Guard.h"
-#include "host/core/SceneObject.h"
+#include "host/base/Guard.h"
+#include "host/core/Time.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace host::detail {
 
-namespace {
-// Summed frame times are rounded: sixty frames of 1/60 s must reach one second.
-constexpr double kTimeEpsilon = 1e-6;
-} // namespace
-
 void TweenSequence::append(Tween tween) {
     Step step;
     step.duration = static_cast<double>(tween.duration());
-    step.actions.push_back({std::move(tween), {}});
+    step.actions.push_back({std::move(tween), {}, {}});
     steps_.push_back(std::move(step));
 }
 
@@ -27,7 +22,7 @@ void TweenSequence::join(Tween tween) {
     }
     Step& last = steps_.back();
     last.duration = std::max(last.duration, static_cast<double>(tween.duration()));
-    last.actions.push_back({std::move(tween), {}});
+    last.actions.push_back({std::move(tween), {}, {}});
 }
 
 void TweenSequence::appendInterval(float seconds) {
@@ -36,24 +31,20 @@ void TweenSequence::appendInterval(float seconds) {
     steps_.push_back(std::move(step));
 }
 
-void TweenSequence::appendCallback(std::function<void()> callback) {
+void TweenSequence::appendCallback(LifeRef owner, std::function<void()> callback) {
     Step step;
-    step.actions.push_back({std::nullopt, std::move(callback)});
+    step.actions.push_back({std::nullopt, std::move(callback), std::move(owner)});
     steps_.push_back(std::move(step));
 }
 
-void TweenSequence::setLink(SceneObject& object) {
+void TweenSequence::setLink(const Tracked& owner, std::string name) {
     linked_ = true;
-    link_ = object;
-    linkName_ = object.name();
+    link_ = owner.life();
+    linkName_ = std::move(name);
 }
 
 bool TweenSequence::linkBroken() const {
-    if (!linked_) {
-        return false;
-    }
-    const SceneObject* o = link_.get();
-    return !o || o->isDestroying();
+    return linked_ && !link_->live();
 }
 
 double TweenSequence::duration() const {
@@ -72,8 +63,9 @@ std::string TweenSequence::describe() const {
     return out;
 }
 
-void TweenSequence::runCallback(const std::function<void()>& callback, const char* what) {
-    if (!callback) {
+void TweenSequence::runCallback(const LifeRef& owner, const std::function<void()>& callback,
+                                const char* what) {
+    if (!callback || !owner || !owner->live()) {
         return;
     }
     guarded([&] { return describe() + " " + what; }, callback);
@@ -93,8 +85,10 @@ bool TweenSequence::enterStep() {
                 kill();
                 return false;
             }
-            const std::function<void()> callback = action.callback; // may outlive its slot
-            runCallback(callback, "callback");
+            // Copied: the callback may append to this sequence and move its slot.
+            const std::function<void()> callback = action.callback;
+            const LifeRef owner = action.owner;
+            runCallback(owner, callback, "callback");
         }
     }
     // A callback may have destroyed the linked object: the tweens joined to it must not write.
@@ -147,7 +141,7 @@ void TweenSequence::advance(double dt) {
                 }
             }
             const double end = stepStart_ + steps_[index_].duration;
-            if (position_ < end - kTimeEpsilon) {
+            if (position_ < end - kTimeTolerance) {
                 applyStep(index_, position_ - stepStart_, false);
                 return;
             }
@@ -169,7 +163,7 @@ void TweenSequence::advance(double dt) {
         stepStart_ = 0.0;
         index_ = 0;
         entered_ = false;
-        if (loopLength <= kTimeEpsilon) {
+        if (loopLength <= kTimeTolerance) {
             return; // a loop of instants runs once a frame, not endlessly in one
         }
     }
@@ -200,8 +194,9 @@ void TweenSequence::finish() {
     }
     state_ = State::Finished;
     const std::function<void()> callback = std::move(onComplete_);
+    const LifeRef owner = std::move(completionOwner_);
     onComplete_ = nullptr;
-    runCallback(callback, "completion");
+    runCallback(owner, callback, "completion");
 }
 
 } // namespace host::detail

@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace host {
-class SceneObject;
-}
-
 namespace host::detail {
 
 class TweenSequence {
@@ -23,10 +19,13 @@ public:
     void append(Tween tween);
     void join(Tween tween);
     void appendInterval(float seconds);
-    void appendCallback(std::function<void()> callback);
+    void appendCallback(LifeRef owner, std::function<void()> callback);
     void setLoops(int loops) { loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops); }
-    void setLink(SceneObject& object);
-    void setOnComplete(std::function<void()> callback) { onComplete_ = std::move(callback); }
+    void setLink(const Tracked& owner, std::string name);
+    void setOnComplete(LifeRef owner, std::function<void()> callback) {
+        completionOwner_ = std::move(owner);
+        onComplete_ = std::move(callback);
+    }
 
     // Moves the sequence dt seconds on.
     void advance(double dt);
@@ -46,6 +45,7 @@ private:
     struct Action {
         std::optional<Tween> tween;
         std::function<void()> callback;
+        LifeRef owner;
     };
     struct Step {
         std::vector<Action> actions;
@@ -57,7 +57,7 @@ private:
     // the order appended. False when the sequence stopped meanwhile.
     bool enterStep();
     void applyStep(std::size_t index, double localTime, bool finished);
-    void runCallback(const std::function<void()>& callback, const char* what);
+    void runCallback(const LifeRef& owner, const std::function<void()>& callback, const char* what);
     void finish();
     std::string describe() const;
 
@@ -69,8 +69,9 @@ private:
     int completedLoops_ = 0;
     std::vector<Step> steps_;
     std::function<void()> onComplete_;
+    LifeRef completionOwner_;
     bool linked_ = false;
-    Handle<SceneObject> link_;
+    LifeRef link_;
     std::string linkName_;
 
     double position_ = 0.0;  // time into the current loop

@@ -1,10 +1,11 @@
 #include "host/tween/Tweens.h"
 
+#include "host/base/Guard.h"
 #include "host/core/Engine.h"
+#include "host/core/SceneObject.h"
 #include "host/tween/TweenSequence.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,22 +13,26 @@
 namespace host {
 
 namespace {
-
 using detail::TweenSequence;
+} // namespace
 
-class TweenManager {
+// The sequences of one engine, moved on in its Tweens phase; they go with the engine.
+class TweenSystem : public Subsystem {
 public:
-    explicit TweenManager(Engine& engine) : engine_(engine) {}
+    explicit TweenSystem(Engine& engine) : Subsystem(engine) {
+        engine.addSystem(FramePhase::Tweens, SystemOrder::kTweens, *this, "tweens",
+                         [this] { step(); });
+    }
 
     std::shared_ptr<TweenSequence> create() {
-        auto s = std::make_shared<TweenSequence>(nextId_++, engine_.time().frameCount);
+        auto s = std::make_shared<TweenSequence>(nextId_++, engine().time().frameCount);
         sequences_.push_back(s);
         return s;
     }
 
     void step() {
-        const auto dt = static_cast<double>(engine_.time().deltaTime);
-        const long long frame = engine_.time().frameCount;
+        const auto dt = static_cast<double>(engine().time().deltaTime);
+        const long long frame = engine().time().frameCount;
         const std::vector<std::shared_ptr<TweenSequence>> snapshot = sequences_;
         for (const auto& s : snapshot) {
             if (s->bornFrame() != frame) {
@@ -60,34 +65,14 @@ private:
                          sequences_.end());
     }
 
-    Engine& engine_;
     std::vector<std::shared_ptr<TweenSequence>> sequences_;
     unsigned long long nextId_ = 1;
 };
 
-// The engine system's function owns the manager; this only finds it. Left alive at exit so
-// that an engine destroyed during static destruction can still look it up.
-std::map<const Engine*, std::weak_ptr<TweenManager>>& registry() {
-    static auto* managers = new std::map<const Engine*, std::weak_ptr<TweenManager>>();
-    return *managers;
+namespace {
+TweenSystem& managerOf(Engine& engine) {
+    return engine.subsystem<TweenSystem>();
 }
-
-TweenManager& managerOf(Engine& engine) {
-    auto& managers = registry();
-    // An engine gone (its systems with it) leaves an expired entry; a new engine may reuse its
-    // address, so expired entries never count.
-    for (auto it = managers.begin(); it != managers.end();) {
-        it = it->second.expired() ? managers.erase(it) : std::next(it);
-    }
-    if (auto found = managers.find(&engine); found != managers.end()) {
-        return *found->second.lock();
-    }
-    auto manager = std::make_shared<TweenManager>(engine);
-    managers[&engine] = manager;
-    engine.addSystem(FramePhase::Tweens, Tweens::kSystemKey, [manager] { manager->step(); });
-    return *manager;
-}
-
 } // namespace
 
 // ---- Tweens ----------------------------------------------------------------------------------
@@ -132,6 +117,19 @@ int Tweens::activeCount(Engine& engine) {
 
 // ---- TweenHandle -----------------------------------------------------------------------------
 
+namespace {
+// How log lines name the link: the object, or the object and component.
+std::string linkName(const Tracked& owner) {
+    if (const auto* object = dynamic_cast<const SceneObject*>(&owner)) {
+        return object->name();
+    }
+    if (const auto* component = dynamic_cast<const Component*>(&owner)) {
+        return component->describe();
+    }
+    return typeName(owner);
+}
+} // namespace
+
 TweenHandle& TweenHandle::append(Tween tween) {
     if (auto s = sequence_.lock(); s && s->active()) {
         s->append(std::move(tween));
@@ -153,9 +151,9 @@ TweenHandle& TweenHandle::appendInterval(float seconds) {
     return *this;
 }
 
-TweenHandle& TweenHandle::appendCallback(std::function<void()> callback) {
+TweenHandle& TweenHandle::appendCallback(const Tracked& owner, std::function<void()> callback) {
     if (auto s = sequence_.lock(); s && s->active()) {
-        s->appendCallback(std::move(callback));
+        s->appendCallback(owner.life(), std::move(callback));
     }
     return *this;
 }
@@ -167,16 +165,16 @@ TweenHandle& TweenHandle::setLoops(int loops) {
     return *this;
 }
 
-TweenHandle& TweenHandle::setLink(SceneObject& object) {
+TweenHandle& TweenHandle::setLink(const Tracked& owner) {
     if (auto s = sequence_.lock()) {
-        s->setLink(object);
+        s->setLink(owner, linkName(owner));
     }
     return *this;
 }
 
-TweenHandle& TweenHandle::onComplete(std::function<void()> callback) {
+TweenHandle& TweenHandle::onComplete(const Tracked& owner, std::function<void()> callback) {
     if (auto s = sequence_.lock(); s && s->active()) {
-        s->setOnComplete(std::move(callback));
+        s->setOnComplete(owner.life(), std::move(callback));
     }
     return *this;
 }

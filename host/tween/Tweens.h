@@ -1,10 +1,8 @@
 // The tween system: creates sequences and moves them on once per frame.
 //
 // It runs in the engine's FramePhase::Tweens with the frame's scaled time (time().deltaTime).
-// Its state belongs to one engine: it is made on first use (or by install) and registers the
-// engine system "tweens", whose function owns it, so it goes away with the engine (after the
-// engine's objects) and a fresh engine starts with no sequences. Removing that system by hand
-// drops every sequence of the engine.
+// Its state is a subsystem of one engine, made on first use (or by install): it goes away with
+// the engine (after the engine's objects), and a fresh engine starts with no sequences.
 //
 // A sequence created during a frame, in a callback or in a component's update, makes its first
 // move in the next frame; one created between frames moves in the next frame. Its clock thus
@@ -21,8 +19,6 @@ class Engine;
 
 class Tweens {
 public:
-    static constexpr const char* kSystemKey = "tweens";
-
     // Not needed before use; makes the system join the frame now.
     static void install(Engine& engine);
 

@@ -1,7 +1,7 @@
 #include "host/ui/Animator.h"
 
+#include "host/base/Guard.h"
 #include "host/core/Engine.h"
-#include "host/core/Guard.h"
 #include "host/core/SceneObject.h"
 
 #include <vector>

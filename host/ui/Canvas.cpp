@@ -48,7 +48,7 @@ RectTransform& Canvas::rectTransform() const {
 
 void Canvas::awake() {
     rectTransform();
-    ui::detail::registerCanvas(*this);
+    UiSystem::of(engine()).registerCanvas(*this);
 }
 
 } // namespace host

@@ -10,8 +10,8 @@
 // draws its elements in hierarchy order, children over their parents, later siblings on top.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Component.h"
-#include "host/core/Math.h"
 
 namespace host {
 

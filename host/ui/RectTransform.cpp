@@ -1,8 +1,8 @@
 #include "host/ui/RectTransform.h"
 
-#include "host/core/Guard.h"
+#include "host/base/Geometry.h"
+#include "host/base/Guard.h"
 #include "host/core/SceneObject.h"
-#include "host/render/Geometry.h"
 #include "host/services/Services.h"
 #include "host/ui/Canvas.h"
 

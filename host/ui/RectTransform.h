@@ -19,9 +19,9 @@
 // components of its object. The first layout of a rectangle only records its size.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
-#include "host/core/Math.h"
 
 #include <array>
 

@@ -5,9 +5,9 @@
 // what lies below it.
 #pragma once
 
+#include "host/base/Graphic.h"
+#include "host/base/Texture.h"
 #include "host/core/Component.h"
-#include "host/core/Graphic.h"
-#include "host/render/Texture.h"
 
 #include <memory>
 

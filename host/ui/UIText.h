@@ -8,8 +8,8 @@
 // target unless asked, so labels on buttons let presses through to the button.
 #pragma once
 
+#include "host/base/Graphic.h"
 #include "host/core/Component.h"
-#include "host/core/Graphic.h"
 #include "host/render/TextCache.h"
 #include "host/text/TextRenderer.h"
 

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace host {
 
@@ -36,31 +35,6 @@ struct ButtonAccess {
 namespace ui {
 
 namespace {
-
-constexpr const char* kInputKey = "host.ui.pointers";
-constexpr const char* kLayoutKey = "host.ui.layout";
-
-struct Pointer {
-    Handle<Button> button;
-    bool inside = true;
-};
-
-// The layer's state on one engine. The engine's systems own it, so it goes with the engine.
-struct State {
-    Engine* engine = nullptr;
-    std::vector<Handle<Canvas>> canvases;
-    std::map<int, Pointer> pointers;
-};
-
-std::weak_ptr<State>& current() {
-    static std::weak_ptr<State> state;
-    return state;
-}
-
-State* state() {
-    std::shared_ptr<State> s = current().lock();
-    return s.get(); // kept alive by the engine's systems for as long as that engine lives
-}
 
 void collect(SceneObject& object, std::vector<Element>& out) {
     if (!object.activeSelf()) {
@@ -110,23 +84,116 @@ bool isTarget(const Element& e) {
 
 } // namespace
 
+namespace {
+UiSystem* ofInstance() {
+    return Engine::instance().findSubsystem<UiSystem>();
+}
+} // namespace
+
 std::vector<Canvas*> canvases() {
-    std::vector<Canvas*> out;
-    State* s = state();
-    if (!s) {
-        return out;
+    UiSystem* s = ofInstance();
+    return s ? s->canvases() : std::vector<Canvas*>{};
+}
+std::vector<Element> elements() {
+    UiSystem* s = ofInstance();
+    return s ? s->elements() : std::vector<Element>{};
+}
+void refreshLayout() {
+    if (UiSystem* s = ofInstance()) {
+        s->refreshLayout();
     }
-    s->canvases.erase(std::remove_if(s->canvases.begin(), s->canvases.end(),
-                                     [](const Handle<Canvas>& c) { return !c; }),
-                      s->canvases.end());
-    for (const Handle<Canvas>& handle : s->canvases) {
+}
+void layoutOnce() {
+    if (UiSystem* s = ofInstance()) {
+        s->layoutOnce();
+    }
+}
+Component* raycast(Vec2 screenPoint) {
+    UiSystem* s = ofInstance();
+    return s ? s->raycast(screenPoint) : nullptr;
+}
+bool isOverUi(Vec2 screenPoint) {
+    return raycast(screenPoint) != nullptr;
+}
+Button* buttonAt(Vec2 screenPoint) {
+    UiSystem* s = ofInstance();
+    return s ? s->buttonAt(screenPoint) : nullptr;
+}
+void pointerDown(Vec2 screenPoint, int pointerId) {
+    if (UiSystem* s = ofInstance()) {
+        s->pointerDown(screenPoint, pointerId);
+    }
+}
+void pointerMove(Vec2 screenPoint, int pointerId) {
+    if (UiSystem* s = ofInstance()) {
+        s->pointerMove(screenPoint, pointerId);
+    }
+}
+void pointerUp(Vec2 screenPoint, int pointerId) {
+    if (UiSystem* s = ofInstance()) {
+        s->pointerUp(screenPoint, pointerId);
+    }
+}
+void cancelPointers() {
+    if (UiSystem* s = ofInstance()) {
+        s->cancelPointers();
+    }
+}
+void install(Engine& engine) {
+    UiSystem::of(engine);
+}
+bool installed() {
+    return ofInstance() != nullptr;
+}
+
+} // namespace ui
+
+using ui::Element;
+
+UiSystem::UiSystem(Engine& engine) : Subsystem(engine) {
+    // The touch layer exists first, so that its step precedes ours in the Input phase whatever
+    // the priorities say, and its listeners and hit test are bound to this layer's life.
+    Input& input = Input::of(engine);
+    input.setGuiHitTest(*this, [this](Vec2 p) { return raycast(p) != nullptr; });
+    input.onFingerDown().add(Input::FingerEvent::CallbackType::of(*this, [this](const Finger& f) {
+        if (!f.simulated) {
+            pointerDown(f.screenPosition, f.id);
+        }
+    }));
+    input.onFingerUp().add(Input::FingerEvent::CallbackType::of(*this, [this](const Finger& f) {
+        if (!f.simulated) {
+            pointerUp(f.screenPosition, f.id);
+        }
+    }));
+    engine.addSystem(FramePhase::Input, SystemOrder::kUiPointers, *this, "UI pointers", [this] {
+        for (const Finger& f : Input::of(this->engine()).fingers()) {
+            if (!f.simulated) {
+                pointerMove(f.screenPosition, f.id);
+            }
+        }
+    });
+    engine.addSystem(FramePhase::Draw, SystemOrder::kUiLayout, *this, "UI layout",
+                     [this] { layoutOnce(); });
+    engine.addAppHook(*this, "UI pointers", [this](bool, bool paused) {
+        if (paused) {
+            cancelPointers();
+        }
+    });
+}
+
+std::vector<Canvas*> UiSystem::canvases() {
+    std::vector<Canvas*> out;
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [](const Handle<Canvas>& c) { return !c; }),
+                    canvases_.end());
+    for (const Handle<Canvas>& handle : canvases_) {
         Canvas* c = handle.get();
         if (c->isActiveAndEnabled() && !c->isDestroying()) {
             out.push_back(c);
         }
     }
     // Hierarchy order of the canvases' roots breaks ties of sorting order.
-    const std::vector<SceneObject*> roots = s->engine->roots();
+    const std::vector<SceneObject*> roots = engine().roots();
     auto rootIndex = [&roots](const Canvas* c) {
         const SceneObject* o = &c->sceneObject();
         while (o->parent()) {
@@ -143,35 +210,39 @@ std::vector<Canvas*> canvases() {
     return out;
 }
 
-std::vector<Element> elements() {
+std::vector<Element> UiSystem::elements() {
     std::vector<Element> out;
     for (Canvas* c : canvases()) {
-        collect(c->sceneObject(), out);
+        ui::collect(c->sceneObject(), out);
     }
     return out;
 }
 
-void refreshLayout() {
+void UiSystem::refreshLayout() {
     for (Canvas* c : canvases()) {
-        layoutTree(c->sceneObject());
+        ui::layoutTree(c->sceneObject());
     }
+    laidOutFrame_ = engine().time().frameCount;
 }
 
-Component* raycast(Vec2 screenPoint) {
+void UiSystem::layoutOnce() {
+    if (engine().inFrame() && laidOutFrame_ == engine().time().frameCount) {
+        return;
+    }
+    refreshLayout();
+}
+
+Component* UiSystem::raycast(Vec2 screenPoint) {
     const std::vector<Element> all = elements();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (isTarget(*it) && it->rect->containsScreenPoint(screenPoint)) {
+        if (ui::isTarget(*it) && it->rect->containsScreenPoint(screenPoint)) {
             return it->component;
         }
     }
     return nullptr;
 }
 
-bool isOverUi(Vec2 screenPoint) {
-    return raycast(screenPoint) != nullptr;
-}
-
-Button* buttonAt(Vec2 screenPoint) {
+Button* UiSystem::buttonAt(Vec2 screenPoint) {
     Component* hit = raycast(screenPoint);
     if (!hit) {
         return nullptr;
@@ -187,30 +258,22 @@ Button* buttonAt(Vec2 screenPoint) {
     return nullptr;
 }
 
-void pointerDown(Vec2 screenPoint, int pointerId) {
-    State* s = state();
-    if (!s) {
-        return;
-    }
-    if (s->pointers.count(pointerId)) {
+void UiSystem::pointerDown(Vec2 screenPoint, int pointerId) {
+    if (pointers_.count(pointerId)) {
         pointerUp(screenPoint, pointerId); // its release was lost
     }
     Button* button = buttonAt(screenPoint);
     if (!button || !button->interactable() || !button->isActiveAndEnabled()) {
         return;
     }
-    s->pointers[pointerId] = {Handle<Button>(button), true};
-    detail::ButtonAccess::press(*button);
+    pointers_[pointerId] = {Handle<Button>(button), true};
+    ui::detail::ButtonAccess::press(*button);
     button->onPress().raise();
 }
 
-void pointerMove(Vec2 screenPoint, int pointerId) {
-    State* s = state();
-    if (!s) {
-        return;
-    }
-    auto it = s->pointers.find(pointerId);
-    if (it == s->pointers.end()) {
+void UiSystem::pointerMove(Vec2 screenPoint, int pointerId) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) {
         return;
     }
     Button* button = it->second.button.get();
@@ -220,27 +283,23 @@ void pointerMove(Vec2 screenPoint, int pointerId) {
     const bool inside = buttonAt(screenPoint) == button;
     if (inside != it->second.inside) {
         it->second.inside = inside;
-        detail::ButtonAccess::setInside(*button, inside);
+        ui::detail::ButtonAccess::setInside(*button, inside);
     }
 }
 
-void pointerUp(Vec2 screenPoint, int pointerId) {
-    State* s = state();
-    if (!s) {
-        return;
-    }
-    auto it = s->pointers.find(pointerId);
-    if (it == s->pointers.end()) {
+void UiSystem::pointerUp(Vec2 screenPoint, int pointerId) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) {
         return;
     }
     const Handle<Button> pressed = it->second.button;
     const bool wasInside = it->second.inside;
-    s->pointers.erase(it);
+    pointers_.erase(it);
     Button* button = pressed.get();
     if (!button) {
         return;
     }
-    detail::ButtonAccess::release(*button, wasInside);
+    ui::detail::ButtonAccess::release(*button, wasInside);
     button->onRelease().raise();
     // The release's listeners may have destroyed, hidden or disabled the button.
     button = pressed.get();
@@ -250,73 +309,24 @@ void pointerUp(Vec2 screenPoint, int pointerId) {
     }
 }
 
-void cancelPointers() {
-    State* s = state();
-    if (!s) {
-        return;
-    }
+void UiSystem::cancelPointers() {
     std::map<int, Pointer> pointers;
-    pointers.swap(s->pointers);
+    pointers.swap(pointers_);
     for (auto& [id, pointer] : pointers) {
         if (Button* button = pointer.button.get()) {
-            detail::ButtonAccess::release(*button, pointer.inside);
+            ui::detail::ButtonAccess::release(*button, pointer.inside);
             button->onRelease().raise();
         }
     }
 }
 
-bool installed() {
-    return state() != nullptr;
-}
-
-void install(Engine& engine) {
-    if (State* s = state(); s && s->engine == &engine) {
-        return;
-    }
-    // The touch layer first, so that its step precedes ours in the Input phase.
-    Input& input = Input::instance();
-    auto s = std::make_shared<State>();
-    s->engine = &engine;
-    current() = s;
-
-    input.setGuiHitTest([](Vec2 p) { return isOverUi(p); });
-    input.onFingerDown().add(Input::FingerEvent::CallbackType::function([](const Finger& f) {
-        if (!f.simulated) {
-            pointerDown(f.screenPosition, f.id);
-        }
-    }));
-    input.onFingerUp().add(Input::FingerEvent::CallbackType::function([](const Finger& f) {
-        if (!f.simulated) {
-            pointerUp(f.screenPosition, f.id);
-        }
-    }));
-    engine.addSystem(FramePhase::Input, kInputKey, [s] {
-        for (const Finger& f : Input::instance().fingers()) {
-            if (!f.simulated) {
-                pointerMove(f.screenPosition, f.id);
-            }
-        }
-    });
-    engine.addSystem(FramePhase::Draw, kLayoutKey, [s] { refreshLayout(); });
-    engine.addAppHook(kInputKey, [](bool, bool paused) {
-        if (paused) {
-            cancelPointers();
-        }
-    });
-}
-
-namespace detail {
-void registerCanvas(Canvas& canvas) {
-    install(canvas.engine());
-    State* s = state();
+void UiSystem::registerCanvas(Canvas& canvas) {
     const bool known =
-        std::any_of(s->canvases.begin(), s->canvases.end(),
+        std::any_of(canvases_.begin(), canvases_.end(),
                     [&canvas](const Handle<Canvas>& c) { return c.get() == &canvas; });
     if (!known) {
-        s->canvases.emplace_back(canvas);
+        canvases_.emplace_back(canvas);
     }
 }
-} // namespace detail
 
-} // namespace ui
 } // namespace host

@@ -1,19 +1,24 @@
 // The UI layer of an engine: its canvases, their layout each frame, the raycast that says what
 // UI lies under a screen point, and the pointers that press buttons.
 //
-// The first canvas to wake installs the layer on its engine: it answers the touch layer's "is
-// over UI" question (Input::setGuiHitTest), takes the touch layer's fingers (down and up as they
-// happen, positions after the touch layer's step in the Input phase) as pointers, releases every
-// pressed button without a click when the app pauses, and lays out the canvases in the Draw
-// phase. Tests and tools may call the pointer functions directly.
+// The layer is a subsystem of its engine (UiSystem), made when the first canvas wakes: it answers
+// the touch layer's "is over UI" question (Input::setGuiHitTest), takes the touch layer's fingers
+// (down and up as they happen, positions after the touch layer's step in the Input phase) as
+// pointers, releases every pressed button without a click when the app pauses, and lays out the
+// canvases once per frame at the start of the Draw phase (a read-back between frames lays them
+// out again, as the scene may have changed since). The free functions below act on the UI of
+// Engine::instance(); tests and tools may call the pointer functions directly.
 //
 // The raycast targets are UI images and UI texts with raycastTarget set, and buttons (whether
 // or not interactable), each over its object's rectangle (rotation and scale included), on
 // active objects of active canvases. The topmost one under a point is the last one drawn.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
+#include "host/core/Engine.h"
+#include "host/core/Handle.h"
 
+#include <map>
 #include <vector>
 
 namespace host {
@@ -34,12 +39,14 @@ struct Element {
     RectTransform* rect;
 };
 
-// The canvases of the current engine that are active and enabled, in drawing order.
+// The canvases of the engine that are active and enabled, in drawing order.
 std::vector<Canvas*> canvases();
 // Every element on an active object of those canvases, in drawing order.
 std::vector<Element> elements();
 // Lays out every canvas, parents before children (see RectTransform).
 void refreshLayout();
+// Lays out unless it has been done in this frame already (between frames: always).
+void layoutOnce();
 
 bool isOverUi(Vec2 screenPoint);
 // The topmost raycast target under the point, or nullptr.
@@ -54,14 +61,38 @@ void pointerUp(Vec2 screenPoint, int pointerId);
 // Releases every pressed button without a click.
 void cancelPointers();
 
-// Installs the layer on the engine (again after the engine was replaced); a canvas's awake
-// calls it, so it is rarely needed by hand.
+// Makes the layer of the engine; a canvas's awake does, so it is rarely needed by hand.
 void install(Engine& engine);
+// Whether Engine::instance() has its UI layer.
 bool installed();
 
-namespace detail {
-void registerCanvas(Canvas& canvas);
-} // namespace detail
-
 } // namespace ui
+
+class UiSystem : public Subsystem {
+public:
+    explicit UiSystem(Engine& engine);
+
+    static UiSystem& of(Engine& engine) { return engine.subsystem<UiSystem>(); }
+
+    void registerCanvas(Canvas& canvas);
+    std::vector<Canvas*> canvases();
+    std::vector<ui::Element> elements();
+    void refreshLayout();
+    void layoutOnce();
+    Component* raycast(Vec2 screenPoint);
+    Button* buttonAt(Vec2 screenPoint);
+    void pointerDown(Vec2 screenPoint, int pointerId);
+    void pointerMove(Vec2 screenPoint, int pointerId);
+    void pointerUp(Vec2 screenPoint, int pointerId);
+    void cancelPointers();
+
+private:
+    struct Pointer {
+        Handle<Button> button;
+        bool inside = true;
+    };
+    std::vector<Handle<Canvas>> canvases_;
+    std::map<int, Pointer> pointers_;
+    long long laidOutFrame_ = -1;
+};
 } // namespace host

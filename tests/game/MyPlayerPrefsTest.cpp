@@ -1,7 +1,7 @@
 #include "game/saved_state/MyPlayerPrefs.h"
 
 #include "game/saved_state/PrefsCipher.h"
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
 #include "velmora/BuildSettings.h"

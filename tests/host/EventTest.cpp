@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Listener {
+struct Listener : host::Tracked {
+    Listener(std::vector<std::string>* o, std::string l) : out(o), label(std::move(l)) {}
     std::vector<std::string>* out;
     std::string label;
     void onValue(int v) { out->push_back(label + std::to_string(v)); }
@@ -34,9 +35,10 @@ TEST(Event, RaisesInOrderAndRemovalNamesTheSamePair) {
 TEST(Event, ChangesDuringARaiseAreDefined) {
     std::vector<std::string> out;
     host::IntEvent event;
+    host::Life life;
     Listener late{&out, "late"};
     Listener second{&out, "second"};
-    auto first = host::IntEvent::CallbackType::function([&](int v) {
+    auto first = host::IntEvent::CallbackType::of(life, [&](int v) {
         out.push_back("first" + std::to_string(v));
         event.remove(&second, &Listener::onValue); // not yet called: skipped in this raise
         event.add(&late, &Listener::onValue);      // added: called from the next raise on
@@ -53,10 +55,10 @@ TEST(Event, ListenerThatThrowsIsLoggedAndOthersStillRun) {
     host::testing::Harness h;
     std::vector<std::string> out;
     host::StringEvent event;
-    event.add(host::StringEvent::CallbackType::function(
-        [](const std::string&) { throw std::runtime_error("bad"); }));
-    event.add(
-        host::StringEvent::CallbackType::function([&](const std::string& s) { out.push_back(s); }));
+    event.add(host::StringEvent::CallbackType::of(
+        h.life(), [](const std::string&) { throw std::runtime_error("bad"); }));
+    event.add(host::StringEvent::CallbackType::of(h.life(),
+                                                  [&](const std::string& s) { out.push_back(s); }));
     event.raise("x");
     EXPECT_EQ(out, (std::vector<std::string>{"x"}));
     EXPECT_EQ(h.log().count(host::LogLevel::Error, "bad"), 1);
@@ -87,11 +89,12 @@ namespace {
 TEST(Event, ListenerThatDestroysTheEventEndsTheRaise) {
     std::vector<std::string> out;
     auto event = std::make_unique<host::IntEvent>();
-    event->add(host::IntEvent::CallbackType::function([&](int) {
+    host::Life life;
+    event->add(host::IntEvent::CallbackType::of(life, [&](int) {
         out.push_back("first");
         event.reset(); // the holder of the event goes away while it is raised
     }));
-    event->add(host::IntEvent::CallbackType::function([&](int) { out.push_back("second"); }));
+    event->add(host::IntEvent::CallbackType::of(life, [&](int) { out.push_back("second"); }));
     event->raise(1);
     EXPECT_EQ(out, (std::vector<std::string>{"first"}));
 }

@@ -15,7 +15,7 @@ using host::Finger;
 using host::Input;
 using host::Vec2;
 
-struct Recorder {
+struct Recorder : host::Tracked {
     std::vector<Finger> downs, ups, taps;
     void onDown(const Finger& f) { downs.push_back(f); }
     void onUp(const Finger& f) { ups.push_back(f); }
@@ -152,7 +152,7 @@ TEST_F(InputTest, FingersThatShareTheScreenNeverTap) {
 // ---- over UI -----------------------------------------------------------------------------------
 
 TEST_F(InputTest, TracksWhetherAFingerStartedAndIsOverTheUi) {
-    input.setGuiHitTest([](Vec2 p) { return p.x < 100; }); // a bar along the left edge
+    input.setGuiHitTest(h.life(), [](Vec2 p) { return p.x < 100; }); // a bar along the left edge
     rec.listenTo(input);
     input.injectFingerDown(0, {50, 500});  // on the bar, stays
     input.injectFingerDown(1, {300, 500}); // off the bar, slides onto it
@@ -179,7 +179,7 @@ TEST_F(InputTest, TracksWhetherAFingerStartedAndIsOverTheUi) {
 }
 
 TEST_F(InputTest, ATapReportsBothUiFlags) {
-    input.setGuiHitTest([](Vec2 p) { return p.x < 100; });
+    input.setGuiHitTest(h.life(), [](Vec2 p) { return p.x < 100; });
     rec.listenTo(input);
     input.injectFingerDown(0, {95, 500}); // starts on the bar's edge, lifts just off it
     input.injectFingerMove(0, {104, 500});
@@ -376,22 +376,20 @@ TEST_F(InputTest, AnAppPauseLiftsEveryFingerWithoutATap) {
 TEST(InputLifetime, ANewEngineStartsWithEmptyInput) {
     host::Services::resetForTests();
     Recorder old;
-    Input* kept = nullptr;
+    host::Handle<Input> kept;
     {
         host::testing::Harness h;
         Input& input = Input::instance();
         old.listenTo(input);
-        input.setGuiHitTest([](Vec2) { return true; });
+        input.setGuiHitTest(h.life(), [](Vec2) { return true; });
         input.injectFingerDown(0, {10, 10});
         h.step();
         input.injectFingerDown(1, {20, 20}); // queued, never applied
         input.injectKeyDown(SDLK_a);
         ASSERT_EQ(input.fingerCount(), 1);
-        kept = &input;
+        kept = input;
     }
-    // Gone with its engine, even for a reference kept across the shutdown.
-    EXPECT_EQ(kept->fingerCount(), 0);
-    EXPECT_EQ(kept->onFingerDown().count(), 0);
+    EXPECT_FALSE(kept) << "the touch layer is the engine's and goes with it";
     host::testing::Harness h;
     Input& input = Input::instance();
     EXPECT_EQ(input.fingerCount(), 0);

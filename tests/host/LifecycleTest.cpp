@@ -253,7 +253,7 @@ TEST_F(Lifecycle, AppPauseResumeAndQuitReachActiveComponents) {
     off.setActive(false);
     takeJournal();
     int hookCalls = 0;
-    h.engine().addAppHook("count", [&](bool, bool) { ++hookCalls; });
+    h.engine().addAppHook(h.life(), "count", [&](bool, bool) { ++hookCalls; });
     h.pause();
     h.resume();
     h.quit();

@@ -1,6 +1,6 @@
+#include "host/base/Graphic.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Graphic.h"
-#include "host/core/Log.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/l10n/LocalizedText.h"
 #include "host/services/Services.h"
@@ -35,7 +35,7 @@ struct FakeLabel : host::Component, host::HasText {
     }
 };
 
-struct LanguageLog {
+struct LanguageLog : host::Tracked {
     std::vector<std::string> seen;
     void onChanged(const std::string& language) { seen.push_back(language); }
 };

@@ -1,6 +1,6 @@
 // A flush interrupted at any step, by an error or by the death of the process, must leave a
 // file that loads as either the old or the new contents.
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 #include "host/services/FaultyFileSystem.h"
 #include "host/services/PreferenceStore.h"
 #include "tests/host/ServicesTestSupport.h"

@@ -1,6 +1,6 @@
 #include "host/services/PreferenceStore.h"
 
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 #include "host/services/FaultyFileSystem.h"
 #include "tests/host/ServicesTestSupport.h"
 

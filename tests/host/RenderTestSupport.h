@@ -1,8 +1,8 @@
 // Pictures and pixel checks shared by the drawing and UI tests.
 #pragma once
 
-#include "host/core/Math.h"
-#include "host/render/Texture.h"
+#include "host/base/Math.h"
+#include "host/base/Texture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

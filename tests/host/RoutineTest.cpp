@@ -97,7 +97,8 @@ TEST(Routine, ScaledTimeSlowsSecondWaits) {
 TEST(Routine, EndOfFrameWaitResumesAfterDrawing) {
     Harness h;
     std::vector<std::string> order;
-    h.engine().addSystem(host::FramePhase::Draw, "draw", [&] { order.push_back("draw"); });
+    h.engine().addSystem(host::FramePhase::Draw, host::SystemOrder::kDefault, h.life(), "draw",
+                         [&] { order.push_back("draw"); });
     auto& r = h.engine().createObject("r").addComponent<Runner>();
     r.startRoutine(r.endOfFrame(&order));
     h.step();

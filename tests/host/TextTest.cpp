@@ -1,4 +1,4 @@
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 #include "host/text/TextRenderer.h"
 #include "velmora/BuildSettings.h"
 

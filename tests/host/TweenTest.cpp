@@ -1,5 +1,5 @@
+#include "host/base/Graphic.h"
 #include "host/core/Engine.h"
-#include "host/core/Graphic.h"
 #include "host/testing/Harness.h"
 #include "host/tween/Tweens.h"
 
@@ -70,9 +70,9 @@ TEST_P(SequenceTiming, CallbacksAndValuesFollowTheSummedFrameTime) {
     std::vector<long long> first, second;
     Tweens::sequence()
         .append(Tween::moveX(o, 10, 0.5f))
-        .appendCallback([&] { first.push_back(h.engine().time().frameCount); })
+        .appendCallback(h.life(), [&] { first.push_back(h.engine().time().frameCount); })
         .appendInterval(0.25f)
-        .appendCallback([&] { second.push_back(h.engine().time().frameCount); })
+        .appendCallback(h.life(), [&] { second.push_back(h.engine().time().frameCount); })
         .append(Tween::moveX(o, 20, 0.5f).setEase(Ease::Linear));
 
     auto expectedX = [](double t) {
@@ -116,7 +116,7 @@ TEST(Tween, OneAxisMovesJoinedOnOneObjectLeaveEachOthersAxis) {
     Tweens::sequence()
         .append(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear))
         .join(Tween::moveY(o, -4, 0.5f).setEase(Ease::Linear))
-        .appendCallback([] {});
+        .appendCallback(h.life(), [] {});
     h.step(15);
     EXPECT_NEAR(o.localPosition().x, 2.5f, 1e-4f);
     EXPECT_NEAR(o.localPosition().y, -2.0f, 1e-4f);
@@ -167,8 +167,8 @@ TEST(Tween, KillAndCompleteAtHalfway) {
         int inner = 0, completed = 0;
         TweenHandle s = Tweens::sequence()
                             .append(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear))
-                            .appendCallback([&] { ++inner; })
-                            .onComplete([&] { ++completed; });
+                            .appendCallback(h.life(), [&] { ++inner; })
+                            .onComplete(h.life(), [&] { ++completed; });
         h.step(30);
         stop.act(s);
         EXPECT_FALSE(s.isActive());
@@ -187,7 +187,7 @@ TEST(Tween, PauseHoldsTheSequenceAndPlayResumesIt) {
     SceneObject& o = h.engine().createObject("o");
     int done = 0;
     TweenHandle s = Tweens::start(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear));
-    s.onComplete([&] { ++done; });
+    s.onComplete(h.life(), [&] { ++done; });
     h.step(15);
     s.pause();
     EXPECT_TRUE(s.isActive());
@@ -213,8 +213,8 @@ TEST(Tween, HandlesReadInactiveWhenEmptyOrKilledByKillAll) {
 
     SceneObject& o = h.engine().createObject("o");
     int calls = 0;
-    TweenHandle a = Tweens::sequence().appendInterval(1).appendCallback([&] { ++calls; });
-    TweenHandle b = Tweens::start(Tween::moveX(o, 10, 1.0f)).onComplete([&] { ++calls; });
+    TweenHandle a = Tweens::sequence().appendInterval(1).appendCallback(h.life(), [&] { ++calls; });
+    TweenHandle b = Tweens::start(Tween::moveX(o, 10, 1.0f)).onComplete(h.life(), [&] { ++calls; });
     h.step(10);
     EXPECT_EQ(Tweens::activeCount(), 2);
     Tweens::killAll();
@@ -234,10 +234,10 @@ TEST(Tween, CountedLoopsRestartFromTheBeginningAndSpillOver) {
     int calls = 0, done = 0;
     TweenHandle s = Tweens::sequence()
                         .append(Tween::moveX(o, 10, 0.2f).setEase(Ease::Linear))
-                        .appendCallback([&] { ++calls; })
+                        .appendCallback(h.life(), [&] { ++calls; })
                         .appendInterval(0.1f)
                         .setLoops(3)
-                        .onComplete([&] { ++done; });
+                        .onComplete(h.life(), [&] { ++done; });
     struct Frame {
         int calls;
         float x;
@@ -260,11 +260,11 @@ TEST(Tween, EndlessLoopsKeepTimeAcrossLoops) {
     SceneObject& o = h.engine().createObject("o");
     int calls = 0, done = 0;
     TweenHandle s = Tweens::sequence()
-                        .appendCallback([&] { ++calls; })
+                        .appendCallback(h.life(), [&] { ++calls; })
                         .append(Tween::moveX(o, 10, 0.2f).setEase(Ease::Linear))
                         .appendInterval(0.1f)
                         .setLoops(-1)
-                        .onComplete([&] { ++done; });
+                        .onComplete(h.life(), [&] { ++done; });
     h.step(10);
     // 3.7 s: loops start at 0, 0.3, …, 3.6, and the thirteenth is 0.1 s in.
     EXPECT_EQ(calls, 13);
@@ -289,16 +289,17 @@ protected:
 
     void build(std::function<void()> inFirst = {}) {
         s = Tweens::sequence()
-                .appendCallback([this, inFirst] {
-                    ++first;
-                    if (inFirst) {
-                        inFirst();
-                    }
-                })
+                .appendCallback(h.life(),
+                                [this, inFirst] {
+                                    ++first;
+                                    if (inFirst) {
+                                        inFirst();
+                                    }
+                                })
                 .append(Tween::scale(dialog, 2.0f, 0.5f))
-                .appendCallback([this] { ++second; })
+                .appendCallback(h.life(), [this] { ++second; })
                 .setLink(dialog)
-                .onComplete([this] { ++done; });
+                .onComplete(h.life(), [this] { ++done; });
     }
     void expectNothingMoreRuns() {
         EXPECT_FALSE(s.isActive());
@@ -337,10 +338,10 @@ TEST_F(LinkedSequence, DestroyedByItsOwnCallback) {
 TEST_F(LinkedSequence, DestroyedByACallbackWithATweenJoinedToIt) {
     SceneObject& other = h.engine().createObject("other");
     s = Tweens::sequence()
-            .appendCallback([this] { h.engine().destroy(&dialog); })
+            .appendCallback(h.life(), [this] { h.engine().destroy(&dialog); })
             .join(Tween::moveX(other, 10.0f, 0.5f))
             .setLink(dialog)
-            .onComplete([this] { ++done; });
+            .onComplete(h.life(), [this] { ++done; });
     h.step(10);
     EXPECT_FALSE(s.isActive());
     EXPECT_EQ(other.localPosition().x, 0.0f);
@@ -355,7 +356,7 @@ TEST(Tween, NanDurationCountsAsZero) {
     int calls = 0;
     TweenHandle s = Tweens::sequence()
                         .append(Tween::moveX(o, 3.0f, std::numeric_limits<float>::quiet_NaN()))
-                        .appendCallback([&] { ++calls; })
+                        .appendCallback(h.life(), [&] { ++calls; })
                         .setLoops(-1);
     EXPECT_EQ(s.duration(), 0.0f);
     h.step(2);
@@ -372,7 +373,7 @@ TEST(Tween, SequenceGoesOnWhenAnUnlinkedTargetIsDestroyed) {
     TweenHandle s = Tweens::sequence()
                         .append(Tween::scale(o, 2.0f, 0.5f))
                         .join(Tween::fade(sprite, 0.0f, 0.5f))
-                        .appendCallback([&] { ++after; });
+                        .appendCallback(h.life(), [&] { ++after; });
     h.step(10);
     h.engine().destroy(&o);
     h.engine().destroy(&sprite.sceneObject());
@@ -449,9 +450,9 @@ TEST(Tween, ThrowingCallbackIsLoggedAndTheNextOneRuns) {
     Harness h;
     int after = 0, done = 0;
     TweenHandle s = Tweens::sequence()
-                        .appendCallback([] { throw std::runtime_error("broken step"); })
-                        .appendCallback([&] { ++after; })
-                        .onComplete([&] { ++done; });
+                        .appendCallback(h.life(), [] { throw std::runtime_error("broken step"); })
+                        .appendCallback(h.life(), [&] { ++after; })
+                        .onComplete(h.life(), [&] { ++done; });
     h.step();
     EXPECT_EQ(after, 1);
     EXPECT_EQ(done, 1);
@@ -467,10 +468,10 @@ TEST(Tween, KillingFromItsOwnCallback) {
         int after = 0, done = 0;
         TweenHandle s;
         s = Tweens::sequence()
-                .appendCallback([&] { s.kill(complete); })
-                .appendCallback([&] { ++after; })
+                .appendCallback(h.life(), [&] { s.kill(complete); })
+                .appendCallback(h.life(), [&] { ++after; })
                 .append(Tween::moveX(o, 10, 1.0f))
-                .onComplete([&] { ++done; });
+                .onComplete(h.life(), [&] { ++done; });
         h.step(100);
         EXPECT_FALSE(s.isActive());
         EXPECT_EQ(after, 0);
@@ -482,8 +483,9 @@ TEST(Tween, KillingFromItsOwnCallback) {
 TEST(Tween, SequenceMadeInACallbackStartsNextFrame) {
     Harness h(1.0f);
     std::vector<long long> frames;
-    Tweens::sequence().appendCallback([&] {
-        Tweens::sequence().appendCallback([&] { frames.push_back(h.engine().time().frameCount); });
+    Tweens::sequence().appendCallback(h.life(), [&] {
+        Tweens::sequence().appendCallback(h.life(),
+                                          [&] { frames.push_back(h.engine().time().frameCount); });
     });
     h.step(3);
     EXPECT_EQ(frames, (std::vector<long long>{2}));
@@ -497,7 +499,9 @@ TEST(Tween, ANewEngineStartsWithNoSequences) {
     {
         Harness h;
         SceneObject& o = h.engine().createObject("o");
-        old = Tweens::sequence().append(Tween::moveX(o, 1, 1.0f)).appendCallback([&] { ++calls; });
+        old = Tweens::sequence().append(Tween::moveX(o, 1, 1.0f)).appendCallback(h.life(), [&] {
+            ++calls;
+        });
         h.step();
         EXPECT_TRUE(old.isActive());
     }
@@ -505,7 +509,7 @@ TEST(Tween, ANewEngineStartsWithNoSequences) {
     EXPECT_FALSE(old.isActive());
     EXPECT_EQ(Tweens::activeCount(), 0);
     int fresh = 0;
-    Tweens::sequence().appendCallback([&] { ++fresh; });
+    Tweens::sequence().appendCallback(h.life(), [&] { ++fresh; });
     h.step(120);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(fresh, 1);

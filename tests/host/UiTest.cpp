@@ -52,7 +52,7 @@ protected:
     void onRectTransformDimensionsChange() override { ++calls; }
 };
 
-struct Clicks {
+struct Clicks : host::Tracked {
     int presses = 0;
     int releases = 0;
     int clicks = 0;
@@ -478,7 +478,7 @@ TEST_F(ButtonTest, PressedInsideFollowsTheFingerOffAndBackOn) {
 
 TEST_F(ButtonTest, AButtonDestroyedByItsPressListenerIsLeftAlone) {
     button->onPress().add(
-        host::Callback<>::function([this] { engine().destroy(&button->sceneObject()); }));
+        host::Callback<>::of(h.life(), [this] { engine().destroy(&button->sceneObject()); }));
     tap({150, 150}, {150, 150});
     EXPECT_EQ(clicks.presses, 1);
     EXPECT_EQ(clicks.clicks, 0);

@@ -5,7 +5,7 @@
 // first time it draws it and again after apply() has been called since.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
 
 #include <cstdint>
 #include <memory>

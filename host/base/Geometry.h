@@ -1,7 +1,7 @@
 // Rectangles carried through transforms.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
 #include "host/core/SceneObject.h"
 
 #include <algorithm>

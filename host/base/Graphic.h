@@ -1,7 +1,7 @@
 // What fades: sprites, UI images and text labels carry a colour whose alpha tweens can change.
 #pragma once
 
-#include "host/core/Math.h"
+#include "host/base/Math.h"
 
 #include <string>
 

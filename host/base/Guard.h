@@ -5,7 +5,7 @@
 // happened, and the frame goes on.
 #pragma once
 
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 
 #include <exception>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/core/Guard.h"
+#include "host/base/Guard.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

@@ -1,4 +1,4 @@
-#include "host/render/Texture.h"
+#include "host/base/Texture.h"
 
 #include <algorithm>
 #include <cmath>
