@@ -5,8 +5,8 @@
 
 #include "game/platform/CrossPlatform.h"
 #include "game/platform/PlatformConstants.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 
 #include <cstdlib>
 #include <string>
@@ -30,6 +30,12 @@ inline Raised& raised() {
     return r;
 }
 
+// What the fuzz run's own listeners are bound to; lives as long as the process.
+inline host::Life& listenerLife() {
+    static host::Life life;
+    return life;
+}
+
 inline velmora::CrossPlatform& dispatcher() {
     static velmora::CrossPlatform* made = [] {
         host::log::setStderrLevel(host::LogLevel::Error);
@@ -50,16 +56,21 @@ inline velmora::CrossPlatform& dispatcher() {
             raised().lastText = s;
             raised().lastFlag = flag;
         };
-        d.OnLoaddingDialogShowEvent.add(host::VoidEvent::CallbackType::function(count));
-        d.OnLoaddingDialogHideEvent.add(host::VoidEvent::CallbackType::function(count));
-        d.OnShareGameFinishedEvent.add(host::VoidEvent::CallbackType::function(count));
-        d.OnRewardVideoCompleteEvent.add(MyOneStringMsgEvent::CallbackType::function(text));
-        d.OnIAPRestoreFinishedEvent.add(MyOneStringMsgEvent::CallbackType::function(text));
-        d.OnWaittingTaskFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(textFlag));
-        d.OnBuyItemFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(textFlag));
-        d.OnPicChooseFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::function(textFlag));
+        d.OnLoaddingDialogShowEvent.add(host::VoidEvent::CallbackType::of(listenerLife(), count));
+        d.OnLoaddingDialogHideEvent.add(host::VoidEvent::CallbackType::of(listenerLife(), count));
+        d.OnShareGameFinishedEvent.add(host::VoidEvent::CallbackType::of(listenerLife(), count));
+        d.OnRewardVideoCompleteEvent.add(
+            MyOneStringMsgEvent::CallbackType::of(listenerLife(), text));
+        d.OnIAPRestoreFinishedEvent.add(
+            MyOneStringMsgEvent::CallbackType::of(listenerLife(), text));
+        d.OnWaittingTaskFinishedEvent.add(
+            MyStringBoolMsgEvent::CallbackType::of(listenerLife(), textFlag));
+        d.OnBuyItemFinishedEvent.add(
+            MyStringBoolMsgEvent::CallbackType::of(listenerLife(), textFlag));
+        d.OnPicChooseFinishedEvent.add(
+            MyStringBoolMsgEvent::CallbackType::of(listenerLife(), textFlag));
         d.OnGetAllPurchasableItemsFinishedEvent.add(
-            MyListMsgEvent::CallbackType::function([](const PurchasItems& items) {
+            MyListMsgEvent::CallbackType::of(listenerLife(), [](const PurchasItems& items) {
                 ++raised().events;
                 raised().lastText = std::to_string(items.size());
             }));

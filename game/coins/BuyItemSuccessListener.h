@@ -23,7 +23,7 @@ class CrossPlatform;
 // (itemId, addCount, isSuccess)
 using BuyItemSuccessNotifyUIEvent = host::Event<const std::string&, int, bool>;
 
-class BuyItemSuccessListener {
+class BuyItemSuccessListener : public host::Tracked {
 public:
     static BuyItemSuccessListener& Instance();
 

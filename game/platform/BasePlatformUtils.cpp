@@ -2,7 +2,7 @@
 
 #include "game/platform/AdSimulator.h"
 #include "game/platform/CrossPlatform.h"
-#include "host/core/Log.h"
+#include "host/base/Log.h"
 #include "host/services/Services.h"
 
 namespace velmora {

@@ -2,8 +2,8 @@
 
 #include "game/platform/PlatformConstants.h"
 #include "game/platform/iOSPlatformUtils.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 #include "host/messages/MessageChannel.h"
 #include "velmora/BuildSettings.h"
 

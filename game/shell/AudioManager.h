@@ -12,9 +12,9 @@
 
 #include "host/audio/AudioPlayer.h"
 #include "host/audio/SoundClip.h"
+#include "host/base/Texture.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
-#include "host/render/Texture.h"
 #include "host/ui/Button.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "game/shell/InitGlobalObject.h"
 
+#include "host/base/Guard.h"
 #include "host/core/Engine.h"
-#include "host/core/Guard.h"
 #include "host/core/SceneObject.h"
 
 namespace velmora {

@@ -1,8 +1,8 @@
 #include "host/messages/MessageChannel.h"
 
+#include "host/base/Guard.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Guard.h"
-#include "host/core/Log.h"
 
 #include <algorithm>
 #include <deque>
@@ -64,9 +64,12 @@ std::string address(const std::string& objectName, const std::string& methodName
     return "\"" + objectName + "\"." + methodName;
 }
 
-class Router {
+class Router : public Subsystem {
 public:
-    explicit Router(Engine& engine) : engine_(engine) {}
+    explicit Router(Engine& engine) : Subsystem(engine) {
+        engine.addSystem(FramePhase::Messages, SystemOrder::kMessages, *this,
+                         MessageChannel::kSystemKey, [this] { deliverAll(); });
+    }
 
     void listen(Component& owner, const std::string& methodName, MessageChannel::Handler fn) {
         if (owner.isDestroying()) {
@@ -123,7 +126,7 @@ private:
     }
 
     void deliver(const Message& m) {
-        const Handle<SceneObject> target(engine_.find(m.objectName));
+        const Handle<SceneObject> target(engine().find(m.objectName));
         if (!target) {
             dropped(m, "no active object for");
             return;
@@ -157,30 +160,12 @@ private:
                        entries_.end());
     }
 
-    Engine& engine_;
     std::vector<std::shared_ptr<Entry>> entries_;
     int droppedThisFrame_ = 0;
 };
 
-// The engine system's function owns the router; this only finds it (as the tween system does).
-std::map<const Engine*, std::weak_ptr<Router>>& registry() {
-    static auto* routers = new std::map<const Engine*, std::weak_ptr<Router>>();
-    return *routers;
-}
-
 Router& routerOf(Engine& engine) {
-    auto& routers = registry();
-    for (auto it = routers.begin(); it != routers.end();) {
-        it = it->second.expired() ? routers.erase(it) : std::next(it);
-    }
-    if (auto found = routers.find(&engine); found != routers.end()) {
-        return *found->second.lock();
-    }
-    auto router = std::make_shared<Router>(engine);
-    routers[&engine] = router;
-    engine.addSystem(FramePhase::Messages, MessageChannel::kSystemKey,
-                     [router] { router->deliverAll(); });
-    return *router;
+    return engine.subsystem<Router>();
 }
 
 } // namespace

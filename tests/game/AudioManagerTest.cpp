@@ -35,8 +35,8 @@ protected:
     AudioManager& makeService(const std::string& name = "AudioManager") {
         host::SceneObject& object = h.engine().createObject(name);
         auto& effects = object.addComponent<host::AudioPlayer>();
-        auto& music = object.addComponent<host::AudioPlayer>(
-            host::SoundClip::load("sounds/music"), true, 0.6f);
+        auto& music = object.addComponent<host::AudioPlayer>(host::SoundClip::load("sounds/music"),
+                                                             true, 0.6f);
         auto& service = object.addComponent<AudioManager>();
         service.soundSource = &effects;
         service.musicSource = &music;
@@ -83,7 +83,9 @@ TEST_F(AudioManagerTest, StoredSwitchesAreApplied) {
         bool soundOn, musicOn;
     };
     const std::vector<Case> cases = {
-        {"0", "0", false, false}, {"1", "0", true, false}, {"0", "1", false, true},
+        {"0", "0", false, false},
+        {"1", "0", true, false},
+        {"0", "1", false, true},
         {"7", "-1", true, true}, // anything but 0 is on
     };
     for (const Case& c : cases) {

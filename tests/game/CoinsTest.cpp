@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         useRecordingPlatform();
         dispatcher = &makeDispatcher();
-        notify = BuyItemSuccessNotifyUIEvent::CallbackType::function(
-            [this](const std::string& id, int count, bool ok) {
+        notify = BuyItemSuccessNotifyUIEvent::CallbackType::of(
+            life, [this](const std::string& id, int count, bool ok) {
                 // The balance is on disk before anyone hears of it.
                 notified.push_back(id + " " + std::to_string(count) + (ok ? " ok" : " failed") +
                                    (store().hasUnsavedChanges() ? " unsaved" : ""));

@@ -71,6 +71,9 @@ private:
 
 class DispatcherFixture {
 public:
+    // What the fixture's own listeners are bound to.
+    host::Life life;
+
     DispatcherFixture() {
         host::Services::setDevelopmentRun(true);
         auto memory = std::make_unique<host::MemoryPreferenceStore>();
@@ -106,30 +109,30 @@ public:
     void traceEvents(CrossPlatform& d) {
         using host::VoidEvent;
         d.OnLoaddingDialogShowEvent.add(
-            VoidEvent::CallbackType::function([this] { trace.push_back("dialog shown"); }));
+            VoidEvent::CallbackType::of(life, [this] { trace.push_back("dialog shown"); }));
         d.OnLoaddingDialogHideEvent.add(
-            VoidEvent::CallbackType::function([this] { trace.push_back("dialog hidden"); }));
-        d.OnRewardVideoCompleteEvent.add(MyOneStringMsgEvent::CallbackType::function(
-            [this](const std::string& task) { trace.push_back("reward " + task); }));
+            VoidEvent::CallbackType::of(life, [this] { trace.push_back("dialog hidden"); }));
+        d.OnRewardVideoCompleteEvent.add(MyOneStringMsgEvent::CallbackType::of(
+            life, [this](const std::string& task) { trace.push_back("reward " + task); }));
         d.OnWaittingTaskFinishedEvent.add(
-            MyStringBoolMsgEvent::CallbackType::function([this](const std::string& task, bool ok) {
+            MyStringBoolMsgEvent::CallbackType::of(life, [this](const std::string& task, bool ok) {
                 trace.push_back("task " + task + (ok ? " ok" : " failed"));
             }));
         d.OnBuyItemFinishedEvent.add(
-            MyStringBoolMsgEvent::CallbackType::function([this](const std::string& id, bool ok) {
+            MyStringBoolMsgEvent::CallbackType::of(life, [this](const std::string& id, bool ok) {
                 trace.push_back("buy " + id + (ok ? " ok" : " failed"));
             }));
-        d.OnIAPRestoreFinishedEvent.add(MyOneStringMsgEvent::CallbackType::function(
-            [this](const std::string& id) { trace.push_back("restore " + id); }));
+        d.OnIAPRestoreFinishedEvent.add(MyOneStringMsgEvent::CallbackType::of(
+            life, [this](const std::string& id) { trace.push_back("restore " + id); }));
         d.OnGetAllPurchasableItemsFinishedEvent.add(
-            MyListMsgEvent::CallbackType::function([this](const PurchasItems& items) {
+            MyListMsgEvent::CallbackType::of(life, [this](const PurchasItems& items) {
                 lastItems = items;
                 trace.push_back("items " + std::to_string(items.size()));
             }));
         d.OnShareGameFinishedEvent.add(
-            VoidEvent::CallbackType::function([this] { trace.push_back("shared"); }));
+            VoidEvent::CallbackType::of(life, [this] { trace.push_back("shared"); }));
         d.OnPicChooseFinishedEvent.add(
-            MyStringBoolMsgEvent::CallbackType::function([this](const std::string& path, bool ok) {
+            MyStringBoolMsgEvent::CallbackType::of(life, [this](const std::string& path, bool ok) {
                 trace.push_back("picture " + path + (ok ? " ok" : " failed"));
             }));
     }

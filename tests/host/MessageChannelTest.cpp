@@ -2,8 +2,8 @@
 // test harness (which pulls in the renderer).
 #include "host/messages/MessageChannel.h"
 
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/core/Log.h"
 #include "host/services/Services.h"
 
 #include <atomic>
