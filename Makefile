@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-asan bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-asan test-release bench fuzz format format-check clean
 
 all: build
 
@@ -32,6 +32,12 @@ test-asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The optimised build, whose compiler warnings differ from the debug ones (CI builds it too).
+test-release: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@ctest --preset release -j $(JOBS)
 
 # Both builds; the last line printed is CTest's summary of the sanitizer run.
 test: test-dev test-asan
