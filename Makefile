@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-tsan test-asan bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-tsan test-asan test-release bench fuzz format format-check clean
 
 all: build
 
@@ -39,6 +39,12 @@ test-tsan: setup
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan -j $(JOBS)
+
+# The optimised build, whose compiler warnings differ from the debug ones (CI builds it too).
+test-release: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@ctest --preset release -j $(JOBS)
 
 # The dev build, the ThreadSanitizer build of the message channel, then the AddressSanitizer
 # build; the last line printed is CTest's summary of the AddressSanitizer run.

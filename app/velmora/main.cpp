@@ -1,10 +1,12 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
+#include "app/velmora/LeakCheck.h"
 #include "game/scenes/DemoScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
+#include "host/input/Input.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/messages/MessageChannel.h"
 #include "host/services/FileSystem.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,9 @@ namespace {
 
 constexpr float kLongestFrame =
     0.1f; // a stall (a dragged window, a debugger) is not a leap in time
+// The portrait phone screen the layout is made for; the window keeps this shape.
+constexpr int kAspectWidth = 9;
+constexpr int kAspectHeight = 16;
 
 // Without a display SDL would quietly fall back to its offscreen driver and run unseen, so pick
 // the windowing system ourselves and say plainly when there is none.
@@ -80,6 +86,17 @@ int main(int argc, char** argv) {
         std::fputs(velmora::launchUsage().c_str(), stdout);
         return 0;
     }
+    std::error_code noWorkingDir;
+    const std::filesystem::path workingDir = std::filesystem::current_path(noWorkingDir);
+    const velmora::DataDirCheck dataDir = velmora::checkDataDir(
+        options.dataDir ? *options.dataDir : host::defaultDataDir(), workingDir);
+    if (!dataDir.error.empty()) {
+        std::fprintf(stderr, "velmora: %s\n", dataDir.error.c_str());
+        return 2;
+    }
+    if (dataDir.resolved) {
+        std::fprintf(stderr, "velmora: keeping the save file in %s\n", dataDir.path.c_str());
+    }
     if (!chooseVideoDriver()) {
         noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
@@ -90,13 +107,12 @@ int main(int argc, char** argv) {
     }
 
     host::Services::setDevelopmentRun(options.developmentRun);
-    const std::string dataDir = options.dataDir ? *options.dataDir : host::defaultDataDir();
     // The store's lock is held for the whole run: a second game, or velmora-save, must not
     // write the same file behind this one's back.
     std::string lockProblem;
     auto prefs = host::FilePreferenceStore::openLocked(
-        dataDir + "/" + std::string(host::kPrefsFileName), host::realFileSystem(),
-        std::chrono::milliseconds(0), lockProblem);
+        (std::filesystem::path(dataDir.path) / host::kPrefsFileName).string(),
+        host::realFileSystem(), std::chrono::milliseconds(0), lockProblem);
     if (!prefs) {
         std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());
         SDL_Quit();
@@ -112,16 +128,25 @@ int main(int argc, char** argv) {
     texts.loadDefault();
     texts.startLanguage(host::LocalizationTable::preferredLocales());
     if (options.language) {
-        texts.setCurrentLanguage(*options.language);
+        texts.setLanguageForThisRun(*options.language);
     }
 
     auto display =
-        host::Display::openWindow("Velmora", options.windowWidth, options.windowHeight, true);
+        options.windowWidth > 0
+            ? host::Display::openWindow("Velmora", options.windowWidth, options.windowHeight, true)
+            : host::Display::openFittedWindow("Velmora", kAspectWidth, kAspectHeight);
     if (!display) {
         std::fprintf(stderr, "velmora: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
+
+    // Until the game's screens give "back" a meaning of their own, it closes the program.
+    host::Input::instance().back().setFallback([] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
 
     // Until the home screen lands, the program opens on the engine demo.
     velmora::registerDemoScene(engine);
@@ -147,6 +172,7 @@ int main(int argc, char** argv) {
     engine.sendAppQuit();
     host::Engine::shutdown();
     display.reset();
+    velmora::checkLeaksBeforeDriversUnload();
     SDL_Quit();
     return screenshotWritten ? 0 : 1;
 }

@@ -1,6 +1,9 @@
 #include "game/shell/LaunchOptions.h"
 
+#include "host/l10n/LocalizationTable.h"
+
 #include <charconv>
+#include <system_error>
 
 namespace velmora {
 
@@ -19,6 +22,14 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w >= 64 &&
            h >= 64 && w <= 8192 && h <= 8192;
 }
+std::string languageList() {
+    std::string out;
+    for (const std::string_view name : host::kLanguageNames) {
+        out += out.empty() ? "" : ", ";
+        out += name;
+    }
+    return out;
+}
 } // namespace
 
 std::string launchUsage() {
@@ -29,8 +40,12 @@ std::string launchUsage() {
            "  --demo        the engine demo scene\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
            "~/.local/share/velmora)\n"
-           "  --lang        language for this run, e.g. French\n"
-           "  --window      window size in pixels, e.g. 540x960\n"
+           "  --lang        language for this run only (the one chosen in the game is kept), one "
+           "of\n"
+           "                " +
+           languageList() +
+           "\n"
+           "  --window      window size, e.g. 540x960 (default: as large as the desktop allows)\n"
            "  --frames      quit after N frames\n"
            "  --screenshot  write a PNG of the last frame before quitting (with --frames)\n";
 }
@@ -59,9 +74,17 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             if (!value(v)) {
                 break;
             }
+            if (v.empty()) {
+                result.error = "--data-dir needs a folder, not an empty name";
+                break;
+            }
             o.dataDir = v;
         } else if (a == "--lang") {
             if (!value(v)) {
+                break;
+            }
+            if (!host::isLanguageName(v)) {
+                result.error = "--lang takes one of " + languageList() + "; not '" + v + "'";
                 break;
             }
             o.language = v;
@@ -97,6 +120,38 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
         result.error = "--screenshot goes with --frames";
     }
     return result;
+}
+
+DataDirCheck checkDataDir(const std::string& given, const std::filesystem::path& workingDir) {
+    namespace fs = std::filesystem;
+    DataDirCheck check;
+    if (given.empty()) {
+        check.error = "--data-dir needs a folder, not an empty name";
+        return check;
+    }
+    if (given[0] == '~') {
+        check.error =
+            "--data-dir '" + given + "': '~' is not expanded here; give the folder's full path";
+        return check;
+    }
+    fs::path path(given);
+    if (path.is_relative()) {
+        path = workingDir / path;
+        check.resolved = true;
+    }
+    path = path.lexically_normal();
+    // "dir/" and "dir/." normalise with a trailing separator; the store joins its file name on.
+    if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) {
+        path = path.parent_path();
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        check.error = "--data-dir '" + path.string() + "' exists and is not a folder";
+        return check;
+    }
+    check.path = path.string();
+    return check;
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 // The desktop program's command line.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +13,10 @@ struct LaunchOptions {
     bool demo = false;           // the engine demo scene instead of the game
     bool help = false;
     std::optional<std::string> dataDir;  // overrides the user's data folder
-    std::optional<std::string> language; // overrides the stored language for this run
-    int windowWidth = 540;
-    int windowHeight = 960;
+    std::optional<std::string> language; // one of host::kLanguageNames, for this run only
+    // 0 × 0: as large as the desktop's usable area allows, at the game's aspect.
+    int windowWidth = 0;
+    int windowHeight = 0;
     // Checks and captures: quit after this many frames; write a screenshot just before.
     std::optional<int> frames;
     std::optional<std::string> screenshot;
@@ -27,5 +29,17 @@ struct LaunchParse {
 
 LaunchParse parseLaunchOptions(const std::vector<std::string>& args);
 std::string launchUsage();
+
+// The folder of --data-dir as the store will use it: a relative name is taken from
+// `workingDir` (and `resolved` says so, for the user to see where the save file goes); an
+// empty name, a "~" the shell did not expand, and a path that exists but is not a folder are
+// refused with the reason in `error`. A folder that does not exist yet is fine: the store makes
+// it at the first save.
+struct DataDirCheck {
+    std::string path;
+    bool resolved = false; // path was made absolute from a relative name
+    std::string error;
+};
+DataDirCheck checkDataDir(const std::string& given, const std::filesystem::path& workingDir);
 
 } // namespace velmora

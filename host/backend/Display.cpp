@@ -6,10 +6,40 @@
 #include "host/services/Services.h"
 
 #include <SDL_image.h>
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace host {
+
+namespace {
+// Room for a title bar where the window system cannot say how large its decorations are.
+constexpr int kUnknownDecorationHeight = 40;
+} // namespace
+
+SDL_Rect fitAspect(int aspectWidth, int aspectHeight, int width, int height) {
+    if (aspectWidth <= 0 || aspectHeight <= 0 || width <= 0 || height <= 0) {
+        return {0, 0, std::max(width, 0), std::max(height, 0)};
+    }
+    const auto aw = static_cast<long long>(aspectWidth);
+    const auto ah = static_cast<long long>(aspectHeight);
+    long long w = width;
+    long long h = height;
+    // Within a pixel of the aspect is the aspect: a bar of one pixel would only show how the
+    // window's size was rounded.
+    if (std::llabs(w * ah - h * aw) <= std::max(aw, ah)) {
+        return {0, 0, width, height};
+    }
+    if (h * aw > w * ah) {
+        h = std::max(1LL, w * ah / aw); // too tall: bars above and below
+    } else {
+        w = std::max(1LL, h * aw / ah); // too wide, or exact: bars left and right
+    }
+    const int iw = static_cast<int>(w);
+    const int ih = static_cast<int>(h);
+    return {(width - iw) / 2, (height - ih) / 2, iw, ih};
+}
 
 std::unique_ptr<Display> Display::openWindow(const std::string& title, int width, int height,
                                              bool resizable) {
@@ -40,9 +70,64 @@ std::unique_ptr<Display> Display::openWindow(const std::string& title, int width
     }
     d->scene_ = std::make_unique<SceneRenderer>(d->renderer_);
     d->drawEachFrame_ = true;
+    d->aspectWidth_ = width;
+    d->aspectHeight_ = height;
     d->syncSize();
     d->attach(Engine::instance());
     return d;
+}
+
+std::unique_ptr<Display> Display::openFittedWindow(const std::string& title, int aspectWidth,
+                                                   int aspectHeight, bool resizable) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error(std::string("cannot start SDL's video: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        log::warning(std::string("cannot tell the desktop's size, opening a ") +
+                     std::to_string(aspectWidth) + "x" + std::to_string(aspectHeight) +
+                     " window: " + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return openWindow(title, aspectWidth, aspectHeight, resizable);
+    }
+    // A first guess that leaves room for a title bar; the real decorations are known only
+    // once the window is shown.
+    const int titleRoom = std::min(kUnknownDecorationHeight, usable.h / 2);
+    const SDL_Rect guess = fitAspect(aspectWidth, aspectHeight, usable.w, usable.h - titleRoom);
+    std::unique_ptr<Display> d = openWindow(title, guess.w, guess.h, resizable);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO); // openWindow holds its own start of the video
+    if (!d) {
+        return nullptr;
+    }
+    d->setContentAspect(aspectWidth, aspectHeight);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    SDL_Rect fitted = guess;
+    fitted.x = usable.x + (usable.w - guess.w) / 2;
+    fitted.y = usable.y + titleRoom + (usable.h - titleRoom - guess.h) / 2;
+    if (SDL_GetWindowBordersSize(d->window_, &top, &left, &bottom, &right) == 0) {
+        const SDL_Rect room{usable.x + left, usable.y + top, usable.w - left - right,
+                            usable.h - top - bottom};
+        fitted = fitAspect(aspectWidth, aspectHeight, room.w, room.h);
+        fitted.x += room.x;
+        fitted.y += room.y;
+    }
+    if (fitted.w > 0 && fitted.h > 0) {
+        SDL_SetWindowSize(d->window_, fitted.w, fitted.h);
+        SDL_SetWindowPosition(d->window_, fitted.x, fitted.y);
+        d->syncSize();
+    }
+    return d;
+}
+
+void Display::setContentAspect(int width, int height) {
+    const bool fill = width <= 0 || height <= 0;
+    aspectWidth_ = fill ? 0 : width;
+    aspectHeight_ = fill ? 0 : height;
+    syncSize();
 }
 
 std::unique_ptr<Display> Display::openHeadless(int width, int height) {
@@ -121,24 +206,37 @@ void Display::attach(Engine& engine) {
 void Display::syncSize() {
     int w = 0;
     int h = 0;
+    int windowW = 0;
+    int windowH = 0;
     if (window_) {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        int windowW = 0;
-        int windowH = 0;
         SDL_GetWindowSize(window_, &windowW, &windowH);
-        Input::of(engine_ ? *engine_ : Engine::instance()).setWindowSize(windowW, windowH);
     } else if (surface_) {
         w = surface_->w;
         h = surface_->h;
+        windowW = w; // what stands for mouse coordinates of a picture is its pixels
+        windowH = h;
     }
     if (w <= 0 || h <= 0) {
         return;
     }
-    width_ = w;
-    height_ = h;
+    content_ = fitAspect(aspectWidth_, aspectHeight_, w, h);
+    width_ = content_.w;
+    height_ = content_.h;
+    // A picture in memory that fills itself leaves the touch layer's mapping alone (tests set
+    // the screen's size on their own).
+    if (window_ || aspectWidth_ > 0) {
+        Input& input = Input::of(engine_ ? *engine_ : Engine::instance());
+        input.setWindowSize(windowW, windowH);
+        const float sx = static_cast<float>(windowW) / static_cast<float>(w);
+        const float sy = static_cast<float>(windowH) / static_cast<float>(h);
+        input.setContentArea(
+            static_cast<float>(content_.x) * sx, static_cast<float>(content_.y) * sy,
+            static_cast<float>(content_.w) * sx, static_cast<float>(content_.h) * sy);
+    }
     ScreenInfo& screen = Services::screen();
-    if (screen.width() != w || screen.height() != h) {
-        screen.setSize(w, h);
+    if (screen.width() != width_ || screen.height() != height_) {
+        screen.setSize(width_, height_);
     }
 }
 
@@ -154,6 +252,9 @@ bool Display::pumpEvents(const std::function<void(const SDL_Event&)>& also) {
         } else if (event.type == SDL_WINDOWEVENT &&
                    (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            // Now, not after the loop: the mouse events behind this one are already in the new
+            // letterbox.
+            syncSize();
             resized = true;
         }
         Input::of(engine_ ? *engine_ : Engine::instance()).handleEvent(event);
@@ -198,7 +299,32 @@ void Display::drawFrame() {
         syncSize();
     }
     Engine& engine = engine_ ? *engine_ : Engine::instance();
+    // Set each frame: SDL puts the viewport back to the whole window when the window resizes.
+    SDL_RenderSetViewport(renderer_, &content_);
     scene_->drawFrame(engine, width_, height_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    drawBars();
+}
+
+void Display::drawBars() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+        return;
+    }
+    const SDL_Rect& c = content_;
+    const SDL_Rect bars[] = {{0, 0, w, c.y},
+                             {0, c.y + c.h, w, h - c.y - c.h},
+                             {0, c.y, c.x, c.h},
+                             {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_RenderFillRect(renderer_, &bar);
+        }
+    }
 }
 
 void Display::present() {
@@ -213,7 +339,7 @@ Texture Display::readPixels() {
     const auto h = static_cast<std::size_t>(height_);
     std::vector<std::uint8_t> topFirst(w * h * 4);
     // An explicit rectangle: SDL would otherwise read its whole viewport, whatever our buffer.
-    const SDL_Rect whole{0, 0, width_, height_};
+    const SDL_Rect whole = content_;
     if (!renderer_ || SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGBA32,
                                            topFirst.data(), static_cast<int>(w * 4)) != 0) {
         log::error(std::string("cannot read the drawn pixels back: ") +
@@ -242,7 +368,7 @@ bool Display::screenshot(const std::string& path) {
         log::error(std::string("cannot take a screenshot: ") + SDL_GetError());
         return false;
     }
-    const SDL_Rect whole{0, 0, width_, height_};
+    const SDL_Rect whole = content_;
     bool ok = SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
     if (!ok) {

@@ -12,6 +12,13 @@
 // size of Services::screen() follows the display: set at opening, and for a window kept equal
 // to its drawable size (pumpEvents and every frame check it).
 //
+// Letterboxing: a window keeps the aspect it was opened with. When it is resized to another
+// aspect, the screen (Services::screen(), width(), height()) is the largest centred rectangle of
+// that aspect in the drawable (contentRect()), the bars around it are black, and the touch layer
+// maps mouse and touch positions into that rectangle (presses on the bars are not fingers).
+// setContentAspect changes the aspect or turns letterboxing off; a picture in memory fills
+// itself unless asked to letterbox.
+//
 // The loop of a game:
 //   auto display = host::Display::openWindow("Velmora", 540, 960, true);
 //   while (display->pumpEvents()) {        // SDL events to the touch layer; false on quit
@@ -34,20 +41,33 @@ namespace host {
 
 class Engine;
 
+// The largest rectangle of aspect aspectWidth:aspectHeight inside an area of width × height,
+// centred in it; the whole area when it is within a pixel of that aspect, or when either
+// aspect side is not positive.
+SDL_Rect fitAspect(int aspectWidth, int aspectHeight, int width, int height);
+
 class Display : public Tracked {
 public:
     // nullptr when SDL cannot make the window or any renderer for it (the reason is logged).
     static std::unique_ptr<Display> openWindow(const std::string& title, int width, int height,
                                                bool resizable = true);
+    // A window of the given aspect, as large as the usable area of the desktop (without its
+    // panels and docks) allows once the window manager's decorations are added, centred in it.
+    static std::unique_ptr<Display> openFittedWindow(const std::string& title, int aspectWidth,
+                                                     int aspectHeight, bool resizable = true);
     // nullptr for a size below 1×1 or when SDL cannot make the surface (logged).
     static std::unique_ptr<Display> openHeadless(int width, int height);
 
     ~Display() override;
 
     bool headless() const { return window_ == nullptr; }
-    // The drawable size in pixels.
+    // The screen's size in pixels: the drawable size, or the letterboxed part of it.
     int width() const { return width_; }
     int height() const { return height_; }
+    // Where the screen lies in the drawable, in pixels from its top-left corner.
+    const SDL_Rect& contentRect() const { return content_; }
+    // 0 × 0: the screen fills the drawable, whatever its aspect.
+    void setContentAspect(int width, int height);
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     SceneRenderer& sceneRenderer() const { return *scene_; }
@@ -57,7 +77,7 @@ public:
     // quit (window closed, SIGINT), and from then on.
     bool pumpEvents(const std::function<void(const SDL_Event&)>& also = {});
     bool quitRequested() const { return quitRequested_; }
-    // Sets the screen's size from the drawable size (and the touch layer's window size).
+    // Sets the screen's size from the drawable size (and the touch layer's window mapping).
     void syncSize();
     // A window asks for the new size (the window manager may refuse); in memory the picture is
     // made anew at that size.
@@ -84,6 +104,7 @@ private:
     Display() = default;
     void makeHeadlessTarget(int width, int height);
     void releaseTarget();
+    void drawBars();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the in-memory target
@@ -94,6 +115,9 @@ private:
     bool drawEachFrame_ = false;
     int width_ = 0;
     int height_ = 0;
+    SDL_Rect content_{};
+    int aspectWidth_ = 0;
+    int aspectHeight_ = 0;
     Handle<Engine> engine_;
     std::unique_ptr<Life> attachment_; // what the engine's Draw system of this display is bound to
 };

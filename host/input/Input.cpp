@@ -33,6 +33,14 @@ void Input::setWindowSize(int width, int height) {
     windowHeight_ = height;
 }
 
+void Input::setContentArea(float x, float y, float width, float height) {
+    const bool whole = !(width > 0.0f && height > 0.0f);
+    areaX_ = whole ? 0.0f : x;
+    areaY_ = whole ? 0.0f : y;
+    areaWidth_ = whole ? 0.0f : width;
+    areaHeight_ = whole ? 0.0f : height;
+}
+
 void Input::setDpi(float dpi) {
     dpi_ = dpi > 0.0f ? dpi : kReferenceDpi;
 }
@@ -57,13 +65,24 @@ bool Input::isOverGui(Vec2 screenPoint) const {
 
 // ---- arriving events ------------------------------------------------------------------------
 
-Vec2 Input::mouseToScreen(int x, int y) const {
+Vec2 Input::windowToScreen(float x, float y) const {
     const ScreenInfo& screen = Services::screen();
     const auto sw = static_cast<float>(screen.width());
     const auto sh = static_cast<float>(screen.height());
-    const float ww = windowWidth_ > 0 ? static_cast<float>(windowWidth_) : sw;
-    const float wh = windowHeight_ > 0 ? static_cast<float>(windowHeight_) : sh;
-    return {static_cast<float>(x) * sw / ww, sh - static_cast<float>(y) * sh / wh};
+    float aw = windowWidth_ > 0 ? static_cast<float>(windowWidth_) : sw;
+    float ah = windowHeight_ > 0 ? static_cast<float>(windowHeight_) : sh;
+    if (areaWidth_ > 0.0f) {
+        aw = areaWidth_;
+        ah = areaHeight_;
+    }
+    return {(x - areaX_) * sw / aw, sh - (y - areaY_) * sh / ah};
+}
+
+bool Input::onScreen(Vec2 position) const {
+    const ScreenInfo& screen = Services::screen();
+    return position.x >= 0.0f && position.y >= 0.0f &&
+           position.x <= static_cast<float>(screen.width()) &&
+           position.y <= static_cast<float>(screen.height());
 }
 
 void Input::handleEvent(const SDL_Event& event) {
@@ -73,19 +92,27 @@ void Input::handleEvent(const SDL_Event& event) {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
             return;
         }
-        queue({event.type == SDL_MOUSEBUTTONDOWN ? Change::Down : Change::Up,
-               {SourceKind::Mouse, 0, 0},
-               mouseToScreen(event.button.x, event.button.y),
-               true});
+        {
+            const Vec2 position = windowToScreen(static_cast<float>(event.button.x),
+                                                 static_cast<float>(event.button.y));
+            if (event.type == SDL_MOUSEBUTTONDOWN && !onScreen(position)) {
+                return; // on a letterbox bar
+            }
+            queue({event.type == SDL_MOUSEBUTTONDOWN ? Change::Down : Change::Up,
+                   {SourceKind::Mouse, 0, 0},
+                   position,
+                   true});
+        }
         return;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) {
             return;
         }
-        queue({Change::Move,
-               {SourceKind::Mouse, 0, 0},
-               mouseToScreen(event.motion.x, event.motion.y),
-               true});
+        queue(
+            {Change::Move,
+             {SourceKind::Mouse, 0, 0},
+             windowToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+             true});
         return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -93,12 +120,17 @@ void Input::handleEvent(const SDL_Event& event) {
         if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
             return; // the mouse, already a finger through its own events
         }
+        // Touch positions run from 0 to 1 over the window.
         const ScreenInfo& screen = Services::screen();
-        const Vec2 position{event.tfinger.x * static_cast<float>(screen.width()),
-                            (1.0f - event.tfinger.y) * static_cast<float>(screen.height())};
+        const float ww = static_cast<float>(windowWidth_ > 0 ? windowWidth_ : screen.width());
+        const float wh = static_cast<float>(windowHeight_ > 0 ? windowHeight_ : screen.height());
+        const Vec2 position = windowToScreen(event.tfinger.x * ww, event.tfinger.y * wh);
         const Change change = event.type == SDL_FINGERDOWN ? Change::Down
                               : event.type == SDL_FINGERUP ? Change::Up
                                                            : Change::Move;
+        if (change == Change::Down && !onScreen(position)) {
+            return; // on a letterbox bar
+        }
         queue({change,
                {SourceKind::Touch, event.tfinger.touchId, event.tfinger.fingerId},
                position,
@@ -162,9 +194,13 @@ void Input::update() {
     std::vector<Pending> pending;
     pending.swap(queue_);
     std::vector<Notice> notices;
+    int backPresses = 0;
     for (const Pending& p : pending) {
         apply(p, notices);
         syncMirror(notices);
+        if (p.change == Change::KeyDown && BackAction::isBackKey(p.key, p.scancode)) {
+            ++backPresses;
+        }
     }
     for (Held& held : held_) {
         held.finger.isOverGui = isOverGui(held.finger.screenPosition);
@@ -179,6 +215,9 @@ void Input::update() {
         if (notice.finger.tap) {
             onFingerTap_.raise(notice.finger);
         }
+    }
+    for (int i = 0; i < backPresses; ++i) {
+        back_.press();
     }
 }
 

@@ -20,13 +20,17 @@
 // or the simulated finger) never taps: a wrongly judged tap costs the player more than a lost one.
 // Fingers cancelled by an app pause lift without tapping.
 //
-// There is one Input per engine, a subsystem of it: the state, the listeners and the UI hit test
-// go with that engine, and instance() after Engine::shutdown() starts empty.
+// A press of Escape or of Android's Back runs the back action (see BackAction) in the Input phase,
+// after the frame's finger events; an auto-repeat does not press it again.
+//
+// There is one Input per engine, a subsystem of it: the state, the listeners, the back action and
+// the UI hit test go with that engine, and instance() after Engine::shutdown() starts empty.
 #pragma once
 
 #include "host/base/Math.h"
 #include "host/core/Engine.h"
 #include "host/core/Event.h"
+#include "host/input/BackAction.h"
 #include "host/input/Finger.h"
 
 #include <SDL.h>
@@ -67,6 +71,10 @@ public:
     // The window in SDL's mouse coordinates; mouse positions are scaled from it to the screen of
     // Services::screen(). Unset (or not positive), mouse coordinates are taken as screen pixels.
     void setWindowSize(int width, int height);
+    // The part of the window, in the same coordinates (top-left origin), that shows the screen
+    // when it is letterboxed; a width or height that is not positive: the whole window. A
+    // mouse or touch press outside it is no finger.
+    void setContentArea(float x, float y, float width, float height);
     void setDpi(float dpi);
     float tapSlopPixels() const;
     // Installed by the UI layer: whether a UI element lies under a screen point. It is asked
@@ -96,6 +104,7 @@ public:
     FingerEvent& onFingerDown() { return onFingerDown_; }
     FingerEvent& onFingerUp() { return onFingerUp_; }
     FingerEvent& onFingerTap() { return onFingerTap_; }
+    BackAction& back() { return back_; }
 
 private:
     enum class SourceKind { Mouse, Mirror, Touch, Injected };
@@ -134,7 +143,8 @@ private:
     void syncMirror(std::vector<Notice>& notices);
     Held* find(const Source& source);
     int freeTouchId() const;
-    Vec2 mouseToScreen(int x, int y) const;
+    Vec2 windowToScreen(float x, float y) const;
+    bool onScreen(Vec2 position) const;
     void queue(Pending pending) { queue_.push_back(pending); }
 
     double now_ = 0.0;
@@ -147,11 +157,16 @@ private:
     LifeRef hitTestOwner_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
+    float areaX_ = 0.0f;
+    float areaY_ = 0.0f;
+    float areaWidth_ = 0.0f;
+    float areaHeight_ = 0.0f;
     float dpi_ = kReferenceDpi;
 
     FingerEvent onFingerDown_;
     FingerEvent onFingerUp_;
     FingerEvent onFingerTap_;
+    BackAction back_;
 };
 
 } // namespace host

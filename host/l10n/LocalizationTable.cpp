@@ -296,6 +296,15 @@ bool LocalizationTable::setCurrentLanguage(const std::string& name) {
     return true;
 }
 
+bool LocalizationTable::setLanguageForThisRun(const std::string& name) {
+    if (!isLanguageName(name)) {
+        log::warning("localization: unknown language \"", name, "\"; staying in ", current_);
+        return false;
+    }
+    apply(name);
+    return true;
+}
+
 std::optional<std::string> LocalizationTable::textIn(const std::string& phrase,
                                                      const std::string& language) const {
     auto it = phrases_.find(phrase);

@@ -16,10 +16,10 @@
 // format(). A file that breaks any of this is refused whole (an error is logged) and the table
 // is left empty, so a bad file shows phrase names rather than a mix of old and new texts.
 //
-// The current language is a name from kLanguageNames. A choice made with setCurrentLanguage is
-// kept in the preference store under the plain key "language" (not flushed: the caller flushes
-// when it closes its dialog); at start the stored choice wins, else the first of the system's
-// preferred locales that maps to a language, else English.
+// The current language is a name from kLanguageNames. A choice made with setCurrentLanguage (the
+// player's) is kept in the preference store under the plain key "language" (not flushed: the caller
+// flushes when it closes its dialog); at start the stored choice wins, else the first of the
+// system's preferred locales that maps to a language, else English.
 #pragma once
 
 #include "host/core/Event.h"
@@ -118,6 +118,9 @@ public:
     // Makes a known language current and stores the choice; an unknown name is refused with a
     // warning and the language stays. The event is raised only when the language changes.
     bool setCurrentLanguage(const std::string& name);
+    // The same without storing it: the language holds until the table is made again or another
+    // is set, and the stored choice (if any) stays as it was for the next start.
+    bool setLanguageForThisRun(const std::string& name);
     // Raised with the new language's name.
     StringEvent& languageChanged() { return languageChanged_; }
 

@@ -1,6 +1,10 @@
 #include "game/shell/LaunchOptions.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 using velmora::parseLaunchOptions;
 
@@ -20,6 +24,52 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.screenshot, "a.png");
 }
 
+TEST(LaunchOptions, WithoutWindowTheSizeIsLeftToTheDesktop) {
+    const auto r = parseLaunchOptions({});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.windowWidth, 0);
+    EXPECT_EQ(r.options.windowHeight, 0);
+}
+
+TEST(LaunchOptions, DataFoldersAreAbsoluteExistingFoldersOrNew) {
+    namespace fs = std::filesystem;
+    const fs::path work =
+        fs::temp_directory_path() / ("velmora-launch-options-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "file.txt") << "not a folder";
+    struct Case {
+        std::string given;
+        std::string path; // empty: refused
+        bool resolved;
+        const char* fragment; // of the error
+    };
+    const Case cases[] = {
+        {(work / "saves").string(), (work / "saves").string(), false, ""},
+        {"saves", (work / "saves").string(), true, ""},
+        {"./saves/", (work / "saves").string(), true, ""},
+        {"new/../fresh", (work / "fresh").string(), true, ""},
+        {".", work.string(), true, ""},
+        {"/", "/", false, ""},
+        {"", "", false, "not an empty name"},
+        {"~/saves", "", false, "'~' is not expanded"},
+        {"file.txt", "", false, "file.txt' exists and is not a folder"},
+        {(work / "file.txt").string(), "", false, "exists and is not a folder"},
+    };
+    for (const Case& c : cases) {
+        const velmora::DataDirCheck check = velmora::checkDataDir(c.given, work);
+        EXPECT_EQ(check.path, c.path) << c.given;
+        if (c.path.empty()) {
+            EXPECT_NE(check.error.find(c.fragment), std::string::npos)
+                << c.given << ": " << check.error;
+        } else {
+            EXPECT_EQ(check.error, "") << c.given;
+            EXPECT_EQ(check.resolved, c.resolved) << c.given;
+        }
+    }
+    fs::remove_all(work);
+}
+
 TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;
@@ -29,6 +79,13 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
                           {{"--window", "10x10"}, "WIDTHxHEIGHT"},
                           {{"--window", "720x1280x3"}, "WIDTHxHEIGHT"},
                           {{"--data-dir"}, "needs a value"},
+                          {{"--data-dir", ""}, "not an empty name"},
+                          {{"--lang", "Klingon"},
+                           "one of ChineseSimplified, ChineseTraditional, "
+                           "English, Spanish, Arabic, German, Korean, "
+                           "French, Russian, Japanese, Italian, "
+                           "Portuguese; not 'Klingon'"},
+                          {{"--lang", "french"}, "not 'french'"},
                           {{"--frames", "0"}, "positive"},
                           {{"--screenshot", "a.png"}, "goes with --frames"},
                           {{"--fly"}, "unknown option '--fly'"}};

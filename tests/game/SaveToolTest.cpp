@@ -108,17 +108,21 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
+    // Commands are appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for
+    // `"literal" + std::string` (the temporary's insertion at its front).
     ToolRun run(std::initializer_list<std::string> args, bool withStore = true) const {
         std::string command = shellQuoted(kTool);
         if (withStore) {
-            command += " --store " + shellQuoted(store_);
+            command += " --store ";
+            command += shellQuoted(store_);
         }
         for (const std::string& arg : args) {
             command += ' ';
             command += shellQuoted(arg);
         }
         const std::string errPath = dir_ + "/stderr.txt";
-        command += " 2>" + shellQuoted(errPath);
+        command += " 2>";
+        command += shellQuoted(errPath);
         ToolRun result;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {

@@ -1,11 +1,14 @@
 #include "host/input/Input.h"
 
+#include "host/base/Log.h"
+#include "host/core/Engine.h"
 #include "host/render/Camera.h"
 #include "host/services/Services.h"
 #include "host/testing/Harness.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -408,3 +411,78 @@ TEST(InputLifetime, ANewEngineStartsWithEmptyInput) {
 }
 
 } // namespace
+
+// ---- the back action ---------------------------------------------------------------------------
+
+TEST_F(InputTest, BackGoesToTheNewestLiveTakerElseToTheFallback) {
+    host::LogCapture log;
+    std::vector<std::string> calls;
+    input.back().setFallback([&] { calls.push_back("fallback"); });
+    host::SceneObject& home = h.engine().createObject("home");
+    host::SceneObject& dialog = h.engine().createObject("dialog");
+    host::SceneObject& banner = h.engine().createObject("banner");
+    input.back().take(home, [&] {
+        calls.push_back("home");
+        return true;
+    });
+    input.back().take(dialog, [&] {
+        calls.push_back("dialog");
+        return true;
+    });
+    const int bannerId = input.back().take(banner, [&] {
+        calls.push_back("banner passes");
+        return false;
+    });
+
+    auto pressAndStep = [&](SDL_Keycode sym, SDL_Scancode scancode, Uint8 repeat = 0) {
+        calls.clear();
+        input.handleEvent(key(SDL_KEYDOWN, sym, scancode, repeat));
+        input.handleEvent(key(SDL_KEYUP, sym, scancode));
+        h.step();
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(pressAndStep(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), (Calls{"banner passes", "dialog"}));
+    EXPECT_EQ(pressAndStep(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 1), Calls{}); // auto-repeat
+    EXPECT_EQ(pressAndStep(SDLK_SPACE, SDL_SCANCODE_SPACE), Calls{});
+    input.back().release(bannerId);
+    // Android's Back key, as SDL reports it.
+    EXPECT_EQ(pressAndStep(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK), Calls{"dialog"});
+
+    h.engine().destroy(&dialog);
+    h.step();
+    EXPECT_EQ(pressAndStep(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK), Calls{"home"});
+    h.engine().destroy(&home);
+    h.step();
+    EXPECT_EQ(pressAndStep(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), Calls{"fallback"});
+
+    // A broken screen keeps the press: the program behind it does not close.
+    input.back().take(banner, [&]() -> bool { throw std::runtime_error("broken screen"); });
+    EXPECT_EQ(pressAndStep(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), Calls{});
+    EXPECT_EQ(log.count(host::LogLevel::Error, "broken screen"), 1);
+}
+
+TEST_F(InputTest, AHandlerMayReleaseTheNextTakerOrAddOneDuringAPress) {
+    std::vector<std::string> calls;
+    host::SceneObject& owner = h.engine().createObject("owner");
+    const int older = input.back().take(owner, [&] {
+        calls.push_back("older");
+        return true;
+    });
+    input.back().take(owner, [&] {
+        calls.push_back("newer");
+        input.back().release(older);
+        input.back().take(owner, [&] {
+            calls.push_back("added");
+            return true;
+        });
+        return false;
+    });
+    input.injectKeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    h.step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"newer"})); // no taker left, and no fallback
+    calls.clear();
+    input.injectKeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    h.step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"added"}));
+}

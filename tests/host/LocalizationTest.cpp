@@ -128,6 +128,31 @@ TEST(LocalizationLanguage, SwitchingRaisesTheEventOnlyOnAChange) {
     EXPECT_EQ(log.count(LogLevel::Warning, "unknown language"), 4);
 }
 
+TEST(LocalizationLanguage, ALanguageForThisRunLeavesTheStoredChoiceForTheNextStart) {
+    host::LogCapture log;
+    host::MemoryPreferenceStore store;
+    store.setString("language", "German");
+    auto table = loadedTable(&store);
+    table->startLanguage({});
+    LanguageLog events;
+    table->languageChanged().add(&events, &LanguageLog::onChanged);
+
+    EXPECT_TRUE(table->setLanguageForThisRun("Japanese"));
+    EXPECT_FALSE(table->setLanguageForThisRun("Klingon"));
+    EXPECT_EQ(log.count(LogLevel::Warning, "unknown language \"Klingon\""), 1);
+    EXPECT_EQ(table->currentLanguage(), "Japanese");
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"Japanese"}));
+    EXPECT_EQ(store.getString("language"), "German");
+
+    auto next = loadedTable(&store);
+    next->startLanguage({});
+    EXPECT_EQ(next->currentLanguage(), "German");
+
+    // The player's own choice during such a run is kept as always.
+    ASSERT_TRUE(table->setCurrentLanguage("French"));
+    EXPECT_EQ(store.getString("language"), "French");
+}
+
 TEST(LocalizationLanguage, ChoicePersistsUnderThePlainKeyAcrossARestart) {
     host::Services::resetForTests();
     {

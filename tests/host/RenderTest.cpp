@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 #include "host/backend/Display.h"
 #include "host/core/Engine.h"
+#include "host/input/Input.h"
 #include "host/render/Camera.h"
 #include "host/render/ParticleEffect.h"
 #include "host/render/SpriteMask.h"
@@ -580,12 +581,137 @@ TEST_F(RenderTest, AWindowDrawsTheSamePixelsAsThePictureInMemory) {
     }
     EXPECT_EQ(differing, 0);
 
+    // Wider than the 2:1 it opened with: letterboxed to 240 × 120, unless told to fill.
     display->resize(300, 120);
     EXPECT_TRUE(display->pumpEvents());
-    EXPECT_EQ(display->width(), 300);
-    EXPECT_EQ(host::Services::screen().width(), 300);
+    EXPECT_EQ(display->width(), 240);
+    EXPECT_EQ(host::Services::screen().width(), 240);
     EXPECT_EQ(host::Services::screen().height(), 120);
+    EXPECT_EQ(display->readPixels().width(), 240);
+    display->setContentAspect(0, 0);
+    EXPECT_EQ(host::Services::screen().width(), 300);
     EXPECT_EQ(display->readPixels().width(), 300);
+}
+
+TEST(FitAspect, TheLargestCentredRectangleOfTheAspect) {
+    struct Case {
+        int aw, ah, w, h;
+        SDL_Rect expected;
+    };
+    const Case cases[] = {
+        {9, 16, 540, 960, {0, 0, 540, 960}},    // exact
+        {9, 16, 1280, 760, {426, 0, 427, 760}}, // a landscape desktop: bars left and right
+        {9, 16, 540, 1200, {0, 120, 540, 960}}, // taller: bars above and below
+        {9, 16, 541, 960, {0, 0, 541, 960}},    // a pixel off: the aspect, rounded
+        {9, 16, 409, 728, {0, 0, 409, 728}},
+        {9, 16, 542, 960, {1, 0, 540, 960}},
+        {1, 1, 3, 1, {1, 0, 1, 1}},
+        {9, 16, 1, 1000, {0, 499, 1, 1}},   // never empty
+        {0, 0, 300, 200, {0, 0, 300, 200}}, // no aspect: the whole area
+        {9, 16, 0, 100, {0, 0, 0, 100}},
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect r = host::fitAspect(c.aw, c.ah, c.w, c.h);
+        EXPECT_TRUE(r.x == c.expected.x && r.y == c.expected.y && r.w == c.expected.w &&
+                    r.h == c.expected.h)
+            << c.aw << ":" << c.ah << " in " << c.w << "x" << c.h << " gave " << r.x << "," << r.y
+            << " " << r.w << "x" << r.h;
+    }
+}
+
+TEST_F(RenderTest, ALetterboxedScreenDrawsBetweenBlackBarsAndTakesTapsInsideThem) {
+    camera->setBackgroundColor(kBlueColor);
+    spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0, 0});
+    display->setContentAspect(1, 1); // 100 × 100 in the middle of 200 × 100
+    EXPECT_EQ(display->width(), 100);
+    EXPECT_EQ(display->contentRect().x, 50);
+    EXPECT_EQ(host::Services::screen().width(), 100);
+    EXPECT_EQ(host::Services::screen().height(), 100);
+
+    const Texture screen = display->readPixels();
+    ASSERT_EQ(screen.width(), 100);
+    ASSERT_EQ(screen.height(), 100);
+    EXPECT_EQ(rgbAt(screen, 50, 50), kRed);
+    EXPECT_EQ(rgbAt(screen, 5, 5), kBlue);
+    EXPECT_EQ(rgbAt(screen, 94, 94), kBlue);
+
+    // The whole target, top row first: bars, then the screen with the sprite at its centre.
+    std::vector<std::uint8_t> whole(200 * 100 * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(display->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                   whole.data(), 200 * 4),
+              0);
+    auto wholeAt = [&](int x, int y) {
+        const std::uint8_t* p = &whole[static_cast<std::size_t>((y * 200 + x) * 4)];
+        return Rgb{p[0], p[1], p[2]};
+    };
+    for (const int x : {0, 49, 150, 199}) {
+        EXPECT_EQ(wholeAt(x, 50), kBlack) << x;
+    }
+    EXPECT_EQ(wholeAt(50, 50), kBlue);
+    EXPECT_EQ(wholeAt(149, 99), kBlue);
+    EXPECT_EQ(wholeAt(100, 50), kRed);
+
+    // Pointer positions of the picture are its pixels; the screen begins 50 pixels in.
+    host::Input& input = host::Input::instance();
+    std::vector<host::Finger> taps;
+    host::Life life;
+    input.onFingerTap().add(host::Input::FingerEvent::CallbackType::of(
+        life, [&taps](const host::Finger& f) { taps.push_back(f); }));
+    auto button = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    input.handleEvent(button(SDL_MOUSEBUTTONDOWN, 60, 30));
+    input.handleEvent(button(SDL_MOUSEBUTTONUP, 60, 30));
+    input.handleEvent(button(SDL_MOUSEBUTTONDOWN, 20, 30)); // on the left bar
+    input.handleEvent(button(SDL_MOUSEBUTTONUP, 20, 30));
+    h.step();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].screenPosition, Vec2(10, 70));
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.touchId = 3;
+    finger.tfinger.x = 0.625f; // over the window: pixel 125, 25
+    finger.tfinger.y = 0.25f;
+    input.handleEvent(finger);
+    h.step();
+    ASSERT_EQ(input.fingerCount(), 1);
+    EXPECT_EQ(input.fingers()[0].screenPosition, Vec2(75, 75));
+    finger.type = SDL_FINGERUP;
+    input.handleEvent(finger);
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.9f; // on the right bar
+    input.handleEvent(finger);
+    h.step();
+    EXPECT_EQ(input.fingerCount(), 0);
+    ASSERT_EQ(taps.size(), 2u);
+
+    display->setContentAspect(0, 0);
+    EXPECT_EQ(host::Services::screen().width(), 200);
+    EXPECT_EQ(display->readPixels().width(), 200);
+}
+
+TEST(FittedWindow, FillsTheUsableAreaAtItsAspect) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    host::testing::Harness h;
+    auto display = Display::openFittedWindow("fitted", 9, 16, true);
+    ASSERT_TRUE(display);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int w = 0;
+    int hgt = 0;
+    SDL_GetWindowSize(display->window(), &w, &hgt);
+    EXPECT_LE(hgt, usable.h);
+    EXPECT_GE(hgt, usable.h * 9 / 10) << "as tall as the desktop allows, less a title bar";
+    EXPECT_NEAR(static_cast<double>(w) / hgt, 9.0 / 16.0, 1.0 / hgt);
+    EXPECT_EQ(host::Services::screen().width(), w);
+    EXPECT_EQ(host::Services::screen().height(), hgt);
+    EXPECT_TRUE(SDL_GetWindowFlags(display->window()) & SDL_WINDOW_RESIZABLE);
 }
 
 TEST_F(RenderTest, AWindowGrownBehindTheDisplaysBackIsReadAtItsNewSize) {
