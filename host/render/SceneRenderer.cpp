@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace host {
@@ -103,7 +104,7 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
     auto* copy = dynamic_cast<SdlCopy*>(slot.get());
     if (!copy || copy->life != life_) {
         SDL_Texture* made =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                               texture.width(), texture.height());
         if (!made) {
             log::error("cannot upload the texture '" + texture.name() + "' (" +
@@ -111,7 +112,6 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
                        "): " + SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
         auto fresh = std::make_unique<SdlCopy>();
         fresh->life = life_;
@@ -121,18 +121,22 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
         slot = std::move(fresh);
     }
     if (copy->version != texture.version()) {
-        // Texture rows run bottom to top, SDL's top to bottom.
-        const auto rowBytes = static_cast<std::size_t>(texture.width()) * 4;
-        const auto rows = static_cast<std::size_t>(texture.height());
-        std::vector<std::uint8_t> flipped(rowBytes * rows);
-        const std::vector<std::uint8_t>& pixels = texture.pixels();
-        for (std::size_t r = 0; r < rows; ++r) {
-            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((rows - 1 - r) * rowBytes),
-                        rowBytes, flipped.begin() + static_cast<std::ptrdiff_t>(r * rowBytes));
-        }
-        if (SDL_UpdateTexture(copy->texture, nullptr, flipped.data(), static_cast<int>(rowBytes)) !=
-            0) {
+        // Texture rows run bottom to top, SDL's top to bottom: the one copy an upload makes
+        // writes the rows in SDL's order, straight into the texture's memory.
+        void* target = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(copy->texture, nullptr, &target, &pitch) != 0) {
             log::error("cannot update the texture '" + texture.name() + "': " + SDL_GetError());
+        } else {
+            const auto rowBytes = static_cast<std::size_t>(texture.width()) * 4;
+            const auto rows = static_cast<std::size_t>(texture.height());
+            const std::uint8_t* source = texture.pixels().data();
+            auto* out = static_cast<std::uint8_t*>(target);
+            for (std::size_t r = 0; r < rows; ++r) {
+                std::memcpy(out + r * static_cast<std::size_t>(pitch),
+                            source + (rows - 1 - r) * rowBytes, rowBytes);
+            }
+            SDL_UnlockTexture(copy->texture);
         }
         copy->version = texture.version();
         ++uploads_;
@@ -196,6 +200,9 @@ void SceneRenderer::drawQuad(const Texture& texture, const SDL_Rect& src, const 
 
     SDL_SetTextureColorMod(sdlTexture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
     SDL_SetTextureAlphaMod(sdlTexture, alpha);
+    // An opaque picture drawn at full alpha covers what lies under it: no blending to pay for.
+    SDL_SetTextureBlendMode(sdlTexture, texture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE
+                                                                         : SDL_BLENDMODE_BLEND);
     if (std::fabs(degrees) < kNoRotationDegrees) {
         // Whole pixels with both edges rounded, so that abutting pictures neither gap nor overlap.
         const int x0 = static_cast<int>(std::lround(left));

@@ -17,11 +17,15 @@ namespace host {
 class Texture {
 public:
     Texture(int width, int height); // transparent black
-    Texture(int width, int height, std::vector<std::uint8_t> rgbaBottomRowFirst);
+    // `opaque` promises that every alpha is 255 (a decoder knows it): such a texture is drawn
+    // without blending. A write of a pixel that is not fully opaque drops the promise.
+    Texture(int width, int height, std::vector<std::uint8_t> rgbaBottomRowFirst,
+            bool opaque = false);
 
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
+    bool opaque() const { return opaque_; }
     void setName(std::string name) { name_ = std::move(name); }
 
     // All pixels, bottom row first, 4 bytes each.
@@ -47,6 +51,7 @@ private:
     int height_;
     std::string name_;
     std::vector<std::uint8_t> pixels_;
+    bool opaque_;
     unsigned long long version_ = 1;
     mutable std::unique_ptr<BackendCopy> backendCopy_;
 };
