@@ -42,7 +42,8 @@ bench: setup
 	@./build/release/bench/velmora_bench
 
 # Each fuzz target for FUZZ_SECONDS (default 60), or for exactly FUZZ_RUNS inputs from a fixed
-# seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/.
+# seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/, started from the sample
+# inputs under fuzz/seeds/<target> where a target has them.
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?=
 FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS) -seed=1,-max_total_time=$(FUZZ_SECONDS))
@@ -51,7 +52,9 @@ fuzz: setup
 	@cmake --build --preset fuzz -j $(JOBS)
 	@for t in build/fuzz/fuzz/*Fuzz; do \
 	    mkdir -p build/fuzz/corpus/$$(basename $$t); \
-	    $$t $(FUZZ_LIMIT) -max_len=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$(basename $$t) || exit 1; \
+	    seeds=fuzz/seeds/$$(basename $$t); \
+	    $$t $(FUZZ_LIMIT) -max_len=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$(basename $$t) \
+	        $$(test -d $$seeds && echo $$seeds) || exit 1; \
 	done
 
 format:
