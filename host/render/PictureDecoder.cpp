@@ -1,7 +1,5 @@
 #include "host/render/PictureDecoder.h"
 
-#include <webp/decode.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <spng.h>
 #include <system_error>
 #include <turbojpeg.h>
+#include <webp/decode.h>
 
 namespace host {
 
@@ -67,8 +66,9 @@ using Spng = std::unique_ptr<spng_ctx, SpngDeleter>;
 
 [[noreturn]] void pngFailed(int err) {
     const bool short_ = err == SPNG_EOF || err == SPNG_IO_EOF;
-    throw PictureError(std::string(short_ ? "the PNG data is cut short (" : "the PNG data is damaged (") +
-                       spng_strerror(err) + ")");
+    throw PictureError(
+        std::string(short_ ? "the PNG data is cut short (" : "the PNG data is damaged (") +
+        spng_strerror(err) + ")");
 }
 
 Spng openPng(std::span<const std::uint8_t> bytes, const PictureLimits& limits, PictureHeader& out) {
@@ -141,8 +141,9 @@ Picture decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limi
         pngFailed(rest);
     }
     // The rows of an interlaced picture fill in over several passes: judge them once complete.
-    picture.opaque = !picture.header.hasAlpha ||
-                     (interlaced ? allOpaque(picture.rgba.data(), picture.rgba.size() / 4) : opaque);
+    picture.opaque =
+        !picture.header.hasAlpha ||
+        (interlaced ? allOpaque(picture.rgba.data(), picture.rgba.size() / 4) : opaque);
     return picture;
 }
 
@@ -246,10 +247,10 @@ Picture decodeWebp(std::span<const std::uint8_t> bytes, const PictureLimits& lim
     if (status != VP8_STATUS_OK) {
         webpFailed(status);
     }
-    // A cover is transparent at its first pixel, so this stops at once; only an opaque picture
-    // saved with an alpha channel is read through.
-    picture.opaque = !picture.header.hasAlpha ||
-                     allOpaque(picture.rgba.data(), picture.rgba.size() / 4);
+    // The header's alpha flag is only a hint: a lossless bitstream may carry alpha below 255
+    // without it. So the pixels decide. A cover is transparent at its first pixel, so the test
+    // stops at once; only an opaque picture is read through.
+    picture.opaque = allOpaque(picture.rgba.data(), picture.rgba.size() / 4);
     return picture;
 }
 

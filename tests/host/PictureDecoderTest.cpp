@@ -78,6 +78,13 @@ TEST(PictureDecoderTest, EveryFormatGivesRgbaRowsBottomRowFirst) {
     }
 }
 
+// A lossless WebP whose header says it uses no alpha, though its pixels have some.
+Bytes webpHidingItsAlpha() {
+    Bytes webp = encodeWebp(bands(true));
+    webp[24] &= static_cast<std::uint8_t>(~0x10u); // bit 28 of the lossless header
+    return webp;
+}
+
 TEST(PictureDecoderTest, OpacityComesFromTheDataNotOnlyFromTheChannels) {
     const RgbaPicture solid = bands(false);
     struct Case {
@@ -95,6 +102,7 @@ TEST(PictureDecoderTest, OpacityComesFromTheDataNotOnlyFromTheChannels) {
         {"RGB PNG", encodePng(solid, PngKind::Rgb), false, true},
         {"grey PNG", encodePng(solid, PngKind::Gray), false, true},
         {"WebP, one alpha 128", encodeWebp(bands(true)), true, false},
+        {"WebP, alpha not declared", webpHidingItsAlpha(), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +181,7 @@ Bytes hugeJpeg() {
     Bytes jpeg = encodeJpeg(bands(false));
     for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) { // baseline frame header
-            jpeg[i + 5] = 0xEA; // 60000 lines
+            jpeg[i + 5] = 0xEA;                       // 60000 lines
             jpeg[i + 6] = 0x60;
             jpeg[i + 7] = 0xEA; // 60000 columns
             jpeg[i + 8] = 0x60;
@@ -233,8 +241,7 @@ TEST(PictureDecoderTest, OnlyThreeFormatsAreReadWhateverTheFileIsCalled) {
          "not a PNG, JPEG or WebP picture"},
         {"GIF", text("GIF89a\x01\0\x01\0\0\0\0;"), "not a PNG, JPEG or WebP picture"},
         {"RIFF but not WebP", text("RIFF\x04\0\0\0WAVE"), "not a PNG, JPEG or WebP picture"},
-        {"a PNG signature alone", Bytes(png.begin(), png.begin() + 8),
-         "the PNG data is cut short"},
+        {"a PNG signature alone", Bytes(png.begin(), png.begin() + 8), "the PNG data is cut short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,8 +250,8 @@ TEST(PictureDecoderTest, OnlyThreeFormatsAreReadWhateverTheFileIsCalled) {
 }
 
 TEST(PictureDecoderTest, OnlyRegularFilesOfBoundedSizeAreRead) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("velmora-pictures-" +
-                                                           std::to_string(getpid()));
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("velmora-pictures-" + std::to_string(getpid()));
     fs::create_directories(dir);
     writeBytes((dir / "a.png").string(), encodePng(bands(false)));
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);

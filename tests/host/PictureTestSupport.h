@@ -2,8 +2,6 @@
 // Pixels are given as a file stores them: RGBA, top row first.
 #pragma once
 
-#include <webp/encode.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <string>
 #include <turbojpeg.h>
 #include <vector>
+#include <webp/encode.h>
 
 namespace velmora::testing {
 
@@ -108,7 +107,8 @@ inline Bytes encodeWebp(const RgbaPicture& p) {
 
 inline void writeBytes(const std::string& file, const Bytes& bytes) {
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // A PNG of the given header size and nothing else: the size is all a decoder may trust.
