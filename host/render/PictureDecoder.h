@@ -18,6 +18,8 @@
 // short ..."), not which file held it: the caller names the file.
 #pragma once
 
+#include "host/render/PixelBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -62,7 +64,7 @@ struct Picture {
     // Every alpha is 255: no alpha channel, or one that turned out to be all opaque.
     bool opaque = false;
     // width × height × 4 bytes, RGBA, bottom row first.
-    std::vector<std::uint8_t> rgba;
+    PixelBuffer rgba;
 
     int width() const { return header.width; }
     int height() const { return header.height; }

@@ -14,10 +14,14 @@ std::uint8_t toByte(float v) {
 
 Texture::Texture(int width, int height)
     : Texture(width, height,
-              std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) *
-                                        static_cast<std::size_t>(std::max(height, 0)) * 4)) {}
+              PixelBuffer(static_cast<std::size_t>(std::max(width, 0)) *
+                              static_cast<std::size_t>(std::max(height, 0)) * 4,
+                          0)) {}
 
-Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, bool opaque)
+Texture::Texture(int width, int height, const std::vector<std::uint8_t>& rgba)
+    : Texture(width, height, PixelBuffer(rgba.begin(), rgba.end())) {}
+
+Texture::Texture(int width, int height, PixelBuffer rgba, bool opaque)
     : width_(width), height_(height), pixels_(std::move(rgba)), opaque_(opaque) {
     if (width < 0 || height < 0 ||
         pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {

@@ -121,7 +121,8 @@ TEST(PictureDecoderTest, InterlacedPngFillsEveryRowInItsPlace) {
             source.at(x, line)[3] = static_cast<std::uint8_t>(100 + x + line);
         }
     }
-    EXPECT_EQ(decodePicture(encodePng(source, PngKind::Rgba, true)).rgba, bottomRowFirst(source));
+    EXPECT_EQ(bytesOf(decodePicture(encodePng(source, PngKind::Rgba, true)).rgba),
+              bottomRowFirst(source));
 }
 
 // A file cut anywhere is refused at once with a reason: never a hang, never a picture padded with

@@ -35,6 +35,10 @@ inline RgbaPicture blankPicture(int width, int height, std::uint8_t alpha = 0) {
     return p;
 }
 
+template <class Pixels> Bytes bytesOf(const Pixels& pixels) {
+    return Bytes(pixels.begin(), pixels.end());
+}
+
 // The rows reversed: what a decoder gives (bottom row first) for a picture given top row first.
 inline Bytes bottomRowFirst(const RgbaPicture& p) {
     const std::size_t row = static_cast<std::size_t>(p.width) * 4;
