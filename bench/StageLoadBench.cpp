@@ -11,9 +11,6 @@
 #include "host/render/SpriteRenderer.h"
 #include "host/testing/Harness.h"
 
-#include <webp/decode.h>
-#include <webp/encode.h>
-
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -28,6 +25,8 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 namespace velmora::bench {
 namespace {
@@ -173,7 +172,8 @@ struct Stages {
 const Stages& stages() {
     static const Stages s = [] {
         Stages made;
-        made.root = fs::temp_directory_path() / ("velmora-bench-stages-" + std::to_string(getpid()));
+        made.root =
+            fs::temp_directory_path() / ("velmora-bench-stages-" + std::to_string(getpid()));
         const Bytes photo = photograph();
         const Bytes changes = cover(photo);
         const auto lay = [&](const char* kind, const Bytes& origin, const char* originExt,
@@ -322,13 +322,12 @@ benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* b) {
 
 const int kRegistered = [] {
     for (const bool shipped : {true, false}) {
-        const std::string base =
-            std::string("stage/1920x1080-") + (shipped ? "jpeg-webp" : "png");
+        const std::string base = std::string("stage/1920x1080-") + (shipped ? "jpeg-webp" : "png");
         addComparison(base + " load vs decode-only", base + "/load", base + "/decode-only", 1.05);
-        configure(benchmark::RegisterBenchmark((base + "/load").c_str(), [shipped](
-                                                                               benchmark::State& s) {
-            runStageLoad(s, shipped ? stages().shipped : stages().png);
-        }));
+        configure(
+            benchmark::RegisterBenchmark((base + "/load").c_str(), [shipped](benchmark::State& s) {
+                runStageLoad(s, shipped ? stages().shipped : stages().png);
+            }));
         configure(benchmark::RegisterBenchmark(
             (base + "/decode-only").c_str(), [shipped](benchmark::State& s) {
                 runDecodeOnly(s, shipped ? stages().shipped : stages().png);
