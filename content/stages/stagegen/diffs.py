@@ -13,7 +13,12 @@ from . import paint
 from .scene import HEIGHT, WIDTH, components, convex_hull, lightness_map, mask_of_polygon, render
 
 MIN_SPAN = 18  # a difference's box is at least this many pixels wide and high
-GAP = 14  # pixels between the boxes of two differences
+# The cover is made of whole 8 x 8 blocks, the blocks of the pictures' JPEG compression: outside
+# them the compressed changed picture equals the compressed origin exactly, so the cover meets
+# the origin without a seam.
+BLOCK = 8
+GAP = 16  # pixels between the block-aligned boxes of two differences
+assert WIDTH % BLOCK == 0 and HEIGHT % BLOCK == 0
 EDGE = 6  # pixels between a box and the picture's edge
 MAX_W = int(WIDTH * 0.42)
 MAX_H = int(HEIGHT * 0.48)
@@ -151,6 +156,13 @@ def _apart(a, b, gap):
     return (a[2] + gap < b[0] or b[2] + gap < a[0] or a[3] + gap < b[1] or b[3] + gap < a[1])
 
 
+def blocks_of(region):
+    """The region grown to every whole BLOCK x BLOCK block it touches."""
+    h, w = region.shape
+    blocks = region.reshape(h // BLOCK, BLOCK, w // BLOCK, BLOCK).any(axis=(1, 3))
+    return np.repeat(np.repeat(blocks, BLOCK, axis=0), BLOCK, axis=1)
+
+
 def region_of(mask, box):
     """The difference's cover pixels: its changed pixels and everything inside their convex
     hull, so that the difference is one 4-connected region even when an object in front splits
@@ -211,7 +223,9 @@ def choose(rng, origin, extras, n, total=100):
         count = int(changed.sum())
         if count < 260 or count < 0.12 * w * h:
             continue
-        if not all(_apart(box, b, GAP) for b in boxes):
+        region = blocks_of(region_of(changed, box))
+        block_box = _box(region)
+        if not all(_apart(block_box, b, GAP) for b in boxes):
             continue
         if base_l is None:
             base_l = lightness_map(base)
@@ -219,12 +233,12 @@ def choose(rng, origin, extras, n, total=100):
         step = np.abs(lightness_map(picture[y0:y1 + 1, x0:x1 + 1]) - base_l[y0:y1 + 1, x0:x1 + 1])
         if float(step[changed[y0:y1 + 1, x0:x1 + 1]].mean()) < MIN_MEAN_LIGHTNESS_STEP:
             continue
-        region = region_of(changed, box)
-        if len(components(region[y0:y1 + 1, x0:x1 + 1])) != 1:
+        bx0, by0, bx1, by1 = block_box
+        if len(components(region[by0:by1 + 1, bx0:bx1 + 1])) != 1:
             continue
         kept.append(change)
         masks.append(region)
-        boxes.append(box)
+        boxes.append(block_box)
         used.add(key)
         per_type[family] = per_type.get(family, 0) + 1
     if len(kept) < want:

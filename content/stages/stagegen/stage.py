@@ -99,6 +99,10 @@ def build(number, spec, total=100):
     # The cover is cut from the changed picture after the same compression as the origin, so
     # inside a difference the player sees what a compressed changed picture shows.
     changed_shown = decode(encode_jpeg(stage.changed), "RGB")
+    seam = (changed_shown != decode(stage.origin_jpeg, "RGB")).any(axis=2) & ~mask
+    if seam.any():
+        raise RuntimeError("stage %d: %d pixels of the compressed pictures differ outside the "
+                           "cover" % (number, int(seam.sum())))
     cover = cut_cover(changed_shown, mask)
     stage.cover_webp = encode_webp_lossless(cover)
     if not np.array_equal(decode(stage.cover_webp, "RGBA"), cover):
