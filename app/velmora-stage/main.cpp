@@ -1,6 +1,7 @@
 // velmora-stage: checks a stage's pictures the way the game reads them. `regions` prints the
 // difference regions the game derives from a cover, so a stage author sees at once whether every
 // change was found, merged with a neighbour or dropped as too small.
+#include "app/velmora-stage/StageMaker.h"
 #include "game/puzzle/DiffRegions.h"
 
 #include <SDL.h>
@@ -24,9 +25,13 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kRejected = 2; // bad usage, or a cover that cannot be read
+static_assert(kOk == velmora::stage::kOk && kRejected == velmora::stage::kRejected);
 
 constexpr const char* kUsage =
     "usage: velmora-stage regions COVER.png\n"
+    "       velmora-stage make ORIGIN CHANGED -o COVER [--tolerance N] [--merge N] [--json]\n"
+    "       velmora-stage validate DIR [--min N] [--max N]\n"
+    "       velmora-stage preview ORIGIN COVER -o PREVIEW.png\n"
     "\n"
     "commands:\n"
     "  regions COVER.png   the difference regions of a cover picture, as the game finds them:\n"
@@ -34,8 +39,22 @@ constexpr const char* kUsage =
     "                      Pixels with alpha 0 are background; any other alpha is a change.\n"
     "                      Rows count from the bottom edge (row 0 is the picture's last line).\n"
     "                      Regions narrower or lower than 12 pixels are left out, as in the game.\n"
+    "  make ORIGIN CHANGED -o COVER\n"
+    "                      a cover (.png, or lossless .webp) from a picture pair: the pixels\n"
+    "                      differing by more than the tolerance (24) in groups that differ "
+    "clearly\n"
+    "                      somewhere (faint compression noise is left out), grown by the merge\n"
+    "                      distance (4) into one region per difference, filled from CHANGED.\n"
+    "                      Reports the regions as the game will read them; warns about regions\n"
+    "                      too small (left out), touching or overlapping, or changing hue only.\n"
+    "  validate DIR        checks every stage of an asset folder (origin/N.*, diff/N_cover.*):\n"
+    "                      both pictures, equal sizes and pivots, 5..7 regions, nothing dropped\n"
+    "                      as noise, no overlapping boxes, no hue-only change.\n"
+    "  preview ORIGIN COVER -o PREVIEW.png\n"
+    "                      the changed picture with every region's box and number.\n"
     "\n"
-    "exit status: 0 done; 2 bad usage, or a file that is not a readable PNG\n";
+    "exit status: 0 done; 1 done with warnings or problems (make, validate); 2 bad usage, or a\n"
+    "file that cannot be read or written\n";
 
 // libpng writes its own complaint about a damaged file to stderr before SDL_image reports the
 // failure; the tool's single error line says the same, so the decoder is kept quiet meanwhile.
@@ -179,6 +198,14 @@ int main(int argc, char** argv) {
         std::fputs("velmora-stage: missing command (try: velmora-stage regions COVER.png)\n",
                    stderr);
         return kRejected;
+    }
+    if (args[0] == "make" || args[0] == "validate" || args[0] == "preview") {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
+        const int status = args[0] == "make"       ? velmora::stage::runMake(args)
+                           : args[0] == "validate" ? velmora::stage::runValidate(args)
+                                                   : velmora::stage::runPreview(args);
+        IMG_Quit();
+        return status;
     }
     if (args[0] != "regions") {
         std::fprintf(stderr, "velmora-stage: unknown command '%s' (see --help)\n", argv[1]);

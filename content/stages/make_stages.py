@@ -67,13 +67,12 @@ def write_if_changed(path, data):
 def _build_one(job):
     number, spec, total, out_dir = job
     from stagegen import stage as st
-    started = time.time()
     s = st.build(number, spec, total)
     write_if_changed(os.path.join(out_dir, origin_name(number)), s.origin_jpeg)
     write_if_changed(os.path.join(out_dir, cover_name(number)), s.cover_webp)
     return dict(stage=number, theme=spec["theme"], seed=spec["seed"], changes=s.changes,
                 regions=[list(b) for b in s.boxes], origin_bytes=len(s.origin_jpeg),
-                cover_bytes=len(s.cover_webp), seconds=round(time.time() - started, 2))
+                cover_bytes=len(s.cover_webp))
 
 
 def build(out_dir, jobs, only):
