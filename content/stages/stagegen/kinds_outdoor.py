@@ -185,9 +185,9 @@ def path(ctx, it):
     stroke(ctx, darken(c, 0.2), 2, alpha=0.6)
 
 
-# --- sky things ----------------------------------------------------------------------------------
+# --- sky things (never recoloured: a green sun or a purple cloud looks wrong, not different) ---
 
-@kind("sun", (120, 120), anchor="centre", movable="hv")
+@kind("sun", (120, 120), anchor="centre", movable="hv", recolor=None)
 def sun(ctx, it):
     c = it.opt["col"]
     radial_glow(ctx, 0, 0, 95, lighten(c, 0.3), 0.45)
@@ -207,7 +207,7 @@ def sun(ctx, it):
     ctx.fill()
 
 
-@kind("moon", (90, 90), anchor="centre", movable="hv", asym=True)
+@kind("moon", (90, 90), anchor="centre", movable="hv", asym=True, recolor=None)
 def moon(ctx, it):
     c = it.opt["col"]
     radial_glow(ctx, 0, 0, 80, c, 0.3)
@@ -222,7 +222,7 @@ def moon(ctx, it):
     ctx.paint()
 
 
-@kind("cloud", (190, 80), anchor="centre", movable="hv", asym=True)
+@kind("cloud", (190, 80), anchor="centre", movable="hv", asym=True, recolor=None)
 def cloud(ctx, it):
     c = it.opt["col"]
     rng = random.Random(it.opt["seed"])

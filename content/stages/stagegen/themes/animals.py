@@ -43,7 +43,7 @@ def build(rng, spec):
     top = horizon + 50
     items.append(Item("hillband", z=top - 20, seed=rng.randrange(999), top=top, amp=12,
                       col=hexc("#6cb04a"), tufts=80))
-    scale = depth_scale(top, HEIGHT, 0.8, 1.3)
+    scale = depth_scale(top, HEIGHT, 0.95, 1.6)
     ground = Placer(rng, margin=8)
     if place == "pond":
         py = top + rng.uniform(120, 150)
@@ -82,7 +82,7 @@ def build(rng, spec):
         area = (50, py + 110, WIDTH - 50, HEIGHT - 10)
         extra_kinds = ("duck", "frog", "dragonfly", "butterfly", "snail")
     elif place == "forest":
-        for _ in range(rng.randint(4, 6)):
+        for _ in range(rng.randint(6, 8)):
             it = ground.place(rng.choice(["pine", "tree", "pine"]), (40, top + 30, WIDTH - 40, top + 90),
                               scale=scale, col=hexc(rng.choice(["#3f7a3a", "#4f8a3a"])),
                               seed=rng.randrange(99), fruit_col=None)
@@ -114,7 +114,7 @@ def build(rng, spec):
             "well": "#a8a29a", "wheelbarrow": "#d8463c", "butterfly": "#f4a52b",
             "dragonfly": "#3f7fe0"}
     rng.shuffle(animals)
-    for kn in animals[:rng.randint(7, 9)]:
+    for kn in animals[:rng.randint(8, 10)]:
         col = hexc(rng.choice(FLOWERS)) if kn == "flower" else hexc(cols[kn])
         it = ground.place(kn, area, scale=scale, col=col, flip=rng.random() < 0.5,
                           seed=rng.randrange(99), head=hexc("#2f7a4a"), flower_col=hexc("#f4a0c8"),

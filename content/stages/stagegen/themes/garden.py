@@ -40,7 +40,7 @@ def build(rng, spec):
                         col=hexc("#f0e8dc"), z=hedge_y + 19)
         if it:
             items.append(it)
-    scale = depth_scale(hedge_y + 40, HEIGHT, 0.9, 1.35)
+    scale = depth_scale(hedge_y + 40, HEIGHT, 1.1, 1.75)
     front = Placer(rng, margin=10)
     for b in back.boxes:
         front.boxes.append(b)
@@ -48,7 +48,7 @@ def build(rng, spec):
               "sunflower", "sunflower", "flower", "flower", "flower", "snail", "bench", "mushroom",
               "bush", "rabbit", "cat", "songbird", "ball"]
     rng.shuffle(things)
-    for kn in things[:rng.randint(10, 13)]:
+    for kn in things[:rng.randint(12, 15)]:
         col = {"flowerpot": rng.choice(POTS), "wateringcan": rng.choice(["#3f8a6a", "#3f6fb8",
                "#d8463c"]), "birdbath": "#b8b4ac", "gnome": "#d8342f", "wheelbarrow": "#d8463c",
                "sunflower": "#ffd23a", "flower": rng.choice(FLOWERS), "snail": "#c8824a",
