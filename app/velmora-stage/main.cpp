@@ -4,6 +4,7 @@
 //
 // Pictures are read by the game's own decoder (host/render/PictureDecoder.h): the same formats,
 // told apart by the same rule, refused for the same reasons.
+#include "app/velmora-stage/StageMaker.h"
 #include "game/puzzle/DiffRegions.h"
 #include "host/render/PictureDecoder.h"
 
@@ -21,14 +22,17 @@ constexpr int kOk = 0;
 constexpr int kRejected = 2; // bad usage, or a picture that cannot be used
 
 using Args = std::vector<std::string_view>; // the command's own arguments
+static_assert(kOk == velmora::stage::kOk && kRejected == velmora::stage::kRejected);
 
 struct Command {
     const char* name;
-    const char* operands; // as the usage line shows them
-    std::size_t operandCount;
-    const char* help; // lines of the command's description, each indented by the usage text
+    const char* operands;     // as the usage line shows them
+    std::size_t operandCount; // kOwnOptions: the command reads its operands and options itself
+    const char* help;         // lines of the command's description, each indented by the usage text
     int (*run)(const Args& args);
 };
+
+constexpr std::size_t kOwnOptions = static_cast<std::size_t>(-1);
 
 int regions(const Args& args);
 
@@ -41,6 +45,21 @@ const Command kCommands[] = {
      "Rows count from the bottom edge (row 0 is the picture's last line).\n"
      "Regions narrower or lower than 12 pixels are left out, as in the game.",
      regions},
+    {"make", "ORIGIN CHANGED -o COVER [--tolerance N] [--merge N] [--json]", kOwnOptions,
+     "a cover (.png, or lossless .webp) from a picture pair: the pixels\n"
+     "differing by more than the tolerance (24) in groups that differ clearly\n"
+     "somewhere (faint compression noise is left out), grown by the merge\n"
+     "distance (4) into one region per difference, filled from CHANGED.\n"
+     "Reports the regions as the game will read them; warns about regions\n"
+     "too small (left out), touching or overlapping, or changing hue only.",
+     velmora::stage::runMake},
+    {"validate", "DIR [--min N] [--max N]", kOwnOptions,
+     "checks every stage of an asset folder (origin/N.*, diff/N_cover.*):\n"
+     "both pictures, equal sizes and pivots, 5..7 regions, nothing dropped\n"
+     "as noise, no overlapping boxes, no hue-only change.",
+     velmora::stage::runValidate},
+    {"preview", "ORIGIN COVER -o PREVIEW.png", kOwnOptions,
+     "the changed picture with every region's box and number.", velmora::stage::runPreview},
 };
 
 void printUsage(std::FILE* out) {
@@ -62,7 +81,9 @@ void printUsage(std::FILE* out) {
             start = end + 1;
         }
     }
-    std::fputs("\nexit status: 0 done; 2 bad usage, or a picture that cannot be used\n", out);
+    std::fputs("\nexit status: 0 done; 1 done with warnings or problems (make, validate); 2 bad "
+               "usage, or a file that cannot be read or written\n",
+               out);
 }
 
 void fail(const std::string& line) {
@@ -132,6 +153,14 @@ int main(int argc, char** argv) {
     for (const Command& c : kCommands) {
         if (args[0] != c.name) {
             continue;
+        }
+        if (c.operandCount == kOwnOptions) {
+            try {
+                return c.run(args); // with the command's name first, as its parser expects
+            } catch (const std::exception& e) {
+                fail(std::string(c.name) + ": " + e.what());
+                return kRejected;
+            }
         }
         const Args operands(args.begin() + 1, args.end());
         if (operands.size() != c.operandCount) {
