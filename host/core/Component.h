@@ -14,8 +14,7 @@
 //   onDestroy()  when it is destroyed (end of the frame of the destroy request, or a scene
 //                change), after onDisable, if it was ever awake;
 //   onApplicationPause(paused)  the app went to the background (true) or came back (false);
-//   onApplicationQuit()         the app quits;
-//   onRectTransformDimensionsChange()  a UI rectangle on its object changed size.
+//   onApplicationQuit()         the app quits.
 // Every call runs inside the error boundary.
 #pragma once
 
@@ -63,7 +62,6 @@ protected:
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool paused) { (void)paused; }
     virtual void onApplicationQuit() {}
-    virtual void onRectTransformDimensionsChange() {}
 
 private:
     friend class Engine;
