@@ -1,7 +1,5 @@
 #include "host/core/Resources.h"
 
-#include "velmora/BuildSettings.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cmath>
@@ -15,8 +13,12 @@ namespace host {
 namespace {
 
 struct Cache {
-    std::vector<std::filesystem::path> folders{velmora::build::kAssetsDir,
-                                               velmora::build::kGeneratedAssetsDir};
+    // The program's folders, as its build names them (none when it names none).
+    std::vector<std::filesystem::path> folders {
+#if defined(HOST_RESOURCE_FOLDER) && defined(HOST_GENERATED_RESOURCE_FOLDER)
+        HOST_RESOURCE_FOLDER, HOST_GENERATED_RESOURCE_FOLDER
+#endif
+    };
     // Keyed by kind and name, so a sprite and its texture are cached apart.
     std::map<std::string, std::shared_ptr<const void>> entries;
 };

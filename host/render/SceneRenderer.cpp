@@ -4,16 +4,9 @@
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/render/Camera.h"
-#include "host/render/ParticleEffect.h"
+#include "host/render/ScreenLayer.h"
 #include "host/render/SpriteMask.h"
-#include "host/render/SpriteRenderer.h"
-#include "host/render/WorldText.h"
 #include "host/services/Services.h"
-#include "host/ui/Canvas.h"
-#include "host/ui/RectTransform.h"
-#include "host/ui/UIImage.h"
-#include "host/ui/UIText.h"
-#include "host/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -29,7 +29,9 @@ public:
 class ScreenLayers : public Subsystem {
 public:
     using Subsystem::Subsystem;
-    void add(const Tracked& owner, ScreenLayer& layer) { layers_.emplace_back(owner.life(), &layer); }
+    void add(const Tracked& owner, ScreenLayer& layer) {
+        layers_.emplace_back(owner.life(), &layer);
+    }
     // The layers whose owners live, in the order they registered.
     std::vector<ScreenLayer*> live() const {
         std::vector<ScreenLayer*> out;

@@ -228,7 +228,7 @@ std::optional<PreferenceMap> parsePrefsFile(std::string_view text, std::string* 
     const auto format = doc.find("format");
     if (format == doc.end() || !format->is_string() ||
         format->get_ref<const std::string&>() != kPrefsFormatTag) {
-        return fail("format tag is not \"velmora-prefs\"");
+        return fail("format tag is not \"" + std::string(kPrefsFormatTag) + "\"");
     }
     const auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer() ||

@@ -1,7 +1,6 @@
 #include "host/text/TextRenderer.h"
 
 #include "host/base/Log.h"
-#include "velmora/BuildSettings.h"
 
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -217,7 +216,11 @@ public:
     const std::string& directory() const { return directory_; }
 
 private:
-    FontCache() : directory_(std::string(velmora::build::kGeneratedAssetsDir) + "/fonts/") {}
+#ifdef HOST_FONT_FOLDER
+    FontCache() : directory_(HOST_FONT_FOLDER) {}
+#else
+    FontCache() = default;
+#endif
 
     bool ready() {
         if (!initialised_ && !initFailed_) {
