@@ -1,6 +1,7 @@
 #include "host/text/TextRenderer.h"
 
 #include "host/base/Log.h"
+#include "host/base/Utf8.h"
 
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace host {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr FontFace kAllFaces[] = {
     FontFace::Latin,    FontFace::Arabic, FontFace::ChineseSimplified, FontFace::ChineseTraditional,
     FontFace::Japanese, FontFace::Korean};
@@ -27,76 +27,12 @@ bool in(char32_t c, char32_t first, char32_t last) {
     return c >= first && c <= last;
 }
 
-// --- UTF-8 -------------------------------------------------------------------------------------
-
 std::u32string decodeUtf8(const std::string& s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            c = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            c = b & 0x0Fu;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            c = b & 0x07u;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0u) != 0x80u) {
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(s[j]) & 0x3Fu);
-        }
-        const bool complete = j == i + 1 + static_cast<std::size_t>(extra);
-        const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
-        if (!complete || overlong || c > 0x10FFFF || in(c, 0xD800, 0xDFFF)) {
-            out.push_back(kReplacement);
-            i = complete ? j : std::max(j, i + 1);
-            continue;
-        }
-        out.push_back(c);
-        i = j;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    return utf8::decode(s);
 }
 
 std::string toUtf8(const std::u32string& text, std::size_t begin, std::size_t end) {
-    std::string out;
-    for (std::size_t i = begin; i < end; ++i) {
-        appendUtf8(out, text[i]);
-    }
-    return out;
+    return utf8::encode(std::u32string_view(text).substr(begin, end - begin));
 }
 
 // --- Character classes ---------------------------------------------------------------------------
