@@ -79,7 +79,7 @@ public:
     }
     template <class T> T* getComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) {
                 return t;
             }
         }
@@ -88,7 +88,7 @@ public:
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) {
                 out.push_back(t);
             }
         }

@@ -1,6 +1,7 @@
 // One rule for ill-formed UTF-8, whoever reads the bytes: text, the preference store, the cipher.
-#include "game/saved_state/PrefsCipher.h"
 #include "host/base/Utf8.h"
+
+#include "game/saved_state/PrefsCipher.h"
 #include "host/services/PreferenceStore.h"
 #include "host/testing/Harness.h"
 
