@@ -129,9 +129,9 @@ void MyUISafeArea::ApplySafeArea(host::Rect r) {
         }
     }
     if (Logging) {
-        host::log::info("New safe area applied to ", sceneObject().name(), ": x=", r.x,
-                        ", y=", r.y, ", w=", r.width, ", h=", r.height, " on full extents w=",
-                        screen.width(), ", h=", screen.height());
+        host::log::info("New safe area applied to ", sceneObject().name(), ": x=", r.x, ", y=", r.y,
+                        ", w=", r.width, ", h=", r.height, " on full extents w=", screen.width(),
+                        ", h=", screen.height());
     }
 }
 

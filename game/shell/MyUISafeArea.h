@@ -29,7 +29,13 @@ namespace velmora {
 
 class MyUISafeArea : public host::Component {
 public:
-    enum class SimDevice { None = 0, iPhoneX = 1, iPhoneXsMax = 2, Pixel3XL_LSL = 3, Pixel3XL_LSR = 4 };
+    enum class SimDevice {
+        None = 0,
+        iPhoneX = 1,
+        iPhoneXsMax = 2,
+        Pixel3XL_LSL = 3,
+        Pixel3XL_LSR = 4
+    };
 
     // The phone simulated in development runs; a developer's setting (the desktop program's
     // --sim-device).
@@ -37,17 +43,15 @@ public:
 
     // The normalised safe areas of the simulated phones: element 0 portrait, element 1 landscape,
     // as fractions of the screen's width (x, width) and height (y, height).
-    std::array<host::Rect, 2> NSA_iPhoneX{
-        host::Rect{0.0f, 0.04187192f, 1.0f, 0.9039409f},
-        host::Rect{0.054187194f, 0.056f, 0.89162564f, 0.944f}};
+    std::array<host::Rect, 2> NSA_iPhoneX{host::Rect{0.0f, 0.04187192f, 1.0f, 0.9039409f},
+                                          host::Rect{0.054187194f, 0.056f, 0.89162564f, 0.944f}};
     std::array<host::Rect, 2> NSA_iPhoneXsMax{
         host::Rect{0.0f, 0.03794643f, 1.0f, 0.9129464f},
         host::Rect{0.04910714f, 0.050724637f, 0.90178573f, 0.9492754f}};
     std::array<host::Rect, 2> NSA_Pixel3XL_LSL{host::Rect{0.0f, 0.0f, 1.0f, 0.94222975f},
                                                host::Rect{0.0f, 0.0f, 0.94222975f, 1.0f}};
-    std::array<host::Rect, 2> NSA_Pixel3XL_LSR{
-        host::Rect{0.0f, 0.0f, 1.0f, 0.94222975f},
-        host::Rect{0.05777027f, 0.0f, 0.94222975f, 1.0f}};
+    std::array<host::Rect, 2> NSA_Pixel3XL_LSR{host::Rect{0.0f, 0.0f, 1.0f, 0.94222975f},
+                                               host::Rect{0.05777027f, 0.0f, 0.94222975f, 1.0f}};
 
     host::Handle<host::RectTransform> Panel;
     host::Rect LastSafeArea{0.0f, 0.0f, 0.0f, 0.0f};

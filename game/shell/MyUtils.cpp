@@ -5,21 +5,21 @@
 #include "host/physics/Physics2D.h"
 #include "host/services/Services.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace velmora {
 
 namespace {
 
-std::span<host::Collider2D*> touching(const host::Collider2D& collider,
-                                      std::array<host::Collider2D*, MyUtils::kOverlapCapacity>& into) {
+std::span<host::Collider2D*>
+touching(const host::Collider2D& collider,
+         std::array<host::Collider2D*, MyUtils::kOverlapCapacity>& into) {
     const int n = host::Physics2D::of(collider.engine()).overlapCollider(collider, into);
     return std::span<host::Collider2D*>(into.data(), static_cast<std::size_t>(n));
 }
@@ -98,14 +98,14 @@ host::Vec3 MyUtils::CanvasToWorldPosition(const host::RectTransform& canvas,
                                           const host::Camera& camera, host::Vec3 position) {
     (void)canvas;
     const host::ScreenInfo& screen = host::Services::screen();
-    const host::Vec3 w = camera.viewportToWorldPoint(
-        {position.x / static_cast<float>(screen.width()),
-         position.y / static_cast<float>(screen.height()), position.z});
+    const host::Vec3 w =
+        camera.viewportToWorldPoint({position.x / static_cast<float>(screen.width()),
+                                     position.y / static_cast<float>(screen.height()), position.z});
     return {w.x, w.y, position.z};
 }
 
-std::shared_ptr<host::Texture> MyUtils::ScaleTexture2D(const host::Texture& source,
-                                                       int targetWidth, int targetHeight) {
+std::shared_ptr<host::Texture> MyUtils::ScaleTexture2D(const host::Texture& source, int targetWidth,
+                                                       int targetHeight) {
     if (targetWidth < 1 || targetHeight < 1 || targetWidth > kMaxScaledSide ||
         targetHeight > kMaxScaledSide) {
         throw std::invalid_argument("ScaleTexture2D: cannot make a picture of " +
@@ -115,11 +115,10 @@ std::shared_ptr<host::Texture> MyUtils::ScaleTexture2D(const host::Texture& sour
     auto result = std::make_shared<host::Texture>(targetWidth, targetHeight);
     for (int y = 0; y < targetHeight; ++y) {
         for (int x = 0; x < targetWidth; ++x) {
-            result->setPixel(x, y,
-                             source.getPixelBilinear(static_cast<float>(x) /
-                                                         static_cast<float>(targetWidth),
-                                                     static_cast<float>(y) /
-                                                         static_cast<float>(targetHeight)));
+            result->setPixel(
+                x, y,
+                source.getPixelBilinear(static_cast<float>(x) / static_cast<float>(targetWidth),
+                                        static_cast<float>(y) / static_cast<float>(targetHeight)));
         }
     }
     result->apply();

@@ -72,8 +72,7 @@ std::vector<std::uint8_t> encodePng(const Texture& texture, bool keepAlpha) {
     std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormat(
         0, w, h, keepAlpha ? 32 : 24, keepAlpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
     if (!surface) {
-        throw std::runtime_error(std::string("cannot make a picture to encode: ") +
-                                 SDL_GetError());
+        throw std::runtime_error(std::string("cannot make a picture to encode: ") + SDL_GetError());
     }
     const std::vector<std::uint8_t>& pixels = texture.pixels();
     const int channels = keepAlpha ? 4 : 3;

@@ -24,8 +24,8 @@ WorldShape2D BoxCollider2D::worldShape() const {
     const Vec2 o = offset();
     WorldShape2D shape;
     shape.kind = WorldShape2D::Kind::Polygon;
-    const Vec2 local[4] = {{o.x - hx, o.y - hy}, {o.x + hx, o.y - hy}, {o.x + hx, o.y + hy},
-                           {o.x - hx, o.y + hy}};
+    const Vec2 local[4] = {
+        {o.x - hx, o.y - hy}, {o.x + hx, o.y - hy}, {o.x + hx, o.y + hy}, {o.x - hx, o.y + hy}};
     for (std::size_t i = 0; i < 4; ++i) {
         shape.corners[i] = toWorld.apply(Vec3(local[i])).xy();
     }

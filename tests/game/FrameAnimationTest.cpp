@@ -41,7 +41,8 @@ protected:
         a.interval = kInterval;
         a.isLoop = loop;
         a.isAutoPlay = autoPlay;
-        a.OnAnimationFinished.add(host::VoidEvent::CallbackType::of(h.life(), [this] { ++finished; }));
+        a.OnAnimationFinished.add(
+            host::VoidEvent::CallbackType::of(h.life(), [this] { ++finished; }));
         return a;
     }
     std::string shown() const { return image->sprite() ? image->sprite()->name : "nothing"; }
@@ -66,24 +67,32 @@ TEST_F(FrameAnimationTest, RunsStepByStepOnceOrInALoop) {
         std::vector<Expect> timeline;
     };
     const Case cases[] = {
-        {"one frame, once", 1, false,
+        {"one frame, once",
+         1,
+         false,
          {{1, "f0", 0, State::playing, 0},
           {2, "f0", 0, State::playing, 0},
           {3, "f0", 1, State::stoped, 1},
           {12, "f0", 1, State::stoped, 1}}},
-        {"three frames, once", 3, false,
+        {"three frames, once",
+         3,
+         false,
          {{3, "f1", 1, State::playing, 0},
           {6, "f2", 2, State::playing, 0},
           {8, "f2", 2, State::playing, 0},
           {9, "f2", 3, State::stoped, 1},
           {30, "f2", 3, State::stoped, 1}}},
-        {"three frames, looping", 3, true,
+        {"three frames, looping",
+         3,
+         true,
          {{3, "f1", 1, State::playing, 0},
           {6, "f2", 2, State::playing, 0},
           {9, "f0", 0, State::playing, 0},
           {12, "f1", 1, State::playing, 0},
           {90, "f0", 0, State::playing, 0}}},
-        {"one frame, looping", 1, true,
+        {"one frame, looping",
+         1,
+         true,
          {{3, "f0", 0, State::playing, 0}, {30, "f0", 0, State::playing, 0}}},
     };
     for (const Case& c : cases) {

@@ -64,8 +64,8 @@ TEST_F(PhysicsTest, PointsHitTheShapesAsTheTransformsPlaceThem) {
     SceneObject& child = object("Stretched", {1, 0, 0}, 0.0f, {1, 1, 1}, &parent);
     // In the world: x from -11 to -10, y from 1 to 3.
     child.addComponent<BoxCollider2D>(Vec2{1, 1}).setOffset({0, 0.5f});
-    auto& scaledBall = object("BigBall", {0, -10, 0}, 0.0f, {3, 0.5f, 1})
-                           .addComponent<CircleCollider2D>(1.0f);
+    auto& scaledBall =
+        object("BigBall", {0, -10, 0}, 0.0f, {3, 0.5f, 1}).addComponent<CircleCollider2D>(1.0f);
     (void)scaledBall;
 
     struct Case {
@@ -74,12 +74,12 @@ TEST_F(PhysicsTest, PointsHitTheShapesAsTheTransformsPlaceThem) {
     };
     const Case cases[] = {
         {{0, 0}, {"Box"}},
-        {{1, 0.5f}, {"Box"}},     // a corner: shapes are closed
-        {{1.01f, 0}, {}},         // just beside
+        {{1, 0.5f}, {"Box"}},      // a corner: shapes are closed
+        {{1.01f, 0}, {}},          // just beside
         {{10, 1.4f}, {"Diamond"}}, // inside the turned square, outside its unturned one
         {{10.9f, 0.9f}, {}},       // inside the unturned square only
         {{0.7f, 10.7f}, {"Ball"}},
-        {{0.75f, 10.75f}, {}},    // inside the circle's box, outside the circle
+        {{0.75f, 10.75f}, {}},           // inside the circle's box, outside the circle
         {{-10.5f, 2.9f}, {"Stretched"}}, // the parent's turn and stretch
         {{-10.5f, 0.9f}, {}},
         {{-11.1f, 2}, {}},
@@ -92,11 +92,11 @@ TEST_F(PhysicsTest, PointsHitTheShapesAsTheTransformsPlaceThem) {
 
 TEST_F(PhysicsTest, OverlapsOfBoxesAndCirclesIncludingEdgeContact) {
     auto& a = box("A", {0, 0, 0}, {2, 2});
-    box("Touching", {2, 0, 0}, {2, 2});                 // shares the edge x = 1
-    box("Apart", {0, 2.5f, 0}, {2, 2});                 // 0.5 above
-    box("TurnedNear", {2.3f, 2.3f, 0}, {2, 2}, 45.0f);  // the boxes around them overlap, not they
-    circle("CornerBall", {1.6f, -1.6f, 0}, 0.8f);        // 0.85 from the corner
-    circle("EdgeBall", {-1.5f, 0, 0}, 0.5f);             // touches x = -1
+    box("Touching", {2, 0, 0}, {2, 2});                // shares the edge x = 1
+    box("Apart", {0, 2.5f, 0}, {2, 2});                // 0.5 above
+    box("TurnedNear", {2.3f, 2.3f, 0}, {2, 2}, 45.0f); // the boxes around them overlap, not they
+    circle("CornerBall", {1.6f, -1.6f, 0}, 0.8f);      // 0.85 from the corner
+    circle("EdgeBall", {-1.5f, 0, 0}, 0.5f);           // touches x = -1
     circle("Inside", {0.2f, 0.2f, 0}, 0.1f);
     EXPECT_EQ(overlapping(a), (std::vector<std::string>{"Touching", "EdgeBall", "Inside"}));
 
