@@ -1,5 +1,6 @@
 #include "game/shell/CameraFitSafeArea.h"
 
+#include "game/shell/MyUISafeArea.h"
 #include "host/base/Log.h"
 #include "host/core/SceneObject.h"
 #include "host/services/Services.h"
@@ -14,7 +15,7 @@ void CameraFitSafeArea::start() {
         return;
     }
     const host::ScreenInfo& screen = host::Services::screen();
-    const host::Rect safeArea = screen.safeArea();
+    const host::Rect safeArea = MyUISafeArea::currentSafeArea();
     if (screen.height() <= 0 || !(safeArea.height > 0)) {
         host::log::error("CameraFitSafeArea on ", sceneObject().name(),
                          ": the screen or its safe area has no height");
@@ -34,7 +35,7 @@ void CameraFitSafeArea::onRectTransformDimensionsChange() {
 }
 
 void CameraFitSafeArea::AdjustCameraToSafeArea() {
-    const host::Rect safeArea = host::Services::screen().safeArea();
+    const host::Rect safeArea = MyUISafeArea::currentSafeArea();
     const host::Vec2 centre{safeArea.x + safeArea.width * 0.5f,
                             safeArea.y + safeArea.height * 0.5f};
     host::Camera& camera = *mainCamera;

@@ -3,6 +3,9 @@
 // is moved so that the view's centre lies at the safe area's centre. Each later change of the
 // component's UI rectangle size moves the camera again (the size is not changed again).
 //
+// The safe area is the one the panels fit to (MyUISafeArea::currentSafeArea), so a development
+// run that simulates a phone fits the world to that phone too.
+//
 // The move is measured from where the camera stood before the first fit, so fitting again after
 // a change puts it at the same place for the same safe area instead of stepping further.
 //

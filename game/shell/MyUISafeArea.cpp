@@ -78,25 +78,36 @@ void MyUISafeArea::Refresh() {
     ApplySafeArea(r);
 }
 
+host::Rect MyUISafeArea::currentSafeArea() {
+    return safeAreaFrom(kStandard_iPhoneX, kStandard_iPhoneXsMax, kStandard_Pixel3XL_LSL,
+                        kStandard_Pixel3XL_LSR);
+}
+
 host::Rect MyUISafeArea::GetSafeArea() const {
+    return safeAreaFrom(NSA_iPhoneX, NSA_iPhoneXsMax, NSA_Pixel3XL_LSL, NSA_Pixel3XL_LSR);
+}
+
+host::Rect MyUISafeArea::safeAreaFrom(const SafeAreaPair& iPhoneX, const SafeAreaPair& iPhoneXsMax,
+                                      const SafeAreaPair& pixelLeft,
+                                      const SafeAreaPair& pixelRight) {
     const host::ScreenInfo& screen = host::Services::screen();
     const host::Rect safeArea = screen.safeArea();
     if (!host::Services::isDevelopmentRun() || Sim == SimDevice::None) {
         return safeArea;
     }
-    const std::array<host::Rect, 2>* simulated = nullptr;
+    const SafeAreaPair* simulated = nullptr;
     switch (Sim) {
     case SimDevice::iPhoneX:
-        simulated = &NSA_iPhoneX;
+        simulated = &iPhoneX;
         break;
     case SimDevice::iPhoneXsMax:
-        simulated = &NSA_iPhoneXsMax;
+        simulated = &iPhoneXsMax;
         break;
     case SimDevice::Pixel3XL_LSL:
-        simulated = &NSA_Pixel3XL_LSL;
+        simulated = &pixelLeft;
         break;
     case SimDevice::Pixel3XL_LSR:
-        simulated = &NSA_Pixel3XL_LSR;
+        simulated = &pixelRight;
         break;
     case SimDevice::None:
         return safeArea;

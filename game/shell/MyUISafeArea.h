@@ -43,15 +43,23 @@ public:
 
     // The normalised safe areas of the simulated phones: element 0 portrait, element 1 landscape,
     // as fractions of the screen's width (x, width) and height (y, height).
-    std::array<host::Rect, 2> NSA_iPhoneX{host::Rect{0.0f, 0.04187192f, 1.0f, 0.9039409f},
-                                          host::Rect{0.054187194f, 0.056f, 0.89162564f, 0.944f}};
-    std::array<host::Rect, 2> NSA_iPhoneXsMax{
+    using SafeAreaPair = std::array<host::Rect, 2>;
+    static constexpr SafeAreaPair kStandard_iPhoneX{
+        host::Rect{0.0f, 0.04187192f, 1.0f, 0.9039409f},
+        host::Rect{0.054187194f, 0.056f, 0.89162564f, 0.944f}};
+    static constexpr SafeAreaPair kStandard_iPhoneXsMax{
         host::Rect{0.0f, 0.03794643f, 1.0f, 0.9129464f},
         host::Rect{0.04910714f, 0.050724637f, 0.90178573f, 0.9492754f}};
-    std::array<host::Rect, 2> NSA_Pixel3XL_LSL{host::Rect{0.0f, 0.0f, 1.0f, 0.94222975f},
-                                               host::Rect{0.0f, 0.0f, 0.94222975f, 1.0f}};
-    std::array<host::Rect, 2> NSA_Pixel3XL_LSR{host::Rect{0.0f, 0.0f, 1.0f, 0.94222975f},
-                                               host::Rect{0.05777027f, 0.0f, 0.94222975f, 1.0f}};
+    static constexpr SafeAreaPair kStandard_Pixel3XL_LSL{host::Rect{0.0f, 0.0f, 1.0f, 0.94222975f},
+                                                         host::Rect{0.0f, 0.0f, 0.94222975f, 1.0f}};
+    static constexpr SafeAreaPair kStandard_Pixel3XL_LSR{
+        host::Rect{0.0f, 0.0f, 1.0f, 0.94222975f},
+        host::Rect{0.05777027f, 0.0f, 0.94222975f, 1.0f}};
+
+    SafeAreaPair NSA_iPhoneX = kStandard_iPhoneX;
+    SafeAreaPair NSA_iPhoneXsMax = kStandard_iPhoneXsMax;
+    SafeAreaPair NSA_Pixel3XL_LSL = kStandard_Pixel3XL_LSL;
+    SafeAreaPair NSA_Pixel3XL_LSR = kStandard_Pixel3XL_LSR;
 
     host::Handle<host::RectTransform> Panel;
     host::Rect LastSafeArea{0.0f, 0.0f, 0.0f, 0.0f};
@@ -74,6 +82,10 @@ public:
     };
     static ScreenSize simulatedScreenSize(SimDevice device);
 
+    // The safe area as a panel with the standard values sees it now, in pixels: the screen's
+    // own, or in a development run the simulated phone's. What the camera fits to.
+    static host::Rect currentSafeArea();
+
 protected:
     void awake() override;
     void update() override;
@@ -81,6 +93,8 @@ protected:
 private:
     void Refresh();
     host::Rect GetSafeArea() const;
+    static host::Rect safeAreaFrom(const SafeAreaPair& iPhoneX, const SafeAreaPair& iPhoneXsMax,
+                                   const SafeAreaPair& pixelLeft, const SafeAreaPair& pixelRight);
     void ApplySafeArea(host::Rect r);
 };
 

@@ -29,9 +29,9 @@ TEST(MyUtils, GetAngleInEveryQuadrantAndOnTheAxes) {
         float degrees;
     };
     const Case cases[] = {
-        {{1, 1}, {0, 0}, 45},   {{-1, 1}, {0, 0}, 135}, {{-1, -1}, {0, 0}, 225},
-        {{1, -1}, {0, 0}, 315}, {{1, 0}, {0, 0}, 0},    {{0, 1}, {0, 0}, 90},
-        {{-1, 0}, {0, 0}, 0},   {{0, -1}, {0, 0}, -90}, {{4, 5}, {3, 4}, 45},
+        {{1, 1}, {0, 0}, 45},         {{-1, 1}, {0, 0}, 135}, {{-1, -1}, {0, 0}, 225},
+        {{1, -1}, {0, 0}, 315},       {{1, 0}, {0, 0}, 0},    {{0, 1}, {0, 0}, 90},
+        {{-1, 0}, {0, 0}, 0},         {{0, -1}, {0, 0}, -90}, {{4, 5}, {3, 4}, 45},
         {{3, 4}, {3, 4}, 0}, // the centre itself
         {{2, 1}, {0, 0}, 26.565052f},
     };
@@ -49,10 +49,10 @@ TEST(MyUtils, ScreenRatiosAndTheLongPhoneTest) {
         bool long_;
     };
     const Case cases[] = {
-        {1080, 2160, 2.0f, true},       {1080, 1920, 1.7777778f, false},
+        {1080, 2160, 2.0f, true},        {1080, 1920, 1.7777778f, false},
         {1920, 1080, 1.7777778f, false}, {1125, 2436, 2.1653333f, true},
-        {1000, 1980, 1.98f, true},      {1000, 1979, 1.979f, false},
-        {800, 800, 1.0f, false},        {0, 0, 1.0f, false},
+        {1000, 1980, 1.98f, true},       {1000, 1979, 1.979f, false},
+        {800, 800, 1.0f, false},         {0, 0, 1.0f, false},
     };
     for (const Case& c : cases) {
         Services::screen().setSize(c.width, c.height);
@@ -71,8 +71,7 @@ TEST(MyUtils, NetworkFollowsReachability) {
 
 TEST(MyUtils, FileDigests) {
     host::testing::Harness h;
-    const fs::path dir =
-        fs::temp_directory_path() / ("velmora-md5-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("velmora-md5-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "empty").close();
@@ -140,8 +139,8 @@ TEST(MyUtils, ScaledPicturesAreBilinearSamplesOfTheSource) {
     ASSERT_EQ(scaled->height(), 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
-            const host::Color want = source.getPixelBilinear(static_cast<float>(x) / 5.0f,
-                                                             static_cast<float>(y) / 3.0f);
+            const host::Color want =
+                source.getPixelBilinear(static_cast<float>(x) / 5.0f, static_cast<float>(y) / 3.0f);
             const host::Color got = scaled->getPixel(x, y);
             EXPECT_NEAR(got.r, want.r, 1.0f / 255) << x << ", " << y;
             EXPECT_NEAR(got.a, want.a, 1.0f / 255) << x << ", " << y;

@@ -287,6 +287,17 @@ TEST_F(CameraFitTest, AChangeOfTheRectangleMovesTheCameraAgainWithoutResizingOrD
     EXPECT_NEAR(camera->sceneObject().position().y, 0.8f, 1e-5f);
 }
 
+TEST_F(CameraFitTest, ASimulatedPhoneFitsTheWorldToo) {
+    Services::screen().setSize(1125, 2436);
+    Services::setDevelopmentRun(true);
+    MyUISafeArea::Sim = Sim::iPhoneX;
+    h.step();
+    EXPECT_NEAR(camera->orthographicSize(), 5.0f / 0.9039409f, 1e-4f);
+    // The simulated area's centre: 0.04187192 + 0.9039409 / 2 of the height, below the middle.
+    const float belowMiddle = (0.5f - (0.04187192f + 0.9039409f / 2)) * 2 * 5.0f / 0.9039409f;
+    EXPECT_NEAR(camera->sceneObject().position().y, belowMiddle, 1e-4f);
+}
+
 TEST_F(CameraFitTest, NoCameraOrNoSafeHeightChangesNothing) {
     Services::screen().setSafeArea({0, 0, 1080, 0});
     h.step();
