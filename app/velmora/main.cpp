@@ -2,6 +2,9 @@
 #include "app/velmora/LeakCheck.h"
 #include "game/scenes/DemoScene.h"
 #include "game/shell/LaunchOptions.h"
+#include "game/shell/MyUISafeArea.h"
+#include "game/shell/SceneHelpers.h"
+#include "game/shell/TakeScreenShot.h"
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
 #include "host/base/Log.h"
@@ -12,6 +15,7 @@
 #include "host/services/FileSystem.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
+#include "velmora/BuildSettings.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -107,6 +111,7 @@ int main(int argc, char** argv) {
     }
 
     host::Services::setDevelopmentRun(options.developmentRun);
+    velmora::MyUISafeArea::Sim = options.simDevice;
     // The store's lock is held for the whole run: a second game, or velmora-save, must not
     // write the same file behind this one's back.
     std::string lockProblem;
@@ -131,10 +136,14 @@ int main(int argc, char** argv) {
         texts.setLanguageForThisRun(*options.language);
     }
 
+    // A simulated phone gives the window its shape; its safe area follows from MyUISafeArea::Sim.
+    const velmora::MyUISafeArea::ScreenSize phone =
+        velmora::MyUISafeArea::simulatedScreenSize(options.simDevice);
     auto display =
         options.windowWidth > 0
             ? host::Display::openWindow("Velmora", options.windowWidth, options.windowHeight, true)
-            : host::Display::openFittedWindow("Velmora", kAspectWidth, kAspectHeight);
+        : phone.width > 0 ? host::Display::openFittedWindow("Velmora", phone.width, phone.height)
+                          : host::Display::openFittedWindow("Velmora", kAspectWidth, kAspectHeight);
     if (!display) {
         std::fprintf(stderr, "velmora: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
@@ -147,6 +156,17 @@ int main(int argc, char** argv) {
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     });
+
+    if (options.developmentRun) {
+        // The frame rate and the screenshot key, over whichever scene runs.
+        velmora::TakeScreenShot::pathPrefix = velmora::TakeScreenShot::screenshotPrefixUnder(
+            velmora::build::kScreenshotPrefix, dataDir.path);
+        const std::string folder = host::parentPath(velmora::TakeScreenShot::pathPrefix);
+        if (const std::error_code error = host::realFileSystem().createDirectories(folder)) {
+            host::log::warning("screenshots cannot go to ", folder, ": ", error.message());
+        }
+        velmora::addDeveloperAids(engine);
+    }
 
     // Until the home screen lands, the program opens on the engine demo.
     velmora::registerDemoScene(engine);

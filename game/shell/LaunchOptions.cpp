@@ -22,6 +22,16 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w >= 64 &&
            h >= 64 && w <= 8192 && h <= 8192;
 }
+std::string simDeviceList() {
+    using Sim = MyUISafeArea::SimDevice;
+    std::string out;
+    for (const Sim device :
+         {Sim::iPhoneX, Sim::iPhoneXsMax, Sim::Pixel3XL_LSL, Sim::Pixel3XL_LSR}) {
+        out += out.empty() ? "" : ", ";
+        out += MyUISafeArea::nameOf(device);
+    }
+    return out;
+}
 std::string languageList() {
     std::string out;
     for (const std::string_view name : host::kLanguageNames) {
@@ -33,10 +43,14 @@ std::string languageList() {
 } // namespace
 
 std::string launchUsage() {
-    return "usage: velmora [--dev] [--demo] [--data-dir DIR] [--lang NAME] [--window WxH]\n"
-           "               [--frames N] [--screenshot FILE.png]\n"
-           "  --dev         development run: simulated safe areas and the platform fallbacks' log "
-           "lines\n"
+    return "usage: velmora [--dev [--sim-device PHONE]] [--demo] [--data-dir DIR] [--lang NAME]\n"
+           "               [--window WxH] [--frames N] [--screenshot FILE.png]\n"
+           "  --dev         development run: simulated safe areas, the frame rate, S for a "
+           "screenshot,\n"
+           "                and the platform fallbacks' log lines\n"
+           "  --sim-device  with --dev, the safe area and screen shape of a phone: " +
+           simDeviceList() +
+           "\n"
            "  --demo        the engine demo scene\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
            "~/.local/share/velmora)\n"
@@ -96,6 +110,16 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
                 result.error = "--window takes WIDTHxHEIGHT between 64 and 8192, not '" + v + "'";
                 break;
             }
+        } else if (a == "--sim-device") {
+            if (!value(v)) {
+                break;
+            }
+            const auto device = MyUISafeArea::simDeviceNamed(v);
+            if (!device) {
+                result.error = "--sim-device takes one of " + simDeviceList() + "; not '" + v + "'";
+                break;
+            }
+            o.simDevice = *device;
         } else if (a == "--frames") {
             if (!value(v)) {
                 break;
@@ -118,6 +142,14 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
     }
     if (result.error.empty() && o.screenshot && !o.frames) {
         result.error = "--screenshot goes with --frames";
+    }
+    if (result.error.empty() && o.simDevice != MyUISafeArea::SimDevice::None) {
+        // Safe areas are simulated in development runs only, and the phone sets the window.
+        if (!o.developmentRun) {
+            result.error = "--sim-device goes with --dev";
+        } else if (o.windowWidth > 0) {
+            result.error = "--sim-device sizes the window like the phone; leave out --window";
+        }
     }
     return result;
 }

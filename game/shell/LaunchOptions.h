@@ -1,6 +1,8 @@
 // The desktop program's command line.
 #pragma once
 
+#include "game/shell/MyUISafeArea.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@ struct LaunchOptions {
     // 0 × 0: as large as the desktop's usable area allows, at the game's aspect.
     int windowWidth = 0;
     int windowHeight = 0;
+    // --dev only: the phone whose safe area the UI simulates; the window takes its shape.
+    MyUISafeArea::SimDevice simDevice = MyUISafeArea::SimDevice::None;
     // Checks and captures: quit after this many frames; write a screenshot just before.
     std::optional<int> frames;
     std::optional<std::string> screenshot;

@@ -24,6 +24,26 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.screenshot, "a.png");
 }
 
+TEST(LaunchOptions, ADevelopmentRunSimulatesAPhoneByName) {
+    using Sim = velmora::MyUISafeArea::SimDevice;
+    const std::pair<const char*, Sim> cases[] = {{"iPhoneX", Sim::iPhoneX},
+                                                 {"iPhoneXsMax", Sim::iPhoneXsMax},
+                                                 {"Pixel3XL_LSL", Sim::Pixel3XL_LSL},
+                                                 {"Pixel3XL_LSR", Sim::Pixel3XL_LSR}};
+    for (const auto& [name, device] : cases) {
+        const auto r = parseLaunchOptions({"--dev", "--sim-device", name});
+        ASSERT_EQ(r.error, "") << name;
+        EXPECT_EQ(r.options.simDevice, device) << name;
+        EXPECT_STREQ(velmora::MyUISafeArea::nameOf(device), name);
+    }
+    EXPECT_EQ(parseLaunchOptions({"--dev"}).options.simDevice, Sim::None);
+    // The phones' screens: the iPhones upright, the Pixel lying on its side.
+    EXPECT_EQ(velmora::MyUISafeArea::simulatedScreenSize(Sim::iPhoneX).height, 2436);
+    EXPECT_GT(velmora::MyUISafeArea::simulatedScreenSize(Sim::Pixel3XL_LSR).width,
+              velmora::MyUISafeArea::simulatedScreenSize(Sim::Pixel3XL_LSR).height);
+    EXPECT_EQ(velmora::MyUISafeArea::simulatedScreenSize(Sim::None).width, 0);
+}
+
 TEST(LaunchOptions, WithoutWindowTheSizeIsLeftToTheDesktop) {
     const auto r = parseLaunchOptions({});
     ASSERT_EQ(r.error, "");
@@ -75,20 +95,27 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
         std::vector<std::string> args;
         const char* fragment;
     };
-    const Case cases[] = {{{"--window", "720"}, "WIDTHxHEIGHT"},
-                          {{"--window", "10x10"}, "WIDTHxHEIGHT"},
-                          {{"--window", "720x1280x3"}, "WIDTHxHEIGHT"},
-                          {{"--data-dir"}, "needs a value"},
-                          {{"--data-dir", ""}, "not an empty name"},
-                          {{"--lang", "Klingon"},
-                           "one of ChineseSimplified, ChineseTraditional, "
-                           "English, Spanish, Arabic, German, Korean, "
-                           "French, Russian, Japanese, Italian, "
-                           "Portuguese; not 'Klingon'"},
-                          {{"--lang", "french"}, "not 'french'"},
-                          {{"--frames", "0"}, "positive"},
-                          {{"--screenshot", "a.png"}, "goes with --frames"},
-                          {{"--fly"}, "unknown option '--fly'"}};
+    const Case cases[] = {
+        {{"--window", "720"}, "WIDTHxHEIGHT"},
+        {{"--window", "10x10"}, "WIDTHxHEIGHT"},
+        {{"--window", "720x1280x3"}, "WIDTHxHEIGHT"},
+        {{"--data-dir"}, "needs a value"},
+        {{"--data-dir", ""}, "not an empty name"},
+        {{"--lang", "Klingon"},
+         "one of ChineseSimplified, ChineseTraditional, "
+         "English, Spanish, Arabic, German, Korean, "
+         "French, Russian, Japanese, Italian, "
+         "Portuguese; not 'Klingon'"},
+        {{"--lang", "french"}, "not 'french'"},
+        {{"--frames", "0"}, "positive"},
+        {{"--screenshot", "a.png"}, "goes with --frames"},
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"--dev", "--sim-device", "iphonex"},
+         "one of iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR; not "
+         "'iphonex'"},
+        {{"--dev", "--sim-device"}, "needs a value"},
+        {{"--sim-device", "iPhoneX"}, "goes with --dev"},
+        {{"--dev", "--sim-device", "iPhoneX", "--window", "720x1280"}, "leave out --window"}};
     for (const auto& c : cases) {
         const auto r = parseLaunchOptions(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
