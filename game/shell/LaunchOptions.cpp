@@ -33,11 +33,13 @@ std::string languageList() {
 } // namespace
 
 std::string launchUsage() {
-    return "usage: velmora [--dev] [--demo] [--data-dir DIR] [--lang NAME] [--window WxH]\n"
-           "               [--frames N] [--screenshot FILE.png]\n"
+    return "usage: velmora [--dev] [--demo | --store-demo] [--no-ad-simulator] [--data-dir DIR]\n"
+           "               [--lang NAME] [--window WxH] [--frames N] [--screenshot FILE.png]\n"
            "  --dev         development run: simulated safe areas and the platform fallbacks' log "
            "lines\n"
            "  --demo        the engine demo scene\n"
+           "  --store-demo  the coin store and the advertisements, with the fallbacks' answers\n"
+           "  --no-ad-simulator  no on-screen advert imitations: the fallbacks answer at once\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
            "~/.local/share/velmora)\n"
            "  --lang        language for this run only (the one chosen in the game is kept), one "
@@ -68,6 +70,10 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             o.developmentRun = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--store-demo") {
+            o.storeDemo = true;
+        } else if (a == "--no-ad-simulator") {
+            o.noAdSimulator = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {
@@ -115,6 +121,9 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             result.error = "unknown option '" + a + "'";
             break;
         }
+    }
+    if (result.error.empty() && o.demo && o.storeDemo) {
+        result.error = "--demo and --store-demo are two different scenes: choose one";
     }
     if (result.error.empty() && o.screenshot && !o.frames) {
         result.error = "--screenshot goes with --frames";
