@@ -341,7 +341,7 @@ def spinner():
     c.set_line_cap(cairo.LINE_CAP_ROUND)
     c.set_line_width(11)
     for i in range(12):
-        a = -math.pi / 2 + i * math.pi / 6
+        a = -math.pi / 2 - i * math.pi / 6  # the tail trails a clockwise turn
         alpha = 1.0 - i * (0.85 / 11)
         c.move_to(64 + 30 * math.cos(a), 64 + 30 * math.sin(a))
         c.line_to(64 + 54 * math.cos(a), 64 + 54 * math.sin(a))

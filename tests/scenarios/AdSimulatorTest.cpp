@@ -1,8 +1,9 @@
 #include "CoinsScenario.h"
-
 #include "game/platform/ADManager.h"
 #include "game/platform/CrossPlatformTest.h"
+#include "host/text/TextRenderer.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ struct Trace {
     void follow(CrossPlatform& dispatcher, const host::Tracked& owner) {
         dispatcher.OnRewardVideoCompleteEvent.add(MyOneStringMsgEvent::CallbackType::of(
             owner, [this](const std::string& task) { events.push_back("reward " + task); }));
-        dispatcher.OnWaittingTaskFinishedEvent.add(MyStringBoolMsgEvent::CallbackType::of(
-            owner, [this](const std::string& task, bool ok) {
+        dispatcher.OnWaittingTaskFinishedEvent.add(
+            MyStringBoolMsgEvent::CallbackType::of(owner, [this](const std::string& task, bool ok) {
                 events.push_back("task " + task + (ok ? " ok" : " failed"));
             }));
     }
@@ -132,6 +133,43 @@ TEST(AdSimulator, LeftOutTheFallbacksAnswerInsideTheRequest) {
     EXPECT_EQ(s.findPath(kAdSimulatorTemplate), nullptr);
     ADManager::ShowRewardAD("video");
     EXPECT_EQ(trace.events, (std::vector<std::string>{"reward video", "task video ok"}));
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+using testing::CoinsScenario;
+
+TEST(LoadingDialog, CoversTheScreenTakesEveryPressAndTurnsItsSpinner) {
+    CoinsScenario s(false);
+    EXPECT_FALSE(s.dispatcher().IsLoaddingDialogShown()) << "hidden by the dispatcher at once";
+    s.dispatcher().ShowLoaddingDialog();
+    host::SceneObject& spinner = *s.findPath("ScreenADLoaddingDialog/Plate/Spinner");
+    const float before = spinner.localRotation();
+    s.h.runFor(0.5f);
+    EXPECT_NE(spinner.localRotation(), before);
+
+    const int clicks = s.soundsOf("sounds/click");
+    s.press("CoinBt");
+    EXPECT_EQ(s.soundsOf("sounds/click"), clicks) << "the counter under the dialog got the press";
+    EXPECT_EQ(s.findPath("CoinStore(Clone)"), nullptr);
+
+    const std::filesystem::path out =
+        std::filesystem::path(VELMORA_BINARY_DIR) / "screens" / "loading-dialog.png";
+    std::filesystem::create_directories(out.parent_path());
+    EXPECT_TRUE(s.display->screenshot(out.string()));
+
+    s.dispatcher().HideLoaddingDialog("");
+    s.press("CoinBt");
+    EXPECT_EQ(s.soundsOf("sounds/click"), clicks + 1);
+}
+
+TEST(AdSimulator, ItsLabelsHaveTheirGlyphs) {
+    for (const char* text : {CrossPlatformTest::kPlayingText, CrossPlatformTest::kFinishedText}) {
+        EXPECT_TRUE(host::TextRenderer::missingGlyphs(text).empty()) << text;
+    }
 }
 
 } // namespace

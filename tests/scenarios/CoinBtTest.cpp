@@ -1,5 +1,4 @@
 #include "CoinsScenario.h"
-
 #include "game/puzzle/TheGame.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +63,8 @@ TEST(CoinCounter, PressingOpensTheStoreUnlessTheGameIsInAPreventedState) {
         GameState state;
         bool opens;
     };
-    const Case cases[] = {{GameState::Playing, true},
-                          {GameState::GameOver, false},
-                          {GameState::Finished, false}};
+    const Case cases[] = {
+        {GameState::Playing, true}, {GameState::GameOver, false}, {GameState::Finished, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
         CoinsScenario s;

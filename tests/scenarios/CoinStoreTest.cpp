@@ -1,5 +1,4 @@
 #include "CoinsScenario.h"
-
 #include "game/coins/BuyItemSuccessListener.h"
 #include "game/coins/StoreConstants.h"
 #include "game/platform/ADManager.h"
@@ -17,8 +16,8 @@ using testing::CoinsScenario;
 
 const std::string kStore = "CoinStore(Clone)";
 const std::string kPanel = kStore + "/Panel";
-const char* const kPriceLabels[] = {"Pack30/Price/Text", "Pack70/Price/Text",
-                                    "Pack150/Price/Text", "Pack320/Price/Text"};
+const char* const kPriceLabels[] = {"Pack30/Price/Text", "Pack70/Price/Text", "Pack150/Price/Text",
+                                    "Pack320/Price/Text"};
 
 std::vector<std::string> prices(const CoinsScenario& s) {
     std::vector<std::string> out;
@@ -115,8 +114,7 @@ TEST(CoinStorePanel, TwoGrantsWithinTwoSecondsShowTheSecondAndHideTwoSecondsAfte
     s.h.runFor(0.85f);
     EXPECT_FALSE(s.shown(kPanel + "/SuccessTip"));
     EXPECT_EQ(CoinStore::getCoinCount(), 100);
-    EXPECT_EQ(s.grants,
-              (std::vector<std::string>{"velmora_coins_30 30", "velmora_coins_70 70"}));
+    EXPECT_EQ(s.grants, (std::vector<std::string>{"velmora_coins_30 30", "velmora_coins_70 70"}));
 }
 
 TEST(CoinStorePanel, AWatchedVideoCreditsFiveOnCompletionAndShowsTheTipWhenItCloses) {
@@ -185,9 +183,8 @@ TEST(CoinStorePanel, HeadlessScreenshotOfTheOpenStore) {
     ASSERT_TRUE(s.display->screenshot(out.string()));
     const host::Texture shot = s.display->readPixels();
     auto at = [&](host::Vec2 p) {
-        const std::size_t i = (static_cast<std::size_t>(p.y) * shot.width() +
-                               static_cast<std::size_t>(p.x)) *
-                              4;
+        const std::size_t i =
+            (static_cast<std::size_t>(p.y) * shot.width() + static_cast<std::size_t>(p.x)) * 4;
         return std::vector<int>{shot.pixels()[i], shot.pixels()[i + 1], shot.pixels()[i + 2]};
     };
     auto rect = [&](const std::string& path) {

@@ -147,7 +147,8 @@ public:
                 start = findDeep(*root, first);
             }
             if (start) {
-                return slash == std::string::npos ? start : start->findChild(path.substr(slash + 1));
+                return slash == std::string::npos ? start
+                                                  : start->findChild(path.substr(slash + 1));
             }
         }
         return nullptr;
