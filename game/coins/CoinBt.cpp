@@ -32,7 +32,11 @@ void CoinBt::updateCoinsUIText(int count) {
     }
     host::SceneObject& tip = coinsChangeTipText->sceneObject();
     if (auto* label = tip.getComponent<host::UIText>()) {
-        label->setText(count > 0 ? "+" + std::to_string(count) : std::to_string(count));
+        std::string text = std::to_string(count);
+        if (count > 0) {
+            text.insert(text.begin(), '+');
+        }
+        label->setText(text);
     }
     if (updateCoinsTextSe.isActive()) {
         updateCoinsTextSe.kill();

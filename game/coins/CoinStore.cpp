@@ -189,7 +189,9 @@ void CoinStore::OnWaitTaskFinished(const std::string& taskName, bool isSuccess) 
 
 void CoinStore::showSuccessTip(int addCount) {
     if (successCountText) {
-        successCountText->setText("+" + std::to_string(addCount));
+        std::string text = std::to_string(addCount);
+        text.insert(text.begin(), '+');
+        successCountText->setText(text);
     }
     if (successTip) {
         successTip->setActive(true);
