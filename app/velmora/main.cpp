@@ -1,6 +1,7 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
 #include "app/velmora/LeakCheck.h"
 #include "game/scenes/DemoScene.h"
+#include "game/scenes/StoreDemoScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
@@ -168,9 +169,12 @@ int main(int argc, char** argv) {
         velmora::addDeveloperAids(engine);
     }
 
-    // Until the home screen lands, the program opens on the engine demo.
+    // Until the home screen lands, the program opens on the engine demo, or on the development
+    // scene of the coin store. Desktop runs have no native services: the on-screen simulator
+    // stands in for the advertisements unless it is left out.
     velmora::registerDemoScene(engine);
-    engine.loadScene(velmora::kDemoSceneName);
+    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
+    engine.loadScene(options.storeDemo ? velmora::kStoreDemoSceneName : velmora::kDemoSceneName);
 
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();

@@ -4,8 +4,15 @@
 #include "host/base/Log.h"
 #include "host/core/SceneObject.h"
 #include "host/services/Services.h"
+#include "host/ui/RectTransform.h"
 
 namespace velmora {
+
+void CameraFitSafeArea::awake() {
+    if (auto* rect = getComponent<host::RectTransform>()) {
+        rect->addDimensionsListener(this, &CameraFitSafeArea::onRectTransformDimensionsChange);
+    }
+}
 
 void CameraFitSafeArea::start() {
     mainCamera = host::Camera::main(engine());

@@ -24,10 +24,11 @@ public:
     host::Handle<host::Camera> mainCamera;
 
 protected:
+    void awake() override;
     void start() override;
-    void onRectTransformDimensionsChange() override;
 
 private:
+    void onRectTransformDimensionsChange();
     void AdjustCameraToSafeArea();
 
     bool started_ = false;

@@ -43,8 +43,10 @@ std::string languageList() {
 } // namespace
 
 std::string launchUsage() {
-    return "usage: velmora [--dev [--sim-device PHONE]] [--demo] [--data-dir DIR] [--lang NAME]\n"
-           "               [--window WxH] [--frames N] [--screenshot FILE.png]\n"
+    return "usage: velmora [--dev [--sim-device PHONE]] [--demo | --store-demo] "
+           "[--no-ad-simulator]\n"
+           "               [--data-dir DIR] [--lang NAME] [--window WxH] [--frames N]\n"
+           "               [--screenshot FILE.png]\n"
            "  --dev         development run: simulated safe areas, the frame rate, S for a "
            "screenshot,\n"
            "                and the platform fallbacks' log lines\n"
@@ -52,6 +54,8 @@ std::string launchUsage() {
            simDeviceList() +
            "\n"
            "  --demo        the engine demo scene\n"
+           "  --store-demo  the coin store and the advertisements, with the fallbacks' answers\n"
+           "  --no-ad-simulator  no on-screen advert imitations: the fallbacks answer at once\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
            "~/.local/share/velmora)\n"
            "  --lang        language for this run only (the one chosen in the game is kept), one "
@@ -82,6 +86,10 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             o.developmentRun = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--store-demo") {
+            o.storeDemo = true;
+        } else if (a == "--no-ad-simulator") {
+            o.noAdSimulator = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {
@@ -139,6 +147,9 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             result.error = "unknown option '" + a + "'";
             break;
         }
+    }
+    if (result.error.empty() && o.demo && o.storeDemo) {
+        result.error = "--demo and --store-demo are two different scenes: choose one";
     }
     if (result.error.empty() && o.screenshot && !o.frames) {
         result.error = "--screenshot goes with --frames";

@@ -74,7 +74,7 @@ std::vector<std::uint8_t> encodePng(const Texture& texture, bool keepAlpha) {
     if (!surface) {
         throw std::runtime_error(std::string("cannot make a picture to encode: ") + SDL_GetError());
     }
-    const std::vector<std::uint8_t>& pixels = texture.pixels();
+    const auto& pixels = texture.pixels();
     const int channels = keepAlpha ? 4 : 3;
     auto* out = static_cast<std::uint8_t*>(surface->pixels);
     for (int row = 0; row < h; ++row) {

@@ -126,7 +126,7 @@ TEST_F(ScreenshotTest, EachPressWritesTheScreenNumberedFromOne) {
     pressS();
     EXPECT_EQ(TakeScreenShot::count, 1);
     ASSERT_TRUE(fs::exists(shot(1)));
-    const auto written = host::Resources::decodePng(shot(1));
+    const auto written = host::Resources::decodePicture(shot(1));
     const host::Texture screen = display->readPixels();
     ASSERT_EQ(written->width(), 64);
     ASSERT_EQ(written->height(), 48);

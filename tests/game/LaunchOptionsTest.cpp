@@ -44,6 +44,15 @@ TEST(LaunchOptions, ADevelopmentRunSimulatesAPhoneByName) {
     EXPECT_EQ(velmora::MyUISafeArea::simulatedScreenSize(Sim::None).width, 0);
 }
 
+TEST(LaunchOptions, TheStoreDemoAndTheSimulatorSwitch) {
+    const auto r = parseLaunchOptions({"--store-demo", "--no-ad-simulator"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.storeDemo);
+    EXPECT_TRUE(r.options.noAdSimulator);
+    EXPECT_FALSE(parseLaunchOptions({}).options.noAdSimulator);
+    EXPECT_NE(parseLaunchOptions({"--demo", "--store-demo"}).error, "");
+}
+
 TEST(LaunchOptions, WithoutWindowTheSizeIsLeftToTheDesktop) {
     const auto r = parseLaunchOptions({});
     ASSERT_EQ(r.error, "");

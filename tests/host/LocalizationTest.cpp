@@ -292,7 +292,9 @@ TEST(LocalizationLoad, ShippedPhrasesCoverEveryLanguage) {
                                             "ask_is_use_coin_add_time",
                                             "no_more_coins_has_video",
                                             "no_more_coins_no_video",
-                                            "demo_hello"};
+                                            "demo_hello",
+                                            "store_title",
+                                            "store_no_video"};
     for (std::string_view language : host::kLanguageNames) {
         ASSERT_TRUE(table.setCurrentLanguage(std::string(language)));
         for (const auto& phrase : formats) {
