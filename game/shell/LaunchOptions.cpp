@@ -34,7 +34,7 @@ std::string languageList() {
 
 std::string launchUsage() {
     return "usage: velmora [--dev] [--demo] [--data-dir DIR] [--lang NAME] [--window WxH]\n"
-           "               [--frames N] [--screenshot FILE.png]\n"
+           "               [--frames N] [--screenshot FILE.png] [--java-plugin CLASSPATH]\n"
            "  --dev         development run: simulated safe areas and the platform fallbacks' log "
            "lines\n"
            "  --demo        the engine demo scene\n"
@@ -47,7 +47,9 @@ std::string launchUsage() {
            "\n"
            "  --window      window size, e.g. 540x960 (default: as large as the desktop allows)\n"
            "  --frames      quit after N frames\n"
-           "  --screenshot  write a PNG of the last frame before quitting (with --frames)\n";
+           "  --screenshot  write a PNG of the last frame before quitting (with --frames)\n"
+           "  --java-plugin native services from the Android plug-in class on this Java class\n"
+           "                path, run in a JVM inside the game ($JAVA_HOME's, else the build's)\n";
 }
 
 LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
@@ -96,6 +98,16 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
                 result.error = "--window takes WIDTHxHEIGHT between 64 and 8192, not '" + v + "'";
                 break;
             }
+        } else if (a == "--java-plugin") {
+            if (!value(v)) {
+                break;
+            }
+            if (v.empty()) {
+                result.error = "--java-plugin needs a class path (folders and jars), not an empty "
+                               "text";
+                break;
+            }
+            o.javaPlugin = v;
         } else if (a == "--frames") {
             if (!value(v)) {
                 break;

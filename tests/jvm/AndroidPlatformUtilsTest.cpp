@@ -1,12 +1,13 @@
 // The Android platform interface against the test plug-in in a real JVM, reached the way the
 // game reaches it: through the dispatcher, with the plug-in's answers coming back through the
 // native answer method and the engine's message channel.
+#include "game/platform/AndroidPlatformUtils.h"
+
 #include "../game/PlatformTestSupport.h"
 #include "JvmTestSupport.h"
 #include "game/coins/BuyItemSuccessListener.h"
 #include "game/coins/CoinStore.h"
 #include "game/coins/StoreConstants.h"
-#include "game/platform/AndroidPlatformUtils.h"
 #include "game/platform/CrossPlatform.h"
 #include "host/java/JavaError.h"
 #include "host/messages/MessageChannel.h"
@@ -173,8 +174,8 @@ TEST_F(AndroidPlatformTest, AScoreBeyondAJavaIntIsSentAsTheNearestInt) {
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
     const std::vector<std::pair<int, int>> cases = {
-        {0, 0},         {7, 7000},     {-7, -7000}, {2147483, 2147483000}, {2147484, kMax},
-        {-2147484, kMin}, {kMax, kMax}, {kMin, kMin},
+        {0, 0},          {7, 7000},        {-7, -7000},  {2147483, 2147483000},
+        {2147484, kMax}, {-2147484, kMin}, {kMax, kMax}, {kMin, kMin},
     };
     for (const auto& [score, sent] : cases) {
         EXPECT_EQ(AndroidPlatformUtils::ScoreForPlugin(score), sent) << score;
@@ -323,8 +324,8 @@ TEST_F(AndroidPlatformTest, APurchaseThroughTheJvmCreditsItsCoinsAndARefusedOneN
     EXPECT_EQ(notified.size(), 1u);
     EXPECT_EQ(trace, (Strings{"dialog shown", "dialog hidden", "buy velmora_coins_320 failed",
                               "task BuyCoins failed"}));
-    EXPECT_EQ(takeCalls(), (Strings{R"(BuyItem("velmora_coins_150"))",
-                                    R"(BuyItem("velmora_coins_320"))"}));
+    EXPECT_EQ(takeCalls(),
+              (Strings{R"(BuyItem("velmora_coins_150"))", R"(BuyItem("velmora_coins_320"))"}));
 }
 
 // The coin store panel credits its reward when the dispatcher reports the completed video of its
@@ -345,8 +346,9 @@ TEST_F(AndroidPlatformTest, ARewardedVideoThroughTheJvmGrantsTheCoinStoresReward
     waitForPendingAnswers(3);
     h.step();
     EXPECT_EQ(CoinStore::getCoinCount(), 5);
-    EXPECT_EQ(trace, (Strings{"dialog shown", "dialog hidden", "reward task_name_watch_video_get_coin",
-                              "task task_name_watch_video_get_coin ok"}));
+    EXPECT_EQ(trace,
+              (Strings{"dialog shown", "dialog hidden", "reward task_name_watch_video_get_coin",
+                       "task task_name_watch_video_get_coin ok"}));
 
     // A video that could not play: no completion, so no coins; the task ends as failed.
     bridge.callVoid(kPlugin, "setRewardVideoReady", {false});
