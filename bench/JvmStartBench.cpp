@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <chrono>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
