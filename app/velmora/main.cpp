@@ -1,4 +1,5 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
+#include "app/velmora/JavaPlugin.h"
 #include "app/velmora/LeakCheck.h"
 #include "game/scenes/DemoScene.h"
 #include "game/scenes/StoreDemoScene.h"
@@ -22,7 +23,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,17 @@ int main(int argc, char** argv) {
     if (dataDir.resolved) {
         std::fprintf(stderr, "velmora: keeping the save file in %s\n", dataDir.path.c_str());
     }
+    // Before anything else runs, so that a plug-in that cannot be reached ends the run at once.
+    std::optional<velmora::JavaPluginRun> javaPlugin;
+    if (options.javaPlugin) {
+        try {
+            javaPlugin.emplace(*options.javaPlugin);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "velmora: --java-plugin %s: %s\n", options.javaPlugin->c_str(),
+                         e.what());
+            return 1;
+        }
+    }
     if (!chooseVideoDriver()) {
         noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
@@ -169,6 +183,10 @@ int main(int argc, char** argv) {
         velmora::addDeveloperAids(engine);
     }
 
+    if (javaPlugin) {
+        velmora::JavaPluginRun::createGlobalObjects(engine);
+    }
+
     // Until the home screen lands, the program opens on the engine demo, or on the development
     // scene of the coin store. Desktop runs have no native services: the on-screen simulator
     // stands in for the advertisements unless it is left out.
@@ -195,6 +213,7 @@ int main(int argc, char** argv) {
 
     engine.sendAppQuit();
     host::Engine::shutdown();
+    javaPlugin.reset(); // after the dispatcher that calls it
     display.reset();
     velmora::checkLeaksBeforeDriversUnload();
     SDL_Quit();

@@ -46,7 +46,7 @@ std::string launchUsage() {
     return "usage: velmora [--dev [--sim-device PHONE]] [--demo | --store-demo] "
            "[--no-ad-simulator]\n"
            "               [--data-dir DIR] [--lang NAME] [--window WxH] [--frames N]\n"
-           "               [--screenshot FILE.png]\n"
+           "               [--screenshot FILE.png] [--java-plugin CLASSPATH]\n"
            "  --dev         development run: simulated safe areas, the frame rate, S for a "
            "screenshot,\n"
            "                and the platform fallbacks' log lines\n"
@@ -65,7 +65,9 @@ std::string launchUsage() {
            "\n"
            "  --window      window size, e.g. 540x960 (default: as large as the desktop allows)\n"
            "  --frames      quit after N frames\n"
-           "  --screenshot  write a PNG of the last frame before quitting (with --frames)\n";
+           "  --screenshot  write a PNG of the last frame before quitting (with --frames)\n"
+           "  --java-plugin native services from the Android plug-in class on this Java class\n"
+           "                path, run in a JVM inside the game ($JAVA_HOME's, else the build's)\n";
 }
 
 LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
@@ -128,6 +130,16 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
                 break;
             }
             o.simDevice = *device;
+        } else if (a == "--java-plugin") {
+            if (!value(v)) {
+                break;
+            }
+            if (v.empty()) {
+                result.error = "--java-plugin needs a class path (folders and jars), not an empty "
+                               "text";
+                break;
+            }
+            o.javaPlugin = v;
         } else if (a == "--frames") {
             if (!value(v)) {
                 break;

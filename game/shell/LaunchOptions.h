@@ -18,6 +18,8 @@ struct LaunchOptions {
     bool help = false;
     std::optional<std::string> dataDir;  // overrides the user's data folder
     std::optional<std::string> language; // one of host::kLanguageNames, for this run only
+    // Native services from a Java plug-in on this class path, through a JVM inside the game.
+    std::optional<std::string> javaPlugin;
     // 0 × 0: as large as the desktop's usable area allows, at the game's aspect.
     int windowWidth = 0;
     int windowHeight = 0;

@@ -11,9 +11,9 @@ using velmora::parseLaunchOptions;
 namespace {
 
 TEST(LaunchOptions, ReadsEveryOption) {
-    const auto r =
-        parseLaunchOptions({"--dev", "--data-dir", "/tmp/v", "--lang", "French", "--window",
-                            "720x1280", "--frames", "3", "--screenshot", "a.png"});
+    const auto r = parseLaunchOptions({"--dev", "--data-dir", "/tmp/v", "--lang", "French",
+                                       "--window", "720x1280", "--frames", "3", "--screenshot",
+                                       "a.png", "--java-plugin", "plugin.jar:classes"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.developmentRun);
     EXPECT_EQ(r.options.dataDir, "/tmp/v");
@@ -22,6 +22,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.windowHeight, 1280);
     EXPECT_EQ(r.options.frames, 3);
     EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_EQ(r.options.javaPlugin, "plugin.jar:classes");
 }
 
 TEST(LaunchOptions, ADevelopmentRunSimulatesAPhoneByName) {
@@ -118,6 +119,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--lang", "french"}, "not 'french'"},
         {{"--frames", "0"}, "positive"},
         {{"--screenshot", "a.png"}, "goes with --frames"},
+        {{"--java-plugin"}, "needs a value"},
+        {{"--java-plugin", ""}, "needs a class path"},
         {{"--fly"}, "unknown option '--fly'"},
         {{"--dev", "--sim-device", "iphonex"},
          "one of iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR; not "
