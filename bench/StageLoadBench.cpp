@@ -1,5 +1,6 @@
 // A stage's pictures: loading a 1920 × 1080 stage the way the game does, against only decoding
-// its two files with the decoding libraries themselves; and drawing one frame of a stage at
+// its two files with the decoding libraries themselves; loading one of the game's own stages
+// against decoding the same stage stored as two PNGs; and drawing one frame of a stage at
 // 1080 × 1920 against drawing an empty frame of that size.
 #include "bench/Summary.h"
 #include "game/puzzle/GameContainer.h"
@@ -10,6 +11,7 @@
 #include "host/render/SpriteMask.h"
 #include "host/render/SpriteRenderer.h"
 #include "host/testing/Harness.h"
+#include "velmora/BuildSettings.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -88,12 +90,12 @@ Bytes cover(const Bytes& photo) {
     return rgba;
 }
 
-Bytes png(const Bytes& rgba, bool alpha) {
+Bytes png(const Bytes& rgba, bool alpha, int width = kWidth, int height = kHeight) {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
     spng_ihdr ihdr{};
-    ihdr.width = kWidth;
-    ihdr.height = kHeight;
+    ihdr.width = static_cast<std::uint32_t>(width);
+    ihdr.height = static_cast<std::uint32_t>(height);
     ihdr.bit_depth = 8;
     ihdr.color_type = alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
     spng_set_ihdr(ctx, &ihdr);
@@ -165,9 +167,27 @@ struct Stages {
     StageFiles shipped;
     ~Stages() {
         std::error_code ignored;
-        fs::remove_all(root, ignored);
+        if (!root.empty()) {
+            fs::remove_all(root, ignored);
+        }
     }
 };
+
+// One stage in one encoding as stages 1 and 2 of a folder of its own.
+StageFiles layStage(const fs::path& root, const char* kind, const Bytes& origin,
+                    const char* originExt, const Bytes& coverBytes, const char* coverExt) {
+    StageFiles files{root / kind, {}, {}};
+    for (const char* n : {"1", "2"}) {
+        write(files.folder / "Pictures/origin" / (std::string(n) + originExt), origin);
+        write(files.folder / "Pictures/diff" / (std::string(n) + "_cover" + coverExt), coverBytes);
+    }
+    files.origin = files.folder / "Pictures/origin" / (std::string("1") + originExt);
+    files.cover = files.folder / "Pictures/diff" / (std::string("1_cover") + coverExt);
+    std::printf("stage %s: origin %.2f MB, cover %.2f MB\n", kind,
+                static_cast<double>(origin.size()) / 1e6,
+                static_cast<double>(coverBytes.size()) / 1e6);
+    return files;
+}
 
 const Stages& stages() {
     static const Stages s = [] {
@@ -176,23 +196,65 @@ const Stages& stages() {
             fs::temp_directory_path() / ("velmora-bench-stages-" + std::to_string(getpid()));
         const Bytes photo = photograph();
         const Bytes changes = cover(photo);
-        const auto lay = [&](const char* kind, const Bytes& origin, const char* originExt,
-                             const Bytes& coverBytes, const char* coverExt) {
-            StageFiles files{made.root / kind, {}, {}};
-            for (const char* n : {"1", "2"}) {
-                write(files.folder / "Pictures/origin" / (std::string(n) + originExt), origin);
-                write(files.folder / "Pictures/diff" / (std::string(n) + "_cover" + coverExt),
-                      coverBytes);
+        made.png =
+            layStage(made.root, "png", png(photo, false), ".png", png(changes, true), ".png");
+        made.shipped =
+            layStage(made.root, "jpeg-webp", jpeg(photo), ".jpg", webp(changes), ".webp");
+        return made;
+    }();
+    return s;
+}
+
+// A stage the game ships, as the build drew it: the one whose origin JPEG is the largest (the
+// most detail to decode), its two files as they are, and the same pixels stored as two PNGs
+// (origin RGB, cover RGBA), the way a game without JPEG and WebP would ship it. Empty when the
+// build has not drawn the stages.
+const Stages& realStage() {
+    static const Stages s = [] {
+        Stages made;
+        const fs::path pictures = fs::path(build::kGeneratedAssetsDir) / "Pictures";
+        std::error_code error;
+        fs::path origin;
+        for (const auto& entry : fs::directory_iterator(pictures / "origin", error)) {
+            if (entry.path().extension() == ".jpg" &&
+                (origin.empty() || entry.file_size() > fs::file_size(origin))) {
+                origin = entry.path();
             }
-            files.origin = files.folder / "Pictures/origin" / (std::string("1") + originExt);
-            files.cover = files.folder / "Pictures/diff" / (std::string("1_cover") + coverExt);
-            std::printf("stage %s: origin %.2f MB, cover %.2f MB\n", kind,
-                        static_cast<double>(origin.size()) / 1e6,
-                        static_cast<double>(coverBytes.size()) / 1e6);
-            return files;
-        };
-        made.png = lay("png", png(photo, false), ".png", png(changes, true), ".png");
-        made.shipped = lay("jpeg-webp", jpeg(photo), ".jpg", webp(changes), ".webp");
+        }
+        const fs::path coverFile = pictures / "diff" / (origin.stem().string() + "_cover.webp");
+        if (origin.empty() || !fs::is_regular_file(coverFile)) {
+            std::fprintf(stderr, "velmora_bench: no stages drawn in %s\n", pictures.c_str());
+            return made;
+        }
+        const Bytes jpegBytes = read(origin);
+        const Bytes webpBytes = read(coverFile);
+        tjhandle tj = tjInitDecompress();
+        int w = 0;
+        int h = 0;
+        int subsampling = 0;
+        int colourspace = 0;
+        tjDecompressHeader3(tj, jpegBytes.data(), jpegBytes.size(), &w, &h, &subsampling,
+                            &colourspace);
+        Bytes originRgba(static_cast<std::size_t>(w) * h * 4);
+        const int failed = tjDecompress2(tj, jpegBytes.data(), jpegBytes.size(), originRgba.data(),
+                                         w, 0, h, TJPF_RGBA, 0);
+        tjDestroy(tj);
+        int cw = 0;
+        int ch = 0;
+        std::uint8_t* coverPixels = WebPDecodeRGBA(webpBytes.data(), webpBytes.size(), &cw, &ch);
+        if (failed != 0 || coverPixels == nullptr || cw != w || ch != h) {
+            std::fprintf(stderr, "velmora_bench: cannot decode stage %s\n", origin.c_str());
+            std::exit(1);
+        }
+        const Bytes coverRgba(coverPixels, coverPixels + static_cast<std::size_t>(w) * h * 4);
+        WebPFree(coverPixels);
+        made.root =
+            fs::temp_directory_path() / ("velmora-bench-real-stage-" + std::to_string(getpid()));
+        std::printf("shipped stage %s, %d x %d:\n", origin.stem().c_str(), w, h);
+        made.shipped =
+            layStage(made.root, "shipped-jpeg-webp", jpegBytes, ".jpg", webpBytes, ".webp");
+        made.png = layStage(made.root, "shipped-png", png(originRgba, false, w, h), ".png",
+                            png(coverRgba, true, w, h), ".png");
         return made;
     }();
     return s;
@@ -332,6 +394,33 @@ const int kRegistered = [] {
             (base + "/decode-only").c_str(), [shipped](benchmark::State& s) {
                 runDecodeOnly(s, shipped ? stages().shipped : stages().png);
             }));
+    }
+    // The game's own stage against the same stage stored as two PNGs: what the choice of
+    // formats saves at every stage start.
+    addComparison("stage/shipped load vs two-png decode-only", "stage/shipped-jpeg-webp/load",
+                  "stage/shipped-png/decode-only", 0.35);
+    for (const bool shipped : {true, false}) {
+        const std::string base = std::string("stage/shipped-") + (shipped ? "jpeg-webp" : "png");
+        const auto files = [shipped]() -> const StageFiles* {
+            const Stages& real = realStage();
+            return real.root.empty() ? nullptr : shipped ? &real.shipped : &real.png;
+        };
+        configure(
+            benchmark::RegisterBenchmark((base + "/load").c_str(), [files](benchmark::State& s) {
+                if (const StageFiles* f = files()) {
+                    runStageLoad(s, *f);
+                } else {
+                    s.SkipWithError("no stages drawn");
+                }
+            }));
+        configure(benchmark::RegisterBenchmark((base + "/decode-only").c_str(),
+                                               [files](benchmark::State& s) {
+                                                   if (const StageFiles* f = files()) {
+                                                       runDecodeOnly(s, *f);
+                                                   } else {
+                                                       s.SkipWithError("no stages drawn");
+                                                   }
+                                               }));
     }
     addComparison("frame/1080x1920 stage vs empty", "frame/1080x1920/stage",
                   "frame/1080x1920/empty", 9.0);

@@ -253,7 +253,8 @@ def command_fonts(args):
     text_chars = read_charset(args.charset)
     os.makedirs(args.out_dir, exist_ok=True)
     jobs = font_jobs()
-    with concurrent.futures.ProcessPoolExecutor(max_workers=min(len(jobs), os.cpu_count() or 1)) as pool:
+    workers = min(len(jobs), len(os.sched_getaffinity(0)))  # the cores this process may use
+    with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
         results = list(pool.map(subset_one, jobs, [text_chars] * len(jobs), [args.out_dir] * len(jobs)))
     licences = (
         "Fonts shipped with Velmora\n\n"
