@@ -278,7 +278,8 @@ void registerCase(std::size_t index) {
     if (k.againstRead) {
         addComparison(base + " vs alpha-read", base + "/velmora", base + "/alpha-read", 1.50);
     }
-    // The compared benchmarks run one after another, so that they meet the same machine load.
+    // All benchmarks' repetitions are shuffled together (bench/main.cpp), so that the
+    // compared ones meet the same machine load.
     configure(benchmark::RegisterBenchmark((base + "/velmora").c_str(),
                                            [index, cover](benchmark::State& s) {
                                                if (!checked[index]) {

@@ -370,11 +370,12 @@ void runFrame(benchmark::State& state, bool withPictures) {
     host::Resources::clear();
 }
 
+// Many short repetitions, shuffled with every other benchmark's (bench/main.cpp): the fastest of
+// each side comes from the same stretch of time, however busy the machine is meanwhile.
 benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* b) {
     return b->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(0.1)
-        ->MinTime(0.3)
-        ->Repetitions(7)
+        ->Iterations(1)
+        ->Repetitions(61)
         ->ComputeStatistics(
             "min",
             [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })

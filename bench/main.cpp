@@ -76,6 +76,16 @@ void addComparison(std::string label, std::string subject, std::string peer, dou
 
 int main(int argc, char** argv) {
     using namespace velmora::bench;
+    // The repetitions of all benchmarks run in a shuffled order, so the two sides of every
+    // comparison take turns through the whole run and meet the same load of the machine; run
+    // one after the other, a busy spell during one side alone moved a ratio by a tenth. Given
+    // later on the command line, --benchmark_enable_random_interleaving=false wins.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -3,6 +3,12 @@ add_library(velmora_options INTERFACE)
 target_compile_options(velmora_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                                  -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                                  -Wimplicit-fallthrough)
+# GCC 12's -Wrestrict misfires on libstdc++'s own std::string code once it is inlined at -O3
+# (`"literal" + str` is reported as an overlapping memcpy), so any new concatenation could break
+# the release build alone; working around it call by call did not hold. Off for GCC 12 only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(velmora_options INTERFACE -Wno-restrict)
+endif()
 if(VELMORA_WERROR)
   target_compile_options(velmora_options INTERFACE -Werror)
 endif()

@@ -184,6 +184,11 @@ DataDirCheck checkDataDir(const std::string& given, const std::filesystem::path&
         check.error = "--data-dir needs a folder, not an empty name";
         return check;
     }
+    // A name of blanks alone is an unset variable or a stray quote, not a folder anyone meant.
+    if (given.find_first_not_of(" \t\r\n") == std::string::npos) {
+        check.error = "--data-dir needs a folder, not a name of blanks ('" + given + "')";
+        return check;
+    }
     if (given[0] == '~') {
         check.error =
             "--data-dir '" + given + "': '~' is not expanded here; give the folder's full path";

@@ -15,6 +15,7 @@
 #include "host/base/Guard.h"
 #include "host/core/Handle.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -152,7 +153,9 @@ public:
                 continue;
             }
             if (entry->callback.expired()) {
-                remove(entry->callback);
+                // This very entry: a new owner at the gone one's address, listening with the same
+                // method, compares equal to it and must not be the one removed.
+                drop(entry);
                 continue;
             }
             entry->callback.invoke(args...);
@@ -173,6 +176,11 @@ private:
         CallbackType callback;
         bool removed;
     };
+    void drop(const std::shared_ptr<Entry>& entry) {
+        entry->removed = true;
+        listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), entry),
+                         listeners_.end());
+    }
     // Each event, copies included, has a life of its own.
     struct OwnLife {
         std::unique_ptr<Life> life = std::make_unique<Life>();

@@ -82,6 +82,8 @@ TEST(LaunchOptions, DataFoldersAreAbsoluteExistingFoldersOrNew) {
         {".", work.string(), true, ""},
         {"/", "/", false, ""},
         {"", "", false, "not an empty name"},
+        {" ", "", false, "not a name of blanks"},
+        {"\t ", "", false, "not a name of blanks"},
         {"~/saves", "", false, "'~' is not expanded"},
         {"file.txt", "", false, "file.txt' exists and is not a folder"},
         {(work / "file.txt").string(), "", false, "exists and is not a folder"},

@@ -4,6 +4,7 @@
 #include "host/testing/Harness.h"
 
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,24 @@ TEST(Event, RaisesInOrderAndRemovalNamesTheSamePair) {
     event.raise(2);
     EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "aother1", "b2", "aother2"}));
     EXPECT_EQ(event.count(), 2);
+}
+
+// A listener's owner gone and a new owner made at the same address, with the same method: the
+// gone one's entry is dropped at the next raise, and the new owner's listener must stay.
+TEST(Event, DroppingAGoneListenerKeepsANewOwnerAtTheSameAddress) {
+    std::vector<std::string> out;
+    host::IntEvent event;
+    alignas(Listener) unsigned char place[sizeof(Listener)];
+    auto* gone = new (place) Listener(&out, "gone");
+    event.add(gone, &Listener::onValue);
+    gone->~Listener();
+    auto* fresh = new (place) Listener(&out, "fresh");
+    event.add(fresh, &Listener::onValue);
+    event.raise(1);
+    event.raise(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"fresh1", "fresh2"}));
+    EXPECT_EQ(event.count(), 1);
+    fresh->~Listener();
 }
 
 TEST(Event, ChangesDuringARaiseAreDefined) {
