@@ -3,18 +3,13 @@ add_library(velmora_options INTERFACE)
 target_compile_options(velmora_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                                  -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                                  -Wimplicit-fallthrough)
-# GCC 12's -Wrestrict misfires on libstdc++'s own std::string code once it is inlined at -O3
-# (`"literal" + str` is reported as an overlapping memcpy), so any new concatenation could break
-# the release build alone; working around it call by call did not hold. Off for GCC 12 only.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(velmora_options INTERFACE -Wno-restrict)
-endif()
 if(VELMORA_WERROR)
   target_compile_options(velmora_options INTERFACE -Werror)
 endif()
 # GCC 12 at -O2 and above reports -Wrestrict inside std::string's own concatenation ("text" +
 # std::to_string(n)), a false positive of that compiler (GCC bug 105329, fixed in 13). Only there
-# is that one warning kept from failing the build; it stays a warning.
+# is that one warning kept from failing the build; it stays a warning. Working around it call by
+# call did not hold: any new concatenation could break the release build alone.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(velmora_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict>)
 endif()
