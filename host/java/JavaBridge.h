@@ -17,7 +17,7 @@
 // - A Java null String result is a missing string.
 //
 // Threads. Any thread may call. The bridge gets the thread's JNIEnv from the JavaVM; a thread
-// that is not attached yet is attached (as a daemon named "velmora-native") on its first call
+// that is not attached yet is attached (as a daemon named "native-caller") on its first call
 // and detached when it ends. Calls block the calling thread for as long as the Java method runs.
 // A thread attached by the JVM itself (Android's main thread, SDL's thread, a JVM started by
 // JavaVirtualMachine on this thread) is used as it is and never detached by the bridge.

@@ -121,7 +121,7 @@ JavaVM* JavaVirtualMachine::current() {
 }
 
 std::string JavaVirtualMachine::defaultLibrary() {
-    return VELMORA_JVM_LIBRARY;
+    return HOST_JVM_LIBRARY;
 }
 
 std::string JavaVirtualMachine::libraryOfJavaHome(const std::string& javaHome) {

@@ -46,7 +46,7 @@ public:
     // The JVM this class started and that is not destroyed yet; nullptr when there is none.
     static JavaVM* current();
 
-    // libjvm of the JDK the program was built against (VELMORA_JAVA_HOME).
+    // libjvm of the JDK the program was built against (HOST_JAVA_HOME).
     static std::string defaultLibrary();
     // libjvm of the JDK at `javaHome` (its lib/server/libjvm.so).
     static std::string libraryOfJavaHome(const std::string& javaHome);

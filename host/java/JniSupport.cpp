@@ -75,7 +75,7 @@ JNIEnv* attachedEnv(JavaVM* vm) {
     }
     JavaVMAttachArgs args{};
     args.version = JNI_VERSION_1_6;
-    args.name = const_cast<char*>("velmora-native");
+    args.name = const_cast<char*>("native-caller");
     args.group = nullptr;
 #ifdef __ANDROID__
     JNIEnv* attached = nullptr;

@@ -82,8 +82,8 @@ std::optional<std::string> resolveStoreFile(const std::string& path, FileSystem&
 // The exclusive advisory lock of one store: `<store file>.lock` beside the file the store path
 // resolves to, created with its folder when missing and never removed (removing it would let
 // two holders lock two different files). Whoever changes a store holds its lock across load,
-// change and save: the game for as long as it runs, velmora-save for one command. A process
-// that dies, however it dies, releases it.
+// change and save: a program for as long as it keeps the store open, an editing tool for one
+// command. A process that dies, however it dies, releases it.
 class StoreLock {
 public:
     StoreLock() = default;

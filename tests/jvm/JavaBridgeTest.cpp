@@ -270,8 +270,8 @@ TEST_F(JavaBridgeTest, ACallFromAnotherThreadAttachesItAndItIsDetachedWhenItEnds
     std::optional<std::string> name;
     std::thread caller([&] { name = bridge.callString(kPlugin, "callerThreadName"); });
     caller.join();
-    EXPECT_EQ(name, "velmora-native");
-    EXPECT_FALSE(bridge.callBoolean(kPlugin, "hasLiveThread", {"velmora-native"}));
+    EXPECT_EQ(name, "native-caller");
+    EXPECT_FALSE(bridge.callBoolean(kPlugin, "hasLiveThread", {"native-caller"}));
     EXPECT_EQ(bridge.callString(kPlugin, "callerThreadName"), "main");
 }
 
