@@ -137,9 +137,8 @@ void ZoomInOrOut::zoomWithWheel() {
         return frame ? frame->transformPoint(local) : local;
     };
     const host::Rect window{minX, minY, maxX - minX, maxY - minY};
-    const host::Vec3 pointer =
-        theCamera->screenToWorldPoint({wheel.screenPosition.x, wheel.screenPosition.y,
-                                       kPictureDepth});
+    const host::Vec3 pointer = theCamera->screenToWorldPoint(
+        {wheel.screenPosition.x, wheel.screenPosition.y, kPictureDepth});
     host::Vec3 about = toFrame(leftParent, {window.center().x, window.center().y, 0});
     if (window.contains(pointer.xy())) {
         about = toFrame(leftParent, pointer);
