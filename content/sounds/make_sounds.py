@@ -90,9 +90,19 @@ def tone(freq, seconds, partials=((1.0, 1.0),), attack=0.005, decay=None, releas
     return out
 
 
-def normalize(samples, peak):
+PEAK_CEILING = 0.89  # -1 dBFS: headroom for the players' mixing
+
+
+def level(samples, rms_db):
+    """Scales a sound so that the loudness of its sounding part (the samples within 40 dB of its
+    peak) is rms_db dBFS, lowered if need be to keep the peak under PEAK_CEILING. Levels are
+    set by loudness, not by peak: a short click and a held chord then sound equally present."""
     top = max(abs(s) for s in samples) or 1.0
-    return [s * peak / top for s in samples]
+    floor = top * 0.01
+    active = [s for s in samples if abs(s) > floor] or samples
+    rms = math.sqrt(sum(s * s for s in active) / len(active)) or 1.0
+    gain = min(10.0 ** (rms_db / 20.0) / rms, PEAK_CEILING / top)
+    return [s * gain for s in samples]
 
 
 def fade_edges(samples, seconds=0.003):
@@ -116,7 +126,7 @@ def click():
     noise = random.Random(7)
     burst = [noise.uniform(-1.0, 1.0) * math.exp(-i / (0.002 * RATE)) for i in range(int(0.01 * RATE))]
     add(out, 0.0, burst, 0.25)
-    return fade_edges(normalize(out, 0.7), 0.0005)
+    return fade_edges(level(out, -20.0), 0.0005)
 
 
 def hit():
@@ -124,7 +134,7 @@ def hit():
     out = silence(0.65)
     add(out, 0.0, tone(note("E6"), 0.5, BELL, attack=0.002, decay=0.16))
     add(out, 0.085, tone(note("B6"), 0.56, BELL, attack=0.002, decay=0.2))
-    return fade_edges(normalize(out, 0.8))
+    return fade_edges(level(out, -16.0))
 
 
 def miss():
@@ -133,7 +143,7 @@ def miss():
     partials = tuple((k, 1.0 / k) for k in range(1, 9))
     out = tone(130.0, seconds, partials, attack=0.01, decay=0.25, release=0.06, glide=0.06,
                vibrato=(18.0, 0.02))
-    return fade_edges(normalize(out, 0.75))
+    return fade_edges(level(out, -19.0))
 
 
 def coins():
@@ -147,13 +157,13 @@ def coins():
         start = 0.12 + 0.07 * k + shimmer.uniform(0.0, 0.03)
         add(out, start, tone(note("C8") * shimmer.uniform(0.95, 1.08), 0.12, SOFT, attack=0.001,
                              decay=0.03), 0.25)
-    return fade_edges(normalize(out, 0.75))
+    return fade_edges(level(out, -17.0))
 
 
 def countdown():
     out = tone(note("A5"), 0.13, ((1.0, 1.0), (1.5, 0.3), (2.0, 0.2)), attack=0.001, decay=0.035,
                release=0.01)
-    return fade_edges(normalize(out, 0.7))
+    return fade_edges(level(out, -18.0))
 
 
 def go():
@@ -161,7 +171,7 @@ def go():
     for name in ["C6", "E6", "G6"]:
         add(out, 0.0, tone(note(name), 0.58, BELL, attack=0.004, decay=0.22, glide=-0.08))
     add(out, 0.0, tone(note("C5"), 0.58, SOFT, attack=0.004, decay=0.25), 0.6)
-    return fade_edges(normalize(out, 0.8))
+    return fade_edges(level(out, -16.0))
 
 
 def finished():
@@ -171,7 +181,7 @@ def finished():
         add(out, 0.11 * k, tone(note(name), 0.3, BELL, attack=0.003, decay=0.12))
     for name in ["C6", "E6", "G6", "C5"]:
         add(out, 0.33, tone(note(name), 1.05, BELL, attack=0.004, decay=0.4, release=0.2), 0.6)
-    return fade_edges(normalize(out, 0.8))
+    return fade_edges(level(out, -16.0))
 
 
 def over():
@@ -183,7 +193,7 @@ def over():
                                 vibrato=(6.0, 0.01)))
     add(out, 0.44, tone(note("C4"), 0.54, soft_triangle, attack=0.01, decay=0.35, release=0.15,
                         vibrato=(5.0, 0.015), glide=0.0))
-    return fade_edges(normalize(out, 0.6))
+    return fade_edges(level(out, -18.0))
 
 
 def music():
@@ -214,7 +224,8 @@ def music():
             gain = 0.22 if eighth % 2 == 0 else 0.15
             add(out, start + eighth * beat / 2,
                 tone(freq, 0.9, PLUCK, attack=0.003, decay=0.18, release=0.1), gain, wrap=True)
-    return normalize(out, 0.5)
+    # Background: well under the effects, so a hit or a coin is always heard over it.
+    return level(out, -24.0)
 
 
 SOUNDS = {

@@ -14,11 +14,15 @@ std::uint8_t toByte(float v) {
 
 Texture::Texture(int width, int height)
     : Texture(width, height,
-              std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) *
-                                        static_cast<std::size_t>(std::max(height, 0)) * 4)) {}
+              PixelBuffer(static_cast<std::size_t>(std::max(width, 0)) *
+                              static_cast<std::size_t>(std::max(height, 0)) * 4,
+                          0)) {}
 
-Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
-    : width_(width), height_(height), pixels_(std::move(rgba)) {
+Texture::Texture(int width, int height, const std::vector<std::uint8_t>& rgba)
+    : Texture(width, height, PixelBuffer(rgba.begin(), rgba.end())) {}
+
+Texture::Texture(int width, int height, PixelBuffer rgba, bool opaque)
+    : width_(width), height_(height), pixels_(std::move(rgba)), opaque_(opaque) {
     if (width < 0 || height < 0 ||
         pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         throw std::invalid_argument("texture pixel data does not match its size");
@@ -58,6 +62,9 @@ void Texture::setPixel(int x, int y, Color c) {
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);
     p[3] = toByte(c.a);
+    if (p[3] != 255) {
+        opaque_ = false;
+    }
 }
 
 Color Texture::getPixelBilinear(float u, float v) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/base/Math.h"
+#include "host/base/PixelBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,15 +18,20 @@ namespace host {
 class Texture {
 public:
     Texture(int width, int height); // transparent black
-    Texture(int width, int height, std::vector<std::uint8_t> rgbaBottomRowFirst);
+    // `opaque` promises that every alpha is 255 (a decoder knows it): such a texture is drawn
+    // without blending. A write of a pixel that is not fully opaque drops the promise.
+    Texture(int width, int height, PixelBuffer rgbaBottomRowFirst, bool opaque = false);
+    // The same from a plain byte vector, which is copied.
+    Texture(int width, int height, const std::vector<std::uint8_t>& rgbaBottomRowFirst);
 
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
+    bool opaque() const { return opaque_; }
     void setName(std::string name) { name_ = std::move(name); }
 
     // All pixels, bottom row first, 4 bytes each.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const PixelBuffer& pixels() const { return pixels_; }
     std::vector<Color> getPixels() const;
     Color getPixel(int x, int y) const; // clamped to the edges
     void setPixel(int x, int y, Color color);
@@ -46,7 +52,8 @@ private:
     int width_;
     int height_;
     std::string name_;
-    std::vector<std::uint8_t> pixels_;
+    PixelBuffer pixels_;
+    bool opaque_;
     unsigned long long version_ = 1;
     mutable std::unique_ptr<BackendCopy> backendCopy_;
 };

@@ -1,13 +1,13 @@
 #include "host/core/Resources.h"
 
+#include "host/render/PictureDecoder.h"
 #include "velmora/BuildSettings.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cmath>
-#include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 
 namespace host {
@@ -78,37 +78,43 @@ std::optional<std::filesystem::path> Resources::locate(const std::string& name,
     return std::nullopt;
 }
 
-std::shared_ptr<Texture> Resources::decodePng(const std::filesystem::path& file) {
-    static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!imageReady) {
-        throw ResourceError(std::string("PNG support unavailable: ") + IMG_GetError());
+std::optional<std::filesystem::path> Resources::locatePicture(const std::string& name) {
+    if (!safeName(name)) {
+        return std::nullopt;
     }
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded) {
-        throw ResourceError("cannot read picture " + file.string() + ": " + IMG_GetError());
+    for (const auto& folder : cache().folders) {
+        std::optional<std::filesystem::path> found;
+        for (const std::string& extension : pictureExtensions()) {
+            std::filesystem::path candidate = folder / (name + extension);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(candidate, ec)) {
+                continue;
+            }
+            if (found) {
+                throw ResourceError("two pictures named '" + name + "': " + found->string() +
+                                    " and " + candidate.string());
+            }
+            found = std::move(candidate);
+        }
+        if (found) {
+            return found;
+        }
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        throw ResourceError("cannot convert picture " + file.string() + ": " + SDL_GetError());
+    return std::nullopt;
+}
+
+std::shared_ptr<Texture> Resources::decodePicture(const std::filesystem::path& file) {
+    try {
+        Picture picture = host::decodePicture(readPictureFile(file));
+        auto texture = std::make_shared<Texture>(picture.width(), picture.height(),
+                                                 std::move(picture.rgba), picture.opaque);
+        texture->setName(file.stem().string());
+        return texture;
+    } catch (const PictureError& e) {
+        throw ResourceError("cannot read picture " + file.string() + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw ResourceError("cannot read picture " + file.string() + ": out of memory");
     }
-    const int w = rgba->w;
-    const int h = rgba->h;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        // Surfaces are top row first; textures bottom row first.
-        std::memcpy(&pixels[static_cast<std::size_t>(h - 1 - y) * rowBytes],
-                    src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
-                    rowBytes);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    auto texture = std::make_shared<Texture>(w, h, std::move(pixels));
-    texture->setName(file.stem().string());
-    return texture;
 }
 
 std::shared_ptr<Texture> Resources::loadTexture(const std::string& name) {
@@ -116,15 +122,36 @@ std::shared_ptr<Texture> Resources::loadTexture(const std::string& name) {
     if (auto hit = cached<Texture>(k)) {
         return hit;
     }
-    const auto file = locate(name, ".png");
+    const auto file = locatePicture(name);
     if (!file) {
         throw ResourceError("no picture named '" + name + "'");
     }
-    auto texture = decodePng(*file);
+    auto texture = decodePicture(*file);
     texture->setName(name);
     cache().entries[k] = texture;
     return texture;
 }
+
+namespace {
+
+// A setting read as a double first: a float cast of a number beyond its range is undefined.
+std::optional<float> floatSetting(const nlohmann::json& value) {
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<float>(v);
+}
+
+bool finite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
+           std::isfinite(r.height);
+}
+
+} // namespace
 
 std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name) {
     const std::string k = key("sprite", name);
@@ -133,32 +160,38 @@ std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name) {
     }
     Vec2 pivot{0.5f, 0.5f};
     float ppu = 100.0f;
-    if (const auto meta = locate(name, ".sprite.json")) {
+    const auto meta = locate(name, ".sprite.json");
+    const auto bad = [&](const char* what) {
+        return ResourceError("sprite settings " + (meta ? meta->string() : name) + ": " + what);
+    };
+    if (meta) {
         std::ifstream in(*meta);
         const auto json = nlohmann::json::parse(in, nullptr, false);
         if (json.is_discarded() || !json.is_object()) {
             throw ResourceError("sprite settings " + meta->string() + " are not valid JSON");
         }
-        const auto bad = [&](const char* what) {
-            return ResourceError("sprite settings " + meta->string() + ": " + what);
-        };
         if (json.contains("pivot")) {
             const auto& p = json["pivot"];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+            const auto x = p.is_array() && p.size() == 2 ? floatSetting(p[0]) : std::nullopt;
+            const auto y = p.is_array() && p.size() == 2 ? floatSetting(p[1]) : std::nullopt;
+            if (!x || !y) {
                 throw bad("\"pivot\" must be two numbers");
             }
-            pivot = {p[0].get<float>(), p[1].get<float>()};
+            pivot = {*x, *y};
         }
         if (json.contains("pixelsPerUnit")) {
-            const auto& ppuValue = json["pixelsPerUnit"];
-            if (!ppuValue.is_number() || !(ppuValue.get<float>() > 0.0f) ||
-                !std::isfinite(ppuValue.get<float>())) {
+            const auto value = floatSetting(json["pixelsPerUnit"]);
+            if (!value || !(*value > 0.0f)) {
                 throw bad("\"pixelsPerUnit\" must be a positive number");
             }
-            ppu = ppuValue.get<float>();
+            ppu = *value;
         }
     }
     auto sprite = Sprite::ofTexture(loadTexture(name), pivot, ppu);
+    if (!std::isfinite(sprite->pivot.x) || !std::isfinite(sprite->pivot.y) ||
+        !finite(sprite->localBounds())) {
+        throw bad("\"pivot\" and \"pixelsPerUnit\" give the sprite an infinite size");
+    }
     sprite->name = name;
     cache().entries[k] = sprite;
     return sprite;

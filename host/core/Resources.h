@@ -1,7 +1,9 @@
 // Named resources: pictures, sprites and sound files found by name under the resource folders.
 //
-// A name is a relative path without extension ("Pictures/origin/1"); pictures are PNG files. The
-// folders are searched in order (the source assets, then the ones generated at build time). A
+// A name is a relative path without extension ("Pictures/origin/1"). A picture is a PNG, JPEG or
+// WebP file (host/render/PictureDecoder.h: the format is told by the file's first bytes, the
+// ending only finds it) with one of the endings .png, .jpg, .jpeg, .webp. The folders are
+// searched in order (the source assets, then the ones generated at build time). A
 // loaded resource stays cached until it is released; releaseUnused() drops every cached resource
 // that nothing else holds any more. Templates are named too: they live with the engine
 // (Engine::registerTemplate / instantiate).
@@ -33,10 +35,15 @@ public:
     static std::optional<std::filesystem::path> locate(const std::string& name,
                                                        const std::string& extension);
 
+    // The picture file of a name: in the first folder that has one; two files of the name with
+    // different endings in that folder are refused as ambiguous (ResourceError).
+    static std::optional<std::filesystem::path> locatePicture(const std::string& name);
+
     // A texture with readable pixels. Throws ResourceError when missing or unreadable.
     static std::shared_ptr<Texture> loadTexture(const std::string& name);
     // A sprite of the whole picture at 100 pixels per unit, its pivot at the centre unless a file
-    // NAME.sprite.json beside the picture says {"pivot": [fx, fy], "pixelsPerUnit": n}.
+    // NAME.sprite.json beside the picture says {"pivot": [fx, fy], "pixelsPerUnit": n}. Settings
+    // that are not numbers, do not fit a float or give a sprite of infinite size are refused.
     static std::shared_ptr<Sprite> loadSprite(const std::string& name);
     // Raw bytes of a named file with the given extension (sound clips, data files).
     static std::shared_ptr<const std::vector<std::uint8_t>> loadBytes(const std::string& name,
@@ -49,8 +56,9 @@ public:
     static int releaseUnused();
     static void clear();
 
-    // Decodes a PNG file into a texture (bottom row first). Throws ResourceError.
-    static std::shared_ptr<Texture> decodePng(const std::filesystem::path& file);
+    // Decodes a picture file into a texture (bottom row first). Throws ResourceError naming the
+    // file and what is wrong with it.
+    static std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file);
 };
 
 } // namespace host

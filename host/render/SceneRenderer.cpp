@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace host {
@@ -28,6 +29,7 @@ namespace {
 struct SdlCopy final : Texture::BackendCopy {
     std::shared_ptr<SceneRenderer::Life> life;
     SDL_Texture* texture = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
 
     SdlCopy() = default;
     SdlCopy(const SdlCopy&) = delete;
@@ -38,6 +40,28 @@ struct SdlCopy final : Texture::BackendCopy {
         }
     }
 };
+
+// Rows of RGBA bytes into rows of 32-bit pixels of the format (whose layout SDL_PixelFormat
+// gives), bottom row of the source first and top row of the target first.
+void copyRowsFlipped(const std::uint8_t* source, std::size_t width, std::size_t rows, Uint32 format,
+                     std::uint8_t* target, std::size_t pitch) {
+    const std::size_t rowBytes = width * 4;
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+        for (std::size_t r = 0; r < rows; ++r) {
+            std::memcpy(target + r * pitch, source + (rows - 1 - r) * rowBytes, rowBytes);
+        }
+        return;
+    }
+    // ARGB8888 and XRGB8888: one 32-bit value, alpha (or nothing) in the high byte.
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::uint8_t* in = source + (rows - 1 - r) * rowBytes;
+        auto* out = reinterpret_cast<Uint32*>(target + r * pitch);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t* p = in + x * 4;
+            out[x] = (Uint32{p[3]} << 24) | (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2];
+        }
+    }
+}
 
 Uint8 toByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -89,7 +113,17 @@ struct SceneRenderer::WorldItem {
 };
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), life_(std::make_shared<Life>()) {}
+    : renderer_(renderer), life_(std::make_shared<Life>()) {
+    // The software renderer stretches a picture straight into its XRGB target only when both
+    // have one format and nothing is blended; any other pair goes through a converted copy of
+    // the whole picture on every draw. So it gets its pictures in the target's own formats.
+    // Accelerated renderers take RGBA as it is.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        opaqueFormat_ = SDL_PIXELFORMAT_XRGB8888;
+        blendedFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    }
+}
 
 SceneRenderer::~SceneRenderer() {
     life_->alive = false;
@@ -101,38 +135,37 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
     }
     std::unique_ptr<Texture::BackendCopy>& slot = texture.backendCopy();
     auto* copy = dynamic_cast<SdlCopy*>(slot.get());
-    if (!copy || copy->life != life_) {
-        SDL_Texture* made =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                              texture.width(), texture.height());
+    const Uint32 format = texture.opaque() ? opaqueFormat_ : blendedFormat_;
+    if (!copy || copy->life != life_ || copy->format != format) {
+        SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
+                                              texture.width(), texture.height());
         if (!made) {
             log::error("cannot upload the texture '" + texture.name() + "' (" +
                        std::to_string(texture.width()) + "x" + std::to_string(texture.height()) +
                        "): " + SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
         auto fresh = std::make_unique<SdlCopy>();
         fresh->life = life_;
         fresh->texture = made;
+        fresh->format = format;
         fresh->version = 0;
         copy = fresh.get();
         slot = std::move(fresh);
     }
     if (copy->version != texture.version()) {
-        // Texture rows run bottom to top, SDL's top to bottom.
-        const auto rowBytes = static_cast<std::size_t>(texture.width()) * 4;
-        const auto rows = static_cast<std::size_t>(texture.height());
-        std::vector<std::uint8_t> flipped(rowBytes * rows);
-        const std::vector<std::uint8_t>& pixels = texture.pixels();
-        for (std::size_t r = 0; r < rows; ++r) {
-            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((rows - 1 - r) * rowBytes),
-                        rowBytes, flipped.begin() + static_cast<std::ptrdiff_t>(r * rowBytes));
-        }
-        if (SDL_UpdateTexture(copy->texture, nullptr, flipped.data(), static_cast<int>(rowBytes)) !=
-            0) {
+        // Texture rows run bottom to top, SDL's top to bottom: the one copy an upload makes
+        // writes the rows in SDL's order, straight into the texture's memory.
+        void* target = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(copy->texture, nullptr, &target, &pitch) != 0) {
             log::error("cannot update the texture '" + texture.name() + "': " + SDL_GetError());
+        } else {
+            copyRowsFlipped(texture.pixels().data(), static_cast<std::size_t>(texture.width()),
+                            static_cast<std::size_t>(texture.height()), copy->format,
+                            static_cast<std::uint8_t*>(target), static_cast<std::size_t>(pitch));
+            SDL_UnlockTexture(copy->texture);
         }
         copy->version = texture.version();
         ++uploads_;
@@ -196,6 +229,9 @@ void SceneRenderer::drawQuad(const Texture& texture, const SDL_Rect& src, const 
 
     SDL_SetTextureColorMod(sdlTexture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
     SDL_SetTextureAlphaMod(sdlTexture, alpha);
+    // An opaque picture drawn at full alpha covers what lies under it: no blending to pay for.
+    SDL_SetTextureBlendMode(sdlTexture, texture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE
+                                                                         : SDL_BLENDMODE_BLEND);
     if (std::fabs(degrees) < kNoRotationDegrees) {
         // Whole pixels with both edges rounded, so that abutting pictures neither gap nor overlap.
         const int x0 = static_cast<int>(std::lround(left));

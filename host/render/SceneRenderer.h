@@ -7,7 +7,9 @@
 // the UI's screen points (Services::screen()) are stretched to the target if it has another
 // size. Without a camera only the UI is drawn, over black.
 //
-// Textures are uploaded the first time they are drawn and again when their version changes;
+// Textures are uploaded the first time they are drawn and again when their version changes (or
+// their opacity, which picks the uploaded format); opaque ones are drawn without blending at
+// full alpha;
 // the uploaded copy lives in the texture's backend slot and frees itself only while this
 // renderer lives, so textures may outlive it safely.
 #pragma once
@@ -61,6 +63,9 @@ private:
     void setClip(const SDL_Rect* clip);
 
     SDL_Renderer* renderer_;
+    // The formats of the uploaded copies of opaque and of other textures.
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGBA32;
+    Uint32 blendedFormat_ = SDL_PIXELFORMAT_RGBA32;
     std::shared_ptr<Life> life_;
     int uploads_ = 0;
     int targetHeight_ = 0;

@@ -1,4 +1,6 @@
-// Runs the built velmora-stage program on PNG files written here.
+// Runs the built velmora-stage program on picture files written here.
+#include "tests/host/PictureTestSupport.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdint>
@@ -120,7 +122,12 @@ TEST_F(VelmoraStageToolTest, RejectsFilesItCannotReadWithOneLineAndStatusTwo) {
     std::ofstream(truncated, std::ios::binary).write(header, sizeof header - 1);
     const fs::path missing = dir_ / "missing.png";
 
-    for (const fs::path& path : {text, truncated, missing, dir_}) {
+    const fs::path empty = dir_ / "empty.png";
+    std::ofstream{empty};
+    const fs::path bmp = dir_ / "bmp.png"; // another format under a PNG name
+    std::ofstream(bmp, std::ios::binary) << "BM\x3a\0\0\0\0\0\0\0\x36\0\0\0(\0\0\0";
+
+    for (const fs::path& path : {text, truncated, missing, dir_, empty, bmp}) {
         SCOPED_TRACE(path.string());
         const Outcome o = run(join({"regions '", path.string(), "'"}));
         EXPECT_EQ(o.status, 2);
@@ -130,6 +137,58 @@ TEST_F(VelmoraStageToolTest, RejectsFilesItCannotReadWithOneLineAndStatusTwo) {
         EXPECT_GT(o.err.size(), prefix.size() + 1) << "no reason given: " << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not one line: " << o.err;
     }
+}
+
+TEST_F(VelmoraStageToolTest, SaysWhatIsWrongWithAPictureThatCannotBeACover) {
+    using namespace velmora::testing;
+    const RgbaPicture opaque = blankPicture(20, 20, 255);
+    struct Case {
+        const char* file;
+        velmora::testing::Bytes bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"huge.png", pngHeaderOnly(60000, 60000),
+         "cannot read PATH: the PNG picture is 60000 x 60000 pixels; pictures may be at most 8192 "
+         "pixels on a side"},
+        {"empty.png", {}, "cannot read PATH: the file is empty"},
+        {"rgb.png", encodePng(opaque, PngKind::Rgb),
+         "PATH is not a cover: the PNG picture has no alpha channel"},
+        {"photo.jpg", encodeJpeg(opaque), "PATH is not a cover: the JPEG picture has no alpha"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = dir_ / c.file;
+        writeBytes(path.string(), c.bytes);
+        const Outcome o = run(join({"regions '", path.string(), "'"}));
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        std::string expected = c.message;
+        expected.replace(expected.find("PATH"), 4, path.string());
+        EXPECT_EQ(o.err.rfind(join({"velmora-stage: ", expected}), 0), 0u) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "not one line: " << o.err;
+    }
+}
+
+TEST_F(VelmoraStageToolTest, ReadsALosslessWebpCoverLikeAPng) {
+    using namespace velmora::testing;
+    RgbaPicture cover = blankPicture(30, 30, 0);
+    for (int line = 2; line <= 15; ++line) { // the top of the picture
+        for (int x = 4; x <= 17; ++x) {
+            cover.at(x, line)[3] = 200;
+        }
+    }
+    const fs::path webp = dir_ / "cover.webp";
+    const fs::path png = dir_ / "cover.png";
+    writeBytes(webp.string(), encodeWebp(cover));
+    writeBytes(png.string(), encodePng(cover));
+    const Outcome fromWebp = run(join({"regions '", webp.string(), "'"}));
+    const Outcome fromPng = run(join({"regions '", png.string(), "'"}));
+    EXPECT_EQ(fromWebp.status, 0) << fromWebp.err;
+    EXPECT_EQ(nlohmann::json::parse(fromWebp.out, nullptr, false),
+              nlohmann::json::parse(R"([{"left": 4, "top": 27, "right": 17, "bottom": 14}])"))
+        << fromWebp.out;
+    EXPECT_EQ(fromWebp.out, fromPng.out);
 }
 
 TEST_F(VelmoraStageToolTest, BadUsageIsStatusTwoAndHelpIsNot) {
@@ -142,7 +201,7 @@ TEST_F(VelmoraStageToolTest, BadUsageIsStatusTwoAndHelpIsNot) {
     }
     const Outcome help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: velmora-stage regions COVER.png"), std::string::npos);
+    EXPECT_NE(help.out.find("usage: velmora-stage regions COVER"), std::string::npos);
 }
 
 } // namespace

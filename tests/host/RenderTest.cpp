@@ -129,6 +129,43 @@ TEST_F(RenderTest, ColourTintsAndAlphaBlendsOverTheBackground) {
     EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kBlue);
 }
 
+// A picture known to be opaque is drawn without blending, yet still fades, and blends again once
+// a pixel of it is made transparent.
+TEST_F(RenderTest, OpaquePicturesSkipBlendingOnlyWhileNothingCanShowThrough) {
+    camera->setBackgroundColor({0, 0, 1, 1});
+    host::PixelBuffer red(20 * 20 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 1] = 0;
+        red[i + 2] = 0;
+        red[i + 3] = 255;
+    }
+    auto texture = std::make_shared<Texture>(20, 20, std::move(red), true);
+    SpriteRenderer& sprite = spriteAt("opaque", host::Sprite::ofTexture(texture), {0, 0});
+    const auto blendMode = [&] {
+        SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+        SDL_GetTextureBlendMode(display->sceneRenderer().textureOf(*texture), &mode);
+        return mode;
+    };
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed);
+    EXPECT_EQ(blendMode(), SDL_BLENDMODE_NONE);
+
+    sprite.setAlpha(0.5f);
+    const Rgb faded = rgbAt(display->readPixels(), 100, 50);
+    EXPECT_NEAR(faded.r, 128, 1) << faded;
+    EXPECT_NEAR(faded.b, 127, 1) << faded;
+    EXPECT_EQ(blendMode(), SDL_BLENDMODE_BLEND);
+
+    sprite.setAlpha(1);
+    texture->setPixel(10, 10, {1, 0, 0, 0});
+    texture->apply();
+    EXPECT_FALSE(texture->opaque());
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 100, 50), kBlue) << "the transparent pixel shows the background";
+    EXPECT_EQ(rgbAt(shot, 95, 45), kRed);
+    EXPECT_EQ(blendMode(), SDL_BLENDMODE_BLEND);
+}
+
 TEST_F(RenderTest, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
     SpriteRenderer& sprite = spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0});
     sprite.setEnabled(false);

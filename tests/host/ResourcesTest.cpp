@@ -1,5 +1,7 @@
 #include "host/core/Resources.h"
 
+#include "tests/host/PictureTestSupport.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdlib>
@@ -72,12 +74,56 @@ TEST_F(ResourcesTest, SpritePivotDefaultsToTheCentreAndFollowsItsSettings) {
 TEST_F(ResourcesTest, BadSpriteSettingsAreRefusedClearly) {
     for (const char* settings :
          {R"({"pivot": ["a", 1]})", R"({"pivot": [0.5]})", R"({"pixelsPerUnit": 0})",
-          R"({"pixelsPerUnit": -100})", R"({"pixelsPerUnit": "100"})", "[1, 2"}) {
+          R"({"pixelsPerUnit": -100})", R"({"pixelsPerUnit": "100"})", "[1, 2",
+          // beyond a float, or a size beyond one
+          R"({"pivot": [1e39, -1e39]})", R"({"pixelsPerUnit": 1e-39})",
+          R"({"pixelsPerUnit": 1e39})", R"({"pivot": [3e38, 0]})"}) {
         writePicture("s");
         std::ofstream(dir_ / "s.sprite.json") << settings;
         Resources::clear();
         EXPECT_THROW(Resources::loadSprite("s"), host::ResourceError) << settings;
     }
+}
+
+TEST_F(ResourcesTest, PicturesAreFoundUnderAnyOfTheirEndingsAndReadByTheirContent) {
+    using namespace velmora::testing;
+    RgbaPicture solid = blankPicture(4, 2, 255);
+    solid.at(0, 1)[0] = 255; // bottom-left red
+    RgbaPicture seeThrough = solid;
+    seeThrough.at(3, 0)[3] = 0;
+    writeBytes((dir_ / "photo.jpg").string(), encodeJpeg(solid, 100));
+    writeBytes((dir_ / "cover.webp").string(), encodeWebp(seeThrough));
+    writeBytes((dir_ / "jpeg-named-png.png").string(), encodeJpeg(solid, 100));
+    writeBytes((dir_ / "solid.png").string(), encodePng(solid));
+
+    struct Case {
+        const char* name;
+        bool opaque;
+    };
+    for (const Case c : {Case{"photo", true}, Case{"cover", false}, Case{"jpeg-named-png", true},
+                         Case{"solid", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto texture = Resources::loadTexture(c.name);
+        ASSERT_EQ(texture->width(), 4);
+        EXPECT_GT(texture->getPixel(0, 0).r, 0.9f) << "bottom row first";
+        EXPECT_EQ(texture->opaque(), c.opaque);
+    }
+
+    // The ending never decides the format: a BMP saved as .png is refused, naming the file.
+    std::ofstream(dir_ / "bitmap.png", std::ios::binary) << "BM\x3a\0\0\0\0\0\0\0\x36\0\0\0(\0\0\0";
+    try {
+        Resources::loadTexture("bitmap");
+        ADD_FAILURE() << "a BMP was read";
+    } catch (const host::ResourceError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot read picture " + (dir_ / "bitmap.png").string() +
+                      ": not a PNG, JPEG or WebP picture (its first bytes are none of theirs)");
+    }
+
+    // Two files for one name: which one was meant is not guessed.
+    writeBytes((dir_ / "photo.webp").string(), encodeWebp(solid));
+    Resources::clear();
+    EXPECT_THROW(Resources::loadTexture("photo"), host::ResourceError);
 }
 
 TEST_F(ResourcesTest, MissingUnreadableAndEscapingNamesFail) {

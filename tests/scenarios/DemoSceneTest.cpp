@@ -91,7 +91,7 @@ TEST_F(DemoScene, HeadlessPictureMatchesTheGolden) {
         ASSERT_TRUE(display_->screenshot(kGolden));
         GTEST_SKIP() << "golden written to " << kGolden;
     }
-    const auto golden = host::Resources::decodePng(kGolden);
+    const auto golden = host::Resources::decodePicture(kGolden);
     ASSERT_EQ(golden->width(), shot.width());
     ASSERT_EQ(golden->height(), shot.height());
     int differing = 0;

@@ -1,0 +1,346 @@
+// A stage's pictures: loading a 1920 × 1080 stage the way the game does, against only decoding
+// its two files with the decoding libraries themselves; and drawing one frame of a stage at
+// 1080 × 1920 against drawing an empty frame of that size.
+#include "bench/Summary.h"
+#include "game/puzzle/GameContainer.h"
+#include "host/backend/Display.h"
+#include "host/core/Engine.h"
+#include "host/core/Resources.h"
+#include "host/render/Camera.h"
+#include "host/render/SpriteMask.h"
+#include "host/render/SpriteRenderer.h"
+#include "host/testing/Harness.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <spng.h>
+#include <string>
+#include <turbojpeg.h>
+#include <unistd.h>
+#include <vector>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+namespace velmora::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// A picture with the statistics of a photograph as far as the encoders care: smooth shading,
+// edges, and fine grain. Rows top first, as files store them.
+Bytes photograph() {
+    std::mt19937 rng(1234);
+    Bytes rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+            const double fx = x / static_cast<double>(kWidth);
+            const double fy = y / static_cast<double>(kHeight);
+            const double wave = std::sin(fx * 23.0 + std::cos(fy * 7.0) * 3.0);
+            const bool stripe = ((x / 97) + (y / 61)) % 5 == 0;
+            const int grain = static_cast<int>(rng() % 17) - 8;
+            const auto channel = [&](double base) {
+                return static_cast<std::uint8_t>(std::clamp(base + grain, 0.0, 255.0));
+            };
+            p[0] = channel(120 + 90 * fx + 30 * wave + (stripe ? 40 : 0));
+            p[1] = channel(90 + 120 * fy - 25 * wave);
+            p[2] = channel(160 - 80 * fx * fy + 20 * wave);
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+// Seven soft-edged blobs of changed pixels on a transparent background.
+Bytes cover(const Bytes& photo) {
+    Bytes rgba(photo.size(), 0);
+    std::mt19937 rng(99);
+    for (int i = 0; i < 7; ++i) {
+        const double cx = 150 + rng() % (kWidth - 300);
+        const double cy = 150 + rng() % (kHeight - 300);
+        const double r = 25 + rng() % 80;
+        for (int y = static_cast<int>(cy - r - 3); y <= static_cast<int>(cy + r + 3); ++y) {
+            for (int x = static_cast<int>(cx - r - 3); x <= static_cast<int>(cx + r + 3); ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                if (d > r + 2) {
+                    continue;
+                }
+                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+                const std::uint8_t* under = &photo[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+                p[0] = static_cast<std::uint8_t>(255 - under[0]);
+                p[1] = under[2];
+                p[2] = under[1];
+                p[3] = static_cast<std::uint8_t>(d < r ? 255 : 255 * (r + 2 - d) / 2);
+            }
+        }
+    }
+    return rgba;
+}
+
+Bytes png(const Bytes& rgba, bool alpha) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = kWidth;
+    ihdr.height = kHeight;
+    ihdr.bit_depth = 8;
+    ihdr.color_type = alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
+    spng_set_ihdr(ctx, &ihdr);
+    Bytes raw;
+    raw.reserve(rgba.size());
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        raw.insert(raw.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                   rgba.begin() + static_cast<std::ptrdiff_t>(i + (alpha ? 4 : 3)));
+    }
+    int err = spng_encode_image(ctx, raw.data(), raw.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    std::size_t size = 0;
+    void* out = err == 0 ? spng_get_png_buffer(ctx, &size, &err) : nullptr;
+    spng_ctx_free(ctx);
+    if (out == nullptr) {
+        std::fprintf(stderr, "velmora_bench: cannot encode a PNG: %s\n", spng_strerror(err));
+        std::exit(1);
+    }
+    Bytes bytes(static_cast<std::uint8_t*>(out), static_cast<std::uint8_t*>(out) + size);
+    std::free(out);
+    return bytes;
+}
+
+Bytes jpeg(const Bytes& rgba) {
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, rgba.data(), kWidth, 0, kHeight, TJPF_RGBA, &out, &size, TJSAMP_420, 90, 0);
+    tjDestroy(tj);
+    Bytes bytes(out, out + size);
+    tjFree(out);
+    return bytes;
+}
+
+Bytes webp(const Bytes& rgba) {
+    std::uint8_t* out = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), kWidth, kHeight, kWidth * 4, &out);
+    Bytes bytes(out, out + size);
+    WebPFree(out);
+    return bytes;
+}
+
+void write(const fs::path& file, const Bytes& bytes) {
+    fs::create_directories(file.parent_path());
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+Bytes read(const fs::path& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    Bytes bytes(static_cast<std::size_t>(fs::file_size(file)));
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    bytes.resize(got);
+    return bytes;
+}
+
+// Two stages (1 and 2) of the same pictures in each of two encodings: PNG for both pictures, and
+// what the game ships (a JPEG origin, a lossless WebP cover).
+struct StageFiles {
+    fs::path folder;
+    fs::path origin;
+    fs::path cover;
+};
+
+struct Stages {
+    fs::path root;
+    StageFiles png;
+    StageFiles shipped;
+    ~Stages() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+const Stages& stages() {
+    static const Stages s = [] {
+        Stages made;
+        made.root =
+            fs::temp_directory_path() / ("velmora-bench-stages-" + std::to_string(getpid()));
+        const Bytes photo = photograph();
+        const Bytes changes = cover(photo);
+        const auto lay = [&](const char* kind, const Bytes& origin, const char* originExt,
+                             const Bytes& coverBytes, const char* coverExt) {
+            StageFiles files{made.root / kind, {}, {}};
+            for (const char* n : {"1", "2"}) {
+                write(files.folder / "Pictures/origin" / (std::string(n) + originExt), origin);
+                write(files.folder / "Pictures/diff" / (std::string(n) + "_cover" + coverExt),
+                      coverBytes);
+            }
+            files.origin = files.folder / "Pictures/origin" / (std::string("1") + originExt);
+            files.cover = files.folder / "Pictures/diff" / (std::string("1_cover") + coverExt);
+            std::printf("stage %s: origin %.2f MB, cover %.2f MB\n", kind,
+                        static_cast<double>(origin.size()) / 1e6,
+                        static_cast<double>(coverBytes.size()) / 1e6);
+            return files;
+        };
+        made.png = lay("png", png(photo, false), ".png", png(changes, true), ".png");
+        made.shipped = lay("jpeg-webp", jpeg(photo), ".jpg", webp(changes), ".webp");
+        return made;
+    }();
+    return s;
+}
+
+// The libraries' own fastest path: whole file in memory, decoded in one call into a buffer in
+// their natural order (top row first), no checks of ours.
+void decodeWithLibrary(const fs::path& file) {
+    const Bytes bytes = read(file);
+    const std::string ext = file.extension().string();
+    if (ext == ".png") {
+        spng_ctx* ctx = spng_ctx_new(0);
+        spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+        std::size_t size = 0;
+        spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[size]);
+        if (spng_decode_image(ctx, out.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(out.get());
+        spng_ctx_free(ctx);
+    } else if (ext == ".jpg") {
+        tjhandle tj = tjInitDecompress();
+        int w = 0;
+        int h = 0;
+        int ss = 0;
+        int cs = 0;
+        tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &ss, &cs);
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(w) * h * 4]);
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), out.get(), w, 0, h, TJPF_RGBA, 0) != 0) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(out.get());
+        tjDestroy(tj);
+    } else {
+        int w = 0;
+        int h = 0;
+        std::uint8_t* out = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
+        if (out == nullptr) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(out);
+        WebPFree(out);
+    }
+}
+
+void runDecodeOnly(benchmark::State& state, const StageFiles& files) {
+    for (auto _ : state) {
+        decodeWithLibrary(files.origin);
+        decodeWithLibrary(files.cover);
+        benchmark::ClobberMemory();
+    }
+}
+
+// What a stage load is in the game: both pictures as sprites, the cover's regions, the previous
+// stage's pictures let go. Stages 1 and 2 alternate so that every load decodes.
+void runStageLoad(benchmark::State& state, const StageFiles& files) {
+    host::testing::Harness harness;
+    host::Resources::setFolders({files.folder});
+    host::Engine& e = harness.engine();
+    host::SceneObject& root = e.createObject("Pictures");
+    auto& gc = root.addComponent<GameContainer>();
+    gc.srcLeft = e.createObject("srcLeft", &root).addComponent<host::SpriteRenderer>();
+    gc.srcRight = e.createObject("srcRight", &root).addComponent<host::SpriteRenderer>();
+    gc.cover = e.createObject("cover", &root).addComponent<host::SpriteRenderer>();
+    bool second = false;
+    for (auto _ : state) {
+        gc.LoadPicturesAndInitDataFromAssetBundle(second ? "2" : "1");
+        second = !second;
+        benchmark::DoNotOptimize(gc.diffAreas.data());
+    }
+    if (gc.getTotalDiffCount() == 0) {
+        state.SkipWithError("the cover's changes were not found");
+    }
+    state.counters["regions"] = gc.getTotalDiffCount();
+    host::Resources::clear();
+}
+
+// A stage on a 1080 × 1920 screen: the origin picture in the top and bottom windows, the cover
+// over the bottom one, each scaled to the screen's width, as the game shows them.
+void runFrame(benchmark::State& state, bool withPictures) {
+    host::testing::Harness harness;
+    host::Resources::setFolders({stages().shipped.folder});
+    host::Engine& e = harness.engine();
+    host::SceneObject& cameraObject = e.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.addComponent<host::Camera>().setOrthographicSize(9.6f);
+    if (withPictures) {
+        const auto origin = host::Resources::loadSprite("Pictures/origin/1");
+        const auto coverSprite = host::Resources::loadSprite("Pictures/diff/1_cover");
+        const float scale = 10.8f / 19.2f;
+        for (const float y : {4.8f, -4.8f}) {
+            host::SceneObject& picture = e.createObject(y > 0 ? "top" : "bottom");
+            picture.setLocalPosition({0, y, 0});
+            picture.setLocalScale({scale, scale, 1});
+            picture.addComponent<host::SpriteRenderer>(origin);
+            if (y < 0) {
+                e.createObject("cover", &picture).addComponent<host::SpriteRenderer>(coverSprite);
+            }
+        }
+    }
+    auto display = host::Display::openHeadless(1080, 1920);
+    if (!display) {
+        state.SkipWithError("no headless display");
+        return;
+    }
+    display->drawFrame(); // uploads the textures
+    for (auto _ : state) {
+        display->drawFrame();
+        benchmark::ClobberMemory();
+    }
+    display.reset();
+    host::Resources::clear();
+}
+
+benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* b) {
+    return b->Unit(benchmark::kMillisecond)
+        ->MinWarmUpTime(0.1)
+        ->MinTime(0.3)
+        ->Repetitions(7)
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
+}
+
+const int kRegistered = [] {
+    for (const bool shipped : {true, false}) {
+        const std::string base = std::string("stage/1920x1080-") + (shipped ? "jpeg-webp" : "png");
+        addComparison(base + " load vs decode-only", base + "/load", base + "/decode-only", 1.05);
+        configure(
+            benchmark::RegisterBenchmark((base + "/load").c_str(), [shipped](benchmark::State& s) {
+                runStageLoad(s, shipped ? stages().shipped : stages().png);
+            }));
+        configure(benchmark::RegisterBenchmark(
+            (base + "/decode-only").c_str(), [shipped](benchmark::State& s) {
+                runDecodeOnly(s, shipped ? stages().shipped : stages().png);
+            }));
+    }
+    addComparison("frame/1080x1920 stage vs empty", "frame/1080x1920/stage",
+                  "frame/1080x1920/empty", 9.0);
+    configure(benchmark::RegisterBenchmark("frame/1080x1920/stage",
+                                           [](benchmark::State& s) { runFrame(s, true); }));
+    configure(benchmark::RegisterBenchmark("frame/1080x1920/empty",
+                                           [](benchmark::State& s) { runFrame(s, false); }));
+    return 0;
+}();
+
+} // namespace
+} // namespace velmora::bench

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Draws the game's stages: for each one an origin picture and its cover.
+
+Each stage is a line of stages.json: a kind of scene, its options and a seed. The scene is
+drawn with Cairo, its differences are chosen and checked, and two files are written:
+
+  Pictures/origin/N.jpg       the picture (JPEG, 4:4:4, quality 90)
+  Pictures/diff/N_cover.webp  the changed pixels on a fully transparent background (lossless WebP)
+
+plus Pictures/stages.json, a summary of every stage's differences and regions. The same
+inputs give the same bytes on every run.
+
+  make_stages.py outputs                        the files `build` writes, one a line
+  make_stages.py build --out-dir DIR [--jobs N] [--only 1,7]
+  make_stages.py preview N --out FILE.png       both pictures side by side, regions boxed
+
+Run it with /usr/bin/python3: pycairo, numpy and PIL come from Debian's python3-cairo,
+python3-numpy and python3-pil.
+"""
+
+import argparse
+import json
+import multiprocessing
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+STAGES_FILE = os.path.join(HERE, "stages.json")
+
+
+def load_specs():
+    with open(STAGES_FILE, encoding="utf-8") as f:
+        specs = json.load(f)
+    if not isinstance(specs, list) or not specs:
+        raise SystemExit("%s: expected a non-empty list of stages" % STAGES_FILE)
+    return specs
+
+
+def origin_name(n):
+    return "Pictures/origin/%d.jpg" % n
+
+
+def cover_name(n):
+    return "Pictures/diff/%d_cover.webp" % n
+
+
+SUMMARY = "Pictures/stages.json"
+
+
+def write_if_changed(path, data):
+    """Writes only when the bytes differ, so that builds depending on the file do not rerun."""
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def _build_one(job):
+    number, spec, total, out_dir = job
+    from stagegen import stage as st
+    s = st.build(number, spec, total)
+    write_if_changed(os.path.join(out_dir, origin_name(number)), s.origin_jpeg)
+    write_if_changed(os.path.join(out_dir, cover_name(number)), s.cover_webp)
+    return dict(stage=number, theme=spec["theme"], seed=spec["seed"], changes=s.changes,
+                regions=[list(b) for b in s.boxes], origin_bytes=len(s.origin_jpeg),
+                cover_bytes=len(s.cover_webp))
+
+
+def build(out_dir, jobs, only):
+    specs = load_specs()
+    total = len(specs)
+    for sub in ("Pictures/origin", "Pictures/diff"):
+        os.makedirs(os.path.join(out_dir, sub), exist_ok=True)
+    numbers = only or list(range(1, total + 1))
+    work = [(n, specs[n - 1], total, out_dir) for n in numbers]
+    started = time.time()
+    if jobs == 1:
+        results = [_build_one(w) for w in work]
+    else:
+        with multiprocessing.Pool(jobs) as pool:
+            results = pool.map(_build_one, work, chunksize=1)
+    if not only:
+        summary = json.dumps(dict(count=total, width=1024, height=768, stages=results), indent=1)
+        write_if_changed(os.path.join(out_dir, SUMMARY), (summary + "\n").encode())
+    size = sum(r["origin_bytes"] + r["cover_bytes"] for r in results)
+    print("%d stages, %.1f MB, %.1f s" % (len(results), size / 1e6, time.time() - started))
+
+
+def preview(number, out):
+    import numpy as np
+    from PIL import Image, ImageDraw
+    from stagegen import stage as st
+    specs = load_specs()
+    s = st.build(number, specs[number - 1], len(specs))
+    origin = st.decode(s.origin_jpeg, "RGB")
+    a = s.cover[:, :, 3:] / 255.0
+    shown = (origin * (1 - a) + s.cover[:, :, :3] * a).astype(np.uint8)
+    w, h = origin.shape[1], origin.shape[0]
+    im = Image.new("RGB", (2 * w + 16, h), (30, 30, 30))
+    im.paste(Image.fromarray(origin), (0, 0))
+    im.paste(Image.fromarray(shown), (w + 16, 0))
+    d = ImageDraw.Draw(im)
+    for b in s.boxes:
+        d.rectangle((b[0] + w + 16, b[1], b[2] + w + 16, b[3]), outline=(255, 0, 255), width=2)
+    im.save(out)
+    print(number, s.changes)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    sub = p.add_subparsers(dest="command", required=True)
+    sub.add_parser("outputs")
+    b = sub.add_parser("build")
+    b.add_argument("--out-dir", required=True)
+    b.add_argument("--jobs", type=int, default=0, help="worker processes (default: one per core)")
+    b.add_argument("--only", default="", help="comma-separated stage numbers")
+    v = sub.add_parser("preview")
+    v.add_argument("number", type=int)
+    v.add_argument("--out", required=True)
+    args = p.parse_args()
+    if args.command == "outputs":
+        n = len(load_specs())
+        names = [origin_name(i) for i in range(1, n + 1)] + [cover_name(i) for i in range(1, n + 1)]
+        print("\n".join(names + [SUMMARY]))
+    elif args.command == "build":
+        jobs = args.jobs or len(os.sched_getaffinity(0))
+        only = [int(x) for x in args.only.split(",") if x.strip()]
+        build(args.out_dir, jobs, only)
+    else:
+        preview(args.number, args.out)
+
+
+if __name__ == "__main__":
+    main()

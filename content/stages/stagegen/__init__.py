@@ -1,0 +1,7 @@
+"""The stage generator: scenes drawn with Cairo from a description and a seed."""
+
+from . import kinds_outdoor  # noqa: F401  (registers the kinds)
+from . import kinds_town  # noqa: F401
+from . import kinds_indoor  # noqa: F401
+from . import kinds_sea  # noqa: F401
+from . import kinds_space  # noqa: F401

@@ -1,0 +1,428 @@
+// Runs velmora-stage make, validate and preview on small pictures written here, and reads what
+// they write back the way the game does.
+#include "game/puzzle/DiffRegions.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text.append(part);
+    }
+    return text;
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// A picture as a person draws it: x from the left, y from the top.
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<Rgba> px;
+    Image(int width, int height, Rgba fill) : w(width), h(height), px(width * height, fill) {}
+    void rect(int x0, int y0, int x1, int y1, Rgba c) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                px[y * w + x] = c;
+            }
+        }
+    }
+    void save(const fs::path& path) const {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch, &px[y * w], w * 4);
+        }
+        ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+};
+
+// A written picture as the game holds it: RGBA, bottom row first.
+struct Loaded {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+Loaded load(const fs::path& path) {
+    Loaded l;
+    SDL_Surface* raw = IMG_Load(path.string().c_str());
+    if (raw == nullptr) {
+        ADD_FAILURE() << "cannot read " << path << ": " << IMG_GetError();
+        return l;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    l.w = s->w;
+    l.h = s->h;
+    l.rgba.resize(static_cast<std::size_t>(l.w) * l.h * 4);
+    for (int y = 0; y < l.h; ++y) {
+        std::memcpy(&l.rgba[static_cast<std::size_t>(l.h - 1 - y) * l.w * 4],
+                    static_cast<std::uint8_t*>(s->pixels) + y * s->pitch, l.w * 4);
+    }
+    SDL_FreeSurface(s);
+    return l;
+}
+
+constexpr Rgba kSky{120, 170, 230, 255};
+constexpr Rgba kDark{40, 40, 60, 255};
+constexpr Rgba kRed{200, 60, 60, 255};
+constexpr Rgba kGreen{60, 125, 60, 255}; // the same lightness as kRed
+constexpr int kW = 96;
+constexpr int kH = 64;
+
+class StageMakerToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tool_ = fs::path(VELMORA_BINARY_DIR) / "app" / "velmora-stage";
+        ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the velmora-stage target";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) /
+               join({"velmora-stage-maker-", info->name(), "-", std::to_string(getpid())});
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    Outcome run(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string command = join(
+            {"'", tool_.string(), "' ", args, " >'", out.string(), "' 2>'", err.string(), "'"});
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(out);
+        o.err = slurp(err);
+        return o;
+    }
+
+    std::string path(const std::string& name) { return (dir_ / name).string(); }
+
+    fs::path tool_;
+    fs::path dir_;
+};
+
+// A region as `make --json` reports it, in the game's coordinates (rows from the bottom).
+struct Box {
+    int left, top, right, bottom;
+};
+
+struct MakeCase {
+    const char* name;
+    std::function<void(Image&)> change; // applied to the changed picture
+    const char* extension;
+    int status;
+    std::vector<Box> regions; // kept, in the game's order
+    int dropped;              // regions reported too small
+    bool hueOnly;             // reported for the first region
+    bool overlaps;            // reported for the first region
+};
+
+TEST_F(StageMakerToolTest, MakeFindsEachDifferenceAsOneRegionTheGameReadsTheSame) {
+    // Rows from the top in the drawings become rows from the bottom in the report: a box drawn
+    // over lines y0..y1 reports top = 63 - y0, bottom = 63 - y1. Every box is grown by the
+    // merge distance (4).
+    const std::vector<MakeCase> cases = {
+        {"one square",
+         [](Image& i) { i.rect(20, 10, 39, 29, kDark); },
+         ".png",
+         0,
+         {{16, 57, 43, 30}},
+         0,
+         false,
+         false},
+        {"written as lossless WebP",
+         [](Image& i) { i.rect(20, 10, 39, 29, kDark); },
+         ".webp",
+         0,
+         {{16, 57, 43, 30}},
+         0,
+         false,
+         false},
+        {"two pieces 3 pixels apart are one difference",
+         [](Image& i) {
+             i.rect(10, 10, 24, 30, kDark);
+             i.rect(28, 10, 40, 30, kDark);
+         },
+         ".png",
+         0,
+         {{6, 57, 44, 29}},
+         0,
+         false,
+         false},
+        {"two pieces 20 pixels apart are two, the lower one first",
+         [](Image& i) {
+             i.rect(10, 6, 24, 24, kDark);
+             i.rect(50, 30, 70, 50, kDark);
+         },
+         ".png",
+         0,
+         {{46, 37, 74, 9}, {6, 61, 28, 35}},
+         0,
+         false,
+         false},
+        {"a change smaller than the game's 12 x 12 is left out",
+         [](Image& i) { i.rect(40, 30, 42, 34, kDark); },
+         ".png",
+         1,
+         {},
+         1,
+         false,
+         false},
+        {"a change of hue alone is kept but reported",
+         [](Image& i) { i.rect(20, 10, 39, 29, kGreen); },
+         ".png",
+         1,
+         {{16, 57, 43, 30}},
+         0,
+         true,
+         false},
+        {"faint differences below the tolerance are no difference",
+         [](Image& i) {
+             i.rect(0, 0, kW - 1, 49, Rgba{140, 186, 244, 255});
+         },
+         ".png",
+         1,
+         {},
+         0,
+         false,
+         false},
+        {"boxes of an L and a square beside it overlap",
+         [](Image& i) {
+             i.rect(4, 4, 60, 14, kDark);
+             i.rect(4, 4, 14, 58, kDark);
+             i.rect(30, 30, 50, 50, kDark);
+         },
+         ".png",
+         1,
+         {{0, 63, 64, 1}, {26, 37, 54, 9}},
+         0,
+         false,
+         true},
+    };
+    for (const MakeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image origin(kW, kH, kSky);
+        origin.rect(0, 50, kW - 1, kH - 1, Rgba{90, 160, 70, 255}); // some ground
+        Image changed = origin;
+        if (std::string_view(c.name).find("hue") != std::string_view::npos) {
+            origin.rect(20, 10, 39, 29, kRed);
+        }
+        c.change(changed);
+        origin.save(path("origin.png"));
+        changed.save(path("changed.png"));
+        const std::string cover = path(std::string("cover") + c.extension);
+        const Outcome o = run("make '" + path("origin.png") + "' '" + path("changed.png") +
+                              "' -o '" + cover + "' --json");
+        ASSERT_EQ(o.status, c.status) << o.out << o.err;
+        const auto report = nlohmann::json::parse(o.out);
+        std::vector<Box> kept;
+        int dropped = 0;
+        for (const auto& r : report["regions"]) {
+            if (r["tooSmall"].get<bool>()) {
+                ++dropped;
+                continue;
+            }
+            kept.push_back({r["left"], r["top"], r["right"], r["bottom"]});
+        }
+        EXPECT_EQ(dropped, c.dropped);
+        ASSERT_EQ(kept.size(), c.regions.size()) << o.out;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].left, c.regions[i].left) << i;
+            EXPECT_EQ(kept[i].top, c.regions[i].top) << i;
+            EXPECT_EQ(kept[i].right, c.regions[i].right) << i;
+            EXPECT_EQ(kept[i].bottom, c.regions[i].bottom) << i;
+        }
+        if (!kept.empty()) {
+            EXPECT_EQ(report["regions"][0]["hueOnly"].get<bool>(), c.hueOnly);
+            EXPECT_EQ(!report["regions"][0]["overlaps"].empty(), c.overlaps);
+        }
+        // The game's reading of the written cover is the report, and the cover's pixels are
+        // the changed picture's (alpha 255) or fully transparent.
+        const Loaded back = load(cover);
+        ASSERT_EQ(back.w, kW);
+        const std::vector<velmora::DiffArea> game = velmora::findCoverComponents(
+            back.rgba.data(), back.w, back.h, velmora::CoverLayout::Rgba8);
+        ASSERT_EQ(game.size(), kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(game[i], velmora::DiffArea(kept[i].left, kept[i].top, kept[i].right,
+                                                 kept[i].bottom, false));
+        }
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = &back.rgba[(static_cast<std::size_t>(y) * kW + x) * 4];
+                const Rgba want = changed.px[(kH - 1 - y) * kW + x];
+                if (p[3] != 0) {
+                    ASSERT_EQ(p[3], 255);
+                    ASSERT_EQ(p[0], want.r);
+                    ASSERT_EQ(p[1], want.g);
+                    ASSERT_EQ(p[2], want.b);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(StageMakerToolTest, MakeRefusesPicturesOfDifferentSizesAndWritesNothing) {
+    Image(kW, kH, kSky).save(path("origin.png"));
+    Image(kW, kH + 1, kSky).save(path("changed.png"));
+    const Outcome o = run("make '" + path("origin.png") + "' '" + path("changed.png") + "' -o '" +
+                          path("cover.png") + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("have one size"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(path("cover.png")));
+    EXPECT_EQ(run("make '" + path("origin.png") + "' -o '" + path("cover.png") + "'").status, 2);
+    EXPECT_EQ(run("make '" + path("origin.png") + "' '" + path("origin.png") + "' -o '" +
+                  path("cover.gif") + "'")
+                  .status,
+              2);
+}
+
+// One stage folder: origin/1.png and diff/1_cover.png, changed as each case needs.
+struct ValidateCase {
+    const char* name;
+    std::function<void(Image& origin, Image& cover, const fs::path& dir)> edit;
+    const char* args;
+    int status;
+    const char* message; // part of the problem line, or "" for a clean folder
+};
+
+TEST_F(StageMakerToolTest, ValidateReportsEveryKindOfProblemAndExitsNonZero) {
+    // Five regions of 14 x 14, apart from each other.
+    const auto fiveRegions = [](Image& cover) {
+        for (int k = 0; k < 5; ++k) {
+            cover.rect(4 + k * 18, 20, 17 + k * 18, 33, kDark);
+        }
+    };
+    const std::vector<ValidateCase> cases = {
+        {"a good stage", [](Image&, Image&, const fs::path&) {}, "", 0, ""},
+        {"a missing cover",
+         [](Image&, Image&, const fs::path& d) { fs::remove(d / "diff" / "1_cover.png"); }, "", 1,
+         "no cover"},
+        {"a missing stage between two others",
+         [](Image& o, Image&, const fs::path& d) { o.save(d / "origin" / "3.png"); }, "", 1,
+         "stage 2: no origin picture"},
+        {"a cover of another size",
+         [](Image&, Image& c, const fs::path&) {
+             c = Image(kW + 2, kH, Rgba{0, 0, 0, 0});
+         },
+         "", 1, "the cover is 98x64"},
+        {"different pivots",
+         [](Image&, Image&, const fs::path& d) {
+             std::ofstream(d / "diff" / "1_cover.sprite.json") << R"({"pivot": [0.5, 0]})";
+         },
+         "", 1, "different pivots"},
+        {"a speck dropped as noise",
+         [](Image&, Image& c, const fs::path&) { c.rect(90, 2, 91, 3, kDark); }, "", 1,
+         "dropped as noise"},
+        {"too few regions", [](Image&, Image&, const fs::path&) {}, "--min 6", 1,
+         "5 regions, outside 6..7"},
+        {"overlapping boxes",
+         [](Image&, Image& c, const fs::path&) {
+             c.rect(4, 40, 60, 44, kDark);
+             c.rect(4, 40, 8, 62, kDark);
+             c.rect(20, 50, 34, 62, kDark);
+         },
+         "--max 8", 1, "overlap"},
+        {"a change of hue alone",
+         [](Image& o, Image& c, const fs::path&) {
+             o.rect(4, 20, 17, 33, kRed);
+             c.rect(4, 20, 17, 33, kGreen);
+         },
+         "", 1, "hue only"},
+        {"a region showing what the picture already shows",
+         [](Image& o, Image&, const fs::path&) { o.rect(4, 20, 17, 33, kDark); }, "", 1,
+         "looks the same"},
+    };
+    for (const ValidateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path d = dir_ / "assets" / "Pictures";
+        fs::remove_all(dir_ / "assets");
+        fs::create_directories(d / "origin");
+        fs::create_directories(d / "diff");
+        Image origin(kW, kH, kSky);
+        Image cover(kW, kH, Rgba{0, 0, 0, 0});
+        fiveRegions(cover);
+        origin.save(d / "origin" / "1.png");
+        cover.save(d / "diff" / "1_cover.png");
+        c.edit(origin, cover, d);
+        if (fs::exists(d / "diff" / "1_cover.png")) {
+            origin.save(d / "origin" / "1.png");
+            cover.save(d / "diff" / "1_cover.png");
+        }
+        const Outcome o = run(join({"validate '", (dir_ / "assets").string(), "' ", c.args}));
+        EXPECT_EQ(o.status, c.status) << o.out << o.err;
+        if (*c.message == '\0') {
+            EXPECT_NE(o.out.find("all ok"), std::string::npos) << o.out;
+        } else {
+            EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+        }
+    }
+    EXPECT_EQ(run("validate '" + path("nowhere") + "'").status, 2);
+}
+
+TEST_F(StageMakerToolTest, PreviewDrawsEachRegionsBoxOverTheChangedPicture) {
+    Image origin(kW, kH, kSky);
+    Image cover(kW, kH, Rgba{0, 0, 0, 0});
+    cover.rect(40, 30, 59, 49, kDark);
+    origin.save(path("origin.png"));
+    cover.save(path("cover.png"));
+    const Outcome o = run("preview '" + path("origin.png") + "' '" + path("cover.png") + "' -o '" +
+                          path("preview.png") + "'");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Loaded p = load(path("preview.png"));
+    ASSERT_EQ(p.w, kW);
+    ASSERT_EQ(p.h, kH);
+    const auto at = [&](int x, int yFromTop) {
+        const std::uint8_t* q = &p.rgba[(static_cast<std::size_t>(kH - 1 - yFromTop) * kW + x) * 4];
+        return Rgba{q[0], q[1], q[2], q[3]};
+    };
+    EXPECT_EQ(at(50, 40).r, kDark.r); // the cover's pixels inside the box
+    EXPECT_EQ(at(5, 5).b, kSky.b);    // the origin far from it
+    const Rgba frame = at(38, 40);    // the box's outline just left of the region
+    EXPECT_EQ(frame.r, 255);
+    EXPECT_EQ(frame.g, 0);
+    EXPECT_EQ(run("preview '" + path("origin.png") + "' -o '" + path("p.png") + "'").status, 2);
+}
+
+} // namespace
