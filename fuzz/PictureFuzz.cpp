@@ -2,7 +2,7 @@
 // whose pixels match its header, and its difference regions lie inside it; nothing crashes,
 // hangs or reads past the input. Seeds: fuzz/corpus/PictureFuzz (a small PNG, JPEG and WebP).
 #include "game/puzzle/DiffRegions.h"
-#include "host/render/PictureDecoder.h"
+#include "host/base/PictureDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "app/velmora-stage/StageMaker.h"
 
 #include "game/puzzle/DiffRegions.h"
+#include "host/base/PictureDecoder.h"
 #include "host/core/Resources.h"
-#include "host/render/PictureDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

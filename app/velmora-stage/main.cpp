@@ -2,11 +2,11 @@
 // difference regions the game derives from a cover, so a stage author sees at once whether every
 // change was found, merged with a neighbour or dropped as too small.
 //
-// Pictures are read by the game's own decoder (host/render/PictureDecoder.h): the same formats,
+// Pictures are read by the game's own decoder (host/base/PictureDecoder.h): the same formats,
 // told apart by the same rule, refused for the same reasons.
 #include "app/velmora-stage/StageMaker.h"
 #include "game/puzzle/DiffRegions.h"
-#include "host/render/PictureDecoder.h"
+#include "host/base/PictureDecoder.h"
 
 #include <cstdio>
 #include <exception>

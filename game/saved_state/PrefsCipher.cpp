@@ -1,5 +1,7 @@
 #include "game/saved_state/PrefsCipher.h"
 
+#include "host/base/Utf8.h"
+
 #include <limits>
 #include <memory>
 #include <openssl/crypto.h>
@@ -74,53 +76,6 @@ constexpr std::string_view kAlphabet =
 int base64Value(char c) {
     const std::size_t at = kAlphabet.find(c);
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
-
-// Bytes of one UTF-8 sequence starting at `at`: how many belong to it and whether they form a
-// complete, well-formed scalar value (Unicode table 3-7: no overlong forms, no surrogates,
-// nothing above U+10FFFF). An ill-formed sequence covers its maximal valid prefix, at least one
-// byte, which is what one U+FFFD replaces.
-struct Sequence {
-    std::size_t length;
-    bool valid;
-};
-
-Sequence sequenceAt(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    if (lead < 0x80) {
-        return {1, true};
-    }
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return {1, false};
-    }
-    std::size_t taken = 1;
-    while (taken < length) {
-        if (at + taken >= text.size()) {
-            return {taken, false};
-        }
-        const std::uint8_t next = byte(at + taken);
-        if (next < low || next > high) {
-            return {taken, false};
-        }
-        low = 0x80;
-        high = 0xBF;
-        ++taken;
-    }
-    return {length, true};
 }
 
 } // namespace
@@ -206,29 +161,11 @@ std::optional<Bytes> base64Decode(std::string_view text) {
 }
 
 bool isValidUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const Sequence sequence = sequenceAt(text, at);
-        if (!sequence.valid) {
-            return false;
-        }
-        at += sequence.length;
-    }
-    return true;
+    return host::utf8::isValid(text);
 }
 
 std::string toValidUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const Sequence sequence = sequenceAt(text, at);
-        if (sequence.valid) {
-            out.append(text.substr(at, sequence.length));
-        } else {
-            out.append("\xEF\xBF\xBD");
-        }
-        at += sequence.length;
-    }
-    return out;
+    return host::utf8::replaceInvalid(text);
 }
 
 } // namespace cipher

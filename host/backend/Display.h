@@ -20,7 +20,7 @@
 // itself unless asked to letterbox.
 //
 // The loop of a game:
-//   auto display = host::Display::openWindow("Velmora", 540, 960, true);
+//   auto display = host::Display::openWindow("Game", 540, 960, true);
 //   while (display->pumpEvents()) {        // SDL events to the touch layer; false on quit
 //       host::Engine::instance().step(dt); // draws and presents in its Draw phase
 //   }

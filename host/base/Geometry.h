@@ -1,8 +1,8 @@
 // Rectangles carried through transforms.
 #pragma once
 
+#include "host/base/Affine.h"
 #include "host/base/Math.h"
-#include "host/core/SceneObject.h"
 
 #include <algorithm>
 #include <iterator>

@@ -14,8 +14,7 @@
 //   onDestroy()  when it is destroyed (end of the frame of the destroy request, or a scene
 //                change), after onDisable, if it was ever awake;
 //   onApplicationPause(paused)  the app went to the background (true) or came back (false);
-//   onApplicationQuit()         the app quits;
-//   onRectTransformDimensionsChange()  a UI rectangle on its object changed size.
+//   onApplicationQuit()         the app quits.
 // Every call runs inside the error boundary.
 #pragma once
 
@@ -30,6 +29,18 @@ namespace host {
 class Engine;
 class SceneObject;
 
+// Where a component is in its life. Only Component::transition changes it.
+enum class ComponentStage : unsigned char {
+    Created,   // attached, not awake yet
+    Awake,     // awake has run; not receiving (onEnable not run, or onDisable run since)
+    Enabled,   // onEnable has run and onDisable not since
+    Destroyed, // its destruction calls are done (onDestroy, if it was ever awake)
+};
+
+// The moves between stages, and two marks that only ever go on: started, and doomed (destroy
+// was requested, by itself or with its object).
+enum class ComponentStep : unsigned char { Wake, Enable, Disable, Start, Doom, Finish };
+
 class Component : public Tracked {
 public:
     ~Component() override { markDead(); }
@@ -39,6 +50,8 @@ public:
     Engine& engine() const;
 
     bool enabled() const { return enabled_; }
+    ComponentStage stage() const { return stage_; }
+    bool started() const { return started_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     // Destroyed during this frame, itself or with its object.
@@ -63,20 +76,21 @@ protected:
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool paused) { (void)paused; }
     virtual void onApplicationQuit() {}
-    virtual void onRectTransformDimensionsChange() {}
 
 private:
     friend class Engine;
     friend class SceneObject;
 
-    bool lifeEnding() const override { return destroying_ || (owner_ && isDestroying()); }
+    bool lifeEnding() const override { return doomed_ || (owner_ && isDestroying()); }
+    // The one place the lifecycle changes: true when the step applies now (the call it stands
+    // for is then due), false when it does not (already taken, or not from this stage).
+    bool transition(ComponentStep step);
 
     SceneObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool awakeCalled_ = false;
-    bool enableNotified_ = false; // onEnable was called and onDisable not since
-    bool startCalled_ = false;
-    bool destroying_ = false;
+    bool enabled_ = true; // what setEnabled asked for
+    ComponentStage stage_ = ComponentStage::Created;
+    bool started_ = false;
+    bool doomed_ = false;
 };
 
 } // namespace host

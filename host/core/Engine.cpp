@@ -124,10 +124,9 @@ void Engine::destroy(SceneObject* object) {
 }
 
 void Engine::destroy(Component* component) {
-    if (!component || component->destroying_) {
+    if (!component || !component->transition(ComponentStep::Doom)) {
         return;
     }
-    component->destroying_ = true;
     stopRoutinesOf(*component);
     pendingComponents_.emplace_back(*component);
 }
@@ -207,27 +206,34 @@ void Engine::attachComponent(SceneObject& object, std::unique_ptr<Component> com
     }
     Handle<Component> alive(ref);
     wake(ref);
-    if (alive && ref.enabled_ && !ref.enableNotified_ && object.activeInHierarchy()) {
+    if (alive && ref.enabled_ && ref.stage_ == ComponentStage::Awake &&
+        object.activeInHierarchy()) {
         enableComponent(ref);
     }
 }
 
 void Engine::wake(Component& c) {
     Busy busy(busy_);
-    c.awakeCalled_ = true;
+    if (!c.transition(ComponentStep::Wake)) {
+        return;
+    }
     awake_.emplace_back(c);
     guarded([&] { return c.describe() + " awake"; }, [&] { c.awake(); });
 }
 
 void Engine::enableComponent(Component& c) {
     Busy busy(busy_);
-    c.enableNotified_ = true;
+    if (!c.transition(ComponentStep::Enable)) {
+        return;
+    }
     guarded([&] { return c.describe() + " onEnable"; }, [&] { c.onEnable(); });
 }
 
 void Engine::disableComponent(Component& c) {
     Busy busy(busy_);
-    c.enableNotified_ = false;
+    if (!c.transition(ComponentStep::Disable)) {
+        return;
+    }
     guarded([&] { return c.describe() + " onDisable"; }, [&] { c.onDisable(); });
 }
 
@@ -242,13 +248,14 @@ void Engine::activateTree(SceneObject& object) {
             return;
         }
         Component* c = handle.get();
-        if (!c || c->destroying_) {
+        if (!c || c->doomed_) {
             continue;
         }
-        if (!c->awakeCalled_) {
+        if (c->stage_ == ComponentStage::Created) {
             wake(*c);
         }
-        if (handle && c->enabled_ && !c->enableNotified_ && object.activeInHierarchy()) {
+        if (handle && c->enabled_ && c->stage_ == ComponentStage::Awake &&
+            object.activeInHierarchy()) {
             enableComponent(*c);
         }
     }
@@ -274,7 +281,7 @@ void Engine::deactivateTree(SceneObject& object) {
         }
         if (Component* c = handle.get()) {
             stopRoutinesOf(*c);
-            if (c->enableNotified_) {
+            if (c->stage_ == ComponentStage::Enabled) {
                 disableComponent(*c);
             }
         }
@@ -297,10 +304,9 @@ void Engine::callDestroy(SceneObject& object) {
         if (!c) {
             continue;
         }
-        c->destroying_ = true;
+        c->transition(ComponentStep::Doom);
         stopRoutinesOf(*c);
-        if (c->awakeCalled_) {
-            c->awakeCalled_ = false; // onDestroy once
+        if (c->transition(ComponentStep::Finish)) {
             guarded([&] { return c->describe() + " onDestroy"; }, [&] { c->onDestroy(); });
         }
     }
@@ -332,12 +338,11 @@ void Engine::destroyNow(SceneObject& object) {
 
 void Engine::destroyComponentNow(Component& c) {
     Handle<Component> self(c);
-    if (c.enableNotified_) {
+    if (c.stage_ == ComponentStage::Enabled) {
         disableComponent(c);
     }
     stopRoutinesOf(c);
-    if (self && c.awakeCalled_) {
-        c.awakeCalled_ = false;
+    if (self && c.transition(ComponentStep::Finish)) {
         guarded([&] { return c.describe() + " onDestroy"; }, [&] { c.onDestroy(); });
     }
     if (!self) {
@@ -387,10 +392,9 @@ void Engine::runStarts() {
     for (std::size_t i = 0; i < n; ++i) {
         Handle<Component> handle = awake_[i];
         Component* c = handle.get();
-        if (!c || c->startCalled_ || !runnable(*c)) {
+        if (!c || !runnable(*c) || !c->transition(ComponentStep::Start)) {
             continue;
         }
-        c->startCalled_ = true;
         guarded([&] { return c->describe() + " start"; }, [&] { c->start(); });
     }
 }
@@ -400,7 +404,7 @@ void Engine::runUpdates() {
     for (std::size_t i = 0; i < n; ++i) {
         Handle<Component> handle = awake_[i];
         Component* c = handle.get();
-        if (!c || !c->startCalled_ || !runnable(*c)) {
+        if (!c || !c->started_ || !runnable(*c)) {
             continue;
         }
         guarded([&] { return c->describe() + " update"; }, [&] { c->update(); });

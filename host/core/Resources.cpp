@@ -1,7 +1,6 @@
 #include "host/core/Resources.h"
 
-#include "host/render/PictureDecoder.h"
-#include "velmora/BuildSettings.h"
+#include "host/base/PictureDecoder.h"
 
 #include <cmath>
 #include <fstream>
@@ -15,8 +14,12 @@ namespace host {
 namespace {
 
 struct Cache {
-    std::vector<std::filesystem::path> folders{velmora::build::kAssetsDir,
-                                               velmora::build::kGeneratedAssetsDir};
+    // The program's folders, as its build names them (none when it names none).
+    std::vector<std::filesystem::path> folders {
+#if defined(HOST_RESOURCE_FOLDER) && defined(HOST_GENERATED_RESOURCE_FOLDER)
+        HOST_RESOURCE_FOLDER, HOST_GENERATED_RESOURCE_FOLDER
+#endif
+    };
     // Keyed by kind and name, so a sprite and its texture are cached apart.
     std::map<std::string, std::shared_ptr<const void>> entries;
 };

@@ -1,7 +1,7 @@
 // Named resources: pictures, sprites and sound files found by name under the resource folders.
 //
 // A name is a relative path without extension ("Pictures/origin/1"). A picture is a PNG, JPEG or
-// WebP file (host/render/PictureDecoder.h: the format is told by the file's first bytes, the
+// WebP file (host/base/PictureDecoder.h: the format is told by the file's first bytes, the
 // ending only finds it) with one of the endings .png, .jpg, .jpeg, .webp. The folders are
 // searched in order (the source assets, then the ones generated at build time). A
 // loaded resource stays cached until it is released; releaseUnused() drops every cached resource

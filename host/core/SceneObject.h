@@ -4,6 +4,7 @@
 // Handle<SceneObject> / Handle<Component> to refer to objects it does not own.
 #pragma once
 
+#include "host/base/Affine.h"
 #include "host/base/Math.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
@@ -16,19 +17,6 @@
 namespace host {
 
 class Engine;
-
-// A 2D affine map plus an independent z: x' = a x + c y + tx, y' = b x + d y + ty, z' = sz z + tz.
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
-
-    Vec3 apply(Vec3 p) const {
-        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz};
-    }
-    Vec3 applyVector(Vec3 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y, sz * v.z}; }
-    Affine operator*(const Affine& o) const;
-    Affine inverse() const;
-    static Affine trs(Vec3 position, float rotationDegrees, Vec3 scale);
-};
 
 class SceneObject : public Tracked {
 public:
@@ -91,7 +79,7 @@ public:
     }
     template <class T> T* getComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) {
                 return t;
             }
         }
@@ -100,7 +88,7 @@ public:
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) {
                 out.push_back(t);
             }
         }

@@ -98,4 +98,15 @@ const std::shared_ptr<Texture>& ParticleEffect::defaultTexture() {
     return dot;
 }
 
+void ParticleEffect::draw(Painter& painter, const DrawMaps& maps) {
+    const bool own = sprite_ && sprite_->texture;
+    const Texture& picture = own ? *sprite_->texture : *defaultTexture();
+    const PixelRect src = own ? sourceOf(*sprite_) : wholeOf(picture);
+    for (const Particle& p : particles_) {
+        const float s = sizeOf(p);
+        painter.drawQuad(picture, src, {p.position.x - s * 0.5f, p.position.y - s * 0.5f, s, s},
+                         maps.worldToPixels, colorOf(p));
+    }
+}
+
 } // namespace host

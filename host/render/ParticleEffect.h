@@ -9,6 +9,7 @@
 // sorting order; a SpriteMask above the object clips them like sprites.
 #pragma once
 
+#include "host/base/Drawable.h"
 #include "host/base/Math.h"
 #include "host/base/Texture.h"
 #include "host/core/Component.h"
@@ -42,7 +43,7 @@ struct Particle {
     float lifetime = 1.0f;
 };
 
-class ParticleEffect : public Component {
+class ParticleEffect : public Component, public Drawable {
 public:
     static constexpr std::uint32_t kDefaultSeed = 1;
 
@@ -54,7 +55,7 @@ public:
     // The picture of one particle; a soft round dot without one.
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
-    int sortingOrder() const { return sortingOrder_; }
+    int sortingOrder() const override { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
     bool playOnAwake() const { return playOnAwake_; }
     void setPlayOnAwake(bool play) { playOnAwake_ = play; }
@@ -74,6 +75,9 @@ public:
 
     // The dot drawn when there is no sprite.
     static const std::shared_ptr<Texture>& defaultTexture();
+
+    // Particles live in world units: they are drawn with the world map, not the object's.
+    void draw(Painter& painter, const DrawMaps& maps) override;
 
 protected:
     void awake() override;

@@ -4,16 +4,9 @@
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/render/Camera.h"
-#include "host/render/ParticleEffect.h"
+#include "host/render/ScreenLayer.h"
 #include "host/render/SpriteMask.h"
-#include "host/render/SpriteRenderer.h"
-#include "host/render/WorldText.h"
 #include "host/services/Services.h"
-#include "host/ui/Canvas.h"
-#include "host/ui/RectTransform.h"
-#include "host/ui/UIImage.h"
-#include "host/ui/UIText.h"
-#include "host/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,29 +60,6 @@ Uint8 toByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-const std::shared_ptr<Texture>& whiteTexture() {
-    static const std::shared_ptr<Texture> white = [] {
-        auto t = std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
-        t->setName("white");
-        return t;
-    }();
-    return white;
-}
-
-SDL_Rect wholeOf(const Texture& t) {
-    return {0, 0, t.width(), t.height()};
-}
-
-// A sprite's rectangle in the uploaded texture, whose rows run top to bottom.
-SDL_Rect sourceOf(const Sprite& sprite) {
-    const int x0 = static_cast<int>(std::lround(sprite.rect.x));
-    const int x1 = static_cast<int>(std::lround(sprite.rect.xMax()));
-    const int y0 = static_cast<int>(std::lround(sprite.rect.y));
-    const int y1 = static_cast<int>(std::lround(sprite.rect.yMax()));
-    const int h = sprite.texture ? sprite.texture->height() : 0;
-    return {x0, h - y1, x1 - x0, y1 - y0};
-}
-
 Affine scaleMap(float kx, float ky, float tx = 0.0f, float ty = 0.0f) {
     Affine m;
     m.a = kx;
@@ -104,10 +74,9 @@ constexpr float kNoRotationDegrees = 0.01f;
 } // namespace
 
 struct SceneRenderer::WorldItem {
-    enum class Kind { Sprite, Text, Particles };
     int order;
-    Kind kind;
-    Component* component;
+    Drawable* drawable;
+    SceneObject* object;
     bool clipped;
     SDL_Rect clip;
 };
@@ -173,8 +142,9 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
     return copy->texture;
 }
 
-void SceneRenderer::drawQuad(const Texture& texture, const SDL_Rect& src, const Rect& local,
+void SceneRenderer::drawQuad(const Texture& texture, const PixelRect& source, const Rect& local,
                              const Affine& m, Color tint, bool flipX, bool flipY) {
+    const SDL_Rect src{source.x, source.y, source.w, source.h};
     const Uint8 alpha = toByte(tint.a);
     if (alpha == 0 || local.width <= 0 || local.height <= 0 || src.w <= 0 || src.h <= 0) {
         return;
@@ -260,33 +230,29 @@ void SceneRenderer::setClip(const SDL_Rect* clip) {
     SDL_RenderSetClipRect(renderer_, clip);
 }
 
-void SceneRenderer::collectWorld(SceneObject& object, const Affine& worldToPixels,
-                                 const SDL_Rect* clip, std::vector<WorldItem>& out) {
+void SceneRenderer::collectWorld(SceneObject& object, const std::vector<ScreenLayer*>& layers,
+                                 const Affine& worldToPixels, const SDL_Rect* clip,
+                                 std::vector<WorldItem>& out) {
     if (!object.activeSelf()) {
         return;
     }
-    const std::size_t first = out.size();
+    for (const ScreenLayer* layer : layers) {
+        if (layer->drawsSubtree(object)) {
+            return; // drawn over the world, by its layer
+        }
+    }
     SDL_Rect own{};
     const SDL_Rect* childClip = clip;
     for (const auto& c : object.components()) {
         Component* component = c.get();
-        if (dynamic_cast<Canvas*>(component)) {
-            out.resize(first); // the UI is drawn over the world, by itself
-            return;
-        }
         if (!component->enabled() || component->isDestroying()) {
             continue;
         }
-        const bool clipped = clip != nullptr;
-        const SDL_Rect clipRect = clip ? *clip : SDL_Rect{};
-        if (auto* sprite = dynamic_cast<SpriteRenderer*>(component)) {
-            out.push_back(
-                {sprite->sortingOrder(), WorldItem::Kind::Sprite, sprite, clipped, clipRect});
-        } else if (auto* text = dynamic_cast<WorldText*>(component)) {
-            out.push_back({text->sortingOrder(), WorldItem::Kind::Text, text, clipped, clipRect});
-        } else if (auto* effect = dynamic_cast<ParticleEffect*>(component)) {
-            out.push_back(
-                {effect->sortingOrder(), WorldItem::Kind::Particles, effect, clipped, clipRect});
+        if (auto* drawable = dynamic_cast<Drawable*>(component)) {
+            if (drawable->drawnInWorld()) {
+                out.push_back({drawable->sortingOrder(), drawable, &object, clip != nullptr,
+                               clip ? *clip : SDL_Rect{}});
+            }
         } else if (auto* mask = dynamic_cast<SpriteMask*>(component)) {
             const Rect px = transformRect(worldToPixels, mask->worldBounds());
             const int x0 = static_cast<int>(std::lround(px.x));
@@ -306,11 +272,12 @@ void SceneRenderer::collectWorld(SceneObject& object, const Affine& worldToPixel
         }
     }
     for (SceneObject* child : object.children()) {
-        collectWorld(*child, worldToPixels, childClip, out);
+        collectWorld(*child, layers, worldToPixels, childClip, out);
     }
 }
 
-void SceneRenderer::drawWorld(Engine& engine, int width, int height) {
+void SceneRenderer::drawWorld(Engine& engine, const std::vector<ScreenLayer*>& layers, int width,
+                              int height) {
     Camera* camera = Camera::main(engine);
     if (!camera) {
         return;
@@ -325,7 +292,7 @@ void SceneRenderer::drawWorld(Engine& engine, int width, int height) {
 
     std::vector<WorldItem> items;
     for (SceneObject* root : engine.roots()) {
-        collectWorld(*root, worldToPixels, nullptr, items);
+        collectWorld(*root, layers, worldToPixels, nullptr, items);
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
@@ -335,48 +302,12 @@ void SceneRenderer::drawWorld(Engine& engine, int width, int height) {
             continue;
         }
         setClip(item.clipped ? &item.clip : nullptr);
-        switch (item.kind) {
-        case WorldItem::Kind::Sprite: {
-            auto* renderer = static_cast<SpriteRenderer*>(item.component);
-            const std::shared_ptr<Sprite>& sprite = renderer->sprite();
-            if (!sprite || !sprite->texture) {
-                break;
-            }
-            drawQuad(*sprite->texture, sourceOf(*sprite), sprite->localBounds(),
-                     worldToPixels * renderer->sceneObject().localToWorld(), renderer->color(),
-                     renderer->flipX(), renderer->flipY());
-            break;
-        }
-        case WorldItem::Kind::Text: {
-            auto* text = static_cast<WorldText*>(item.component);
-            const std::shared_ptr<Texture> picture = text->texture();
-            if (!picture) {
-                break;
-            }
-            drawQuad(*picture, wholeOf(*picture), text->localBounds(),
-                     worldToPixels * text->sceneObject().localToWorld(), {1, 1, 1, text->color().a},
-                     false, false);
-            break;
-        }
-        case WorldItem::Kind::Particles: {
-            auto* effect = static_cast<ParticleEffect*>(item.component);
-            const std::shared_ptr<Sprite>& sprite = effect->sprite();
-            const Texture& picture =
-                sprite && sprite->texture ? *sprite->texture : *ParticleEffect::defaultTexture();
-            const SDL_Rect src = sprite && sprite->texture ? sourceOf(*sprite) : wholeOf(picture);
-            for (const Particle& p : effect->particles()) {
-                const float s = effect->sizeOf(p);
-                drawQuad(picture, src, {p.position.x - s * 0.5f, p.position.y - s * 0.5f, s, s},
-                         worldToPixels, effect->colorOf(p), false, false);
-            }
-            break;
-        }
-        }
+        item.drawable->draw(*this, {worldToPixels, worldToPixels * item.object->localToWorld()});
     }
     setClip(nullptr);
 }
 
-void SceneRenderer::drawUi(int width, int height) {
+void SceneRenderer::drawScreen(const std::vector<ScreenLayer*>& layers, int width, int height) {
     const ScreenInfo& screen = Services::screen();
     if (screen.width() <= 0 || screen.height() <= 0) {
         return;
@@ -385,43 +316,29 @@ void SceneRenderer::drawUi(int width, int height) {
         scaleMap(static_cast<float>(width) / static_cast<float>(screen.width()),
                  static_cast<float>(height) / static_cast<float>(screen.height()));
     setClip(nullptr);
-    for (const ui::Element& e : ui::elements()) {
-        const Affine m = screenToPixels * e.rect->sceneObject().localToWorld();
-        if (e.kind == ui::Element::Kind::Image) {
-            auto* image = static_cast<UIImage*>(e.component);
-            const std::shared_ptr<Sprite>& sprite = image->sprite();
-            if (sprite && sprite->texture) {
-                drawQuad(*sprite->texture, sourceOf(*sprite), image->drawRect(), m, image->color(),
-                         false, false);
-            } else {
-                drawQuad(*whiteTexture(), wholeOf(*whiteTexture()), image->drawRect(), m,
-                         image->color(), false, false);
-            }
-        } else if (e.kind == ui::Element::Kind::Text) {
-            auto* text = static_cast<UIText*>(e.component);
-            const std::shared_ptr<Texture> picture = text->texture();
-            if (picture) {
-                drawQuad(*picture, wholeOf(*picture), text->textRect(), m,
-                         {1, 1, 1, text->color().a}, false, false);
-            }
-        }
+    for (ScreenLayer* layer : layers) {
+        layer->drawScreen(*this, screenToPixels);
     }
 }
 
 void SceneRenderer::drawFrame(Engine& engine, int width, int height) {
     targetHeight_ = height;
     setClip(nullptr);
-    // Layout first: a rectangle's change of size may move the camera. Inside a frame the UI's
-    // own step has done it already.
-    ui::layoutOnce();
+    const ScreenLayers* registry = engine.findSubsystem<ScreenLayers>();
+    const std::vector<ScreenLayer*> layers =
+        registry ? registry->live() : std::vector<ScreenLayer*>{};
+    // First: the UI's layout may move the camera (inside a frame it has been done already).
+    for (ScreenLayer* layer : layers) {
+        layer->prepareFrame();
+    }
     const Camera* camera = Camera::main(engine);
     const Color background = camera ? camera->backgroundColor() : Color::black();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g),
                            toByte(background.b), 255);
     SDL_RenderClear(renderer_);
-    drawWorld(engine, width, height);
-    drawUi(width, height);
+    drawWorld(engine, layers, width, height);
+    drawScreen(layers, width, height);
 }
 
 } // namespace host

@@ -1,11 +1,12 @@
 // The drawing of a frame through an SDL_Renderer: the one code path of every display.
 //
-// A frame is: clear to the main camera's background colour; the world's sprites, world texts
-// and particle effects in increasing sorting order (hierarchy order where orders are equal),
-// each clipped to the SpriteMasks above it (SDL clip rectangles, so masks are axis-aligned);
-// then the UI canvases over it (see Canvas). World points go to pixels through the main camera;
-// the UI's screen points (Services::screen()) are stretched to the target if it has another
-// size. Without a camera only the UI is drawn, over black.
+// A frame is: the screen layers prepare (the UI lays out); clear to the main camera's background
+// colour; the world's drawables (sprites, world texts, particle effects: whatever implements
+// Drawable and is drawn in the world) in increasing sorting order (hierarchy order where orders
+// are equal), each clipped to the SpriteMasks above it (SDL clip rectangles, so masks are
+// axis-aligned); then the screen layers over it (the UI canvases, see Canvas). World points go
+// to pixels through the main camera; screen points (Services::screen()) are stretched to the
+// target if it has another size. Without a camera only the screen layers are drawn, over black.
 //
 // Textures are uploaded the first time they are drawn and again when their version changes (or
 // their opacity, which picks the uploaded format); opaque ones are drawn without blending at
@@ -14,6 +15,7 @@
 // renderer lives, so textures may outlive it safely.
 #pragma once
 
+#include "host/base/Drawable.h"
 #include "host/base/Math.h"
 #include "host/base/Texture.h"
 #include "host/core/SceneObject.h"
@@ -26,11 +28,13 @@ namespace host {
 
 class Engine;
 
-class SceneRenderer {
+class ScreenLayer;
+
+class SceneRenderer final : public Painter {
 public:
     // Does not own the SDL renderer; destroy this before destroying it.
     explicit SceneRenderer(SDL_Renderer* renderer);
-    ~SceneRenderer();
+    ~SceneRenderer() override;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
@@ -52,13 +56,12 @@ public:
 private:
     struct WorldItem;
 
-    // Draws the part src (texture pixels, top row first) of a texture over a local rectangle
-    // that toPixels maps to the target (pixels, y up).
-    void drawQuad(const Texture& texture, const SDL_Rect& src, const Rect& local,
-                  const Affine& toPixels, Color tint, bool flipX, bool flipY);
-    void drawWorld(Engine& engine, int width, int height);
-    void drawUi(int width, int height);
-    void collectWorld(SceneObject& object, const Affine& worldToPixels, const SDL_Rect* clip,
+    void drawQuad(const Texture& texture, const PixelRect& src, const Rect& local,
+                  const Affine& toPixels, Color tint, bool flipX, bool flipY) override;
+    void drawWorld(Engine& engine, const std::vector<ScreenLayer*>& layers, int width, int height);
+    void drawScreen(const std::vector<ScreenLayer*>& layers, int width, int height);
+    void collectWorld(SceneObject& object, const std::vector<ScreenLayer*>& layers,
+                      const Affine& worldToPixels, const SDL_Rect* clip,
                       std::vector<WorldItem>& out);
     void setClip(const SDL_Rect* clip);
 

@@ -13,4 +13,11 @@ Rect SpriteRenderer::worldBounds() const {
     return transformRect(sceneObject().localToWorld(), localBounds());
 }
 
+void SpriteRenderer::draw(Painter& painter, const DrawMaps& maps) {
+    if (sprite_ && sprite_->texture) {
+        painter.drawQuad(*sprite_->texture, sourceOf(*sprite_), sprite_->localBounds(),
+                         maps.localToPixels, color_, flipX_, flipY_);
+    }
+}
+
 } // namespace host

@@ -6,6 +6,7 @@
 // descendant of it) is clipped to the mask's rectangle.
 #pragma once
 
+#include "host/base/Drawable.h"
 #include "host/base/Graphic.h"
 #include "host/base/Math.h"
 #include "host/base/Texture.h"
@@ -15,7 +16,7 @@
 
 namespace host {
 
-class SpriteRenderer : public Component, public HasColor {
+class SpriteRenderer : public Component, public HasColor, public Drawable {
 public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(std::shared_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {}
@@ -26,7 +27,7 @@ public:
     Color color() const override { return color_; }
     void setColor(Color color) override { color_ = color; }
 
-    int sortingOrder() const { return sortingOrder_; }
+    int sortingOrder() const override { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
 
     // Mirrors the picture about the pivot, as a negative scale would.
@@ -40,6 +41,8 @@ public:
     Rect localBounds() const;
     // The world box around the sprite as the transform places it (rotation widens it).
     Rect worldBounds() const;
+
+    void draw(Painter& painter, const DrawMaps& maps) override;
 
 private:
     std::shared_ptr<Sprite> sprite_;

@@ -25,4 +25,13 @@ Rect WorldText::worldBounds() {
     return transformRect(sceneObject().localToWorld(), localBounds());
 }
 
+void WorldText::draw(Painter& painter, const DrawMaps& maps) {
+    const std::shared_ptr<Texture> picture = texture();
+    if (picture) {
+        // The picture holds the colour; only the alpha is left to the blending.
+        painter.drawQuad(*picture, wholeOf(*picture), localBounds(), maps.localToPixels,
+                         {1, 1, 1, color_.a});
+    }
+}
+
 } // namespace host

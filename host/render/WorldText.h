@@ -7,6 +7,7 @@
 // label's colour replaces the style's colour; the outline keeps the style's.
 #pragma once
 
+#include "host/base/Drawable.h"
 #include "host/base/Graphic.h"
 #include "host/core/Component.h"
 #include "host/render/TextCache.h"
@@ -17,7 +18,7 @@
 
 namespace host {
 
-class WorldText : public Component, public HasText, public HasColor {
+class WorldText : public Component, public HasText, public HasColor, public Drawable {
 public:
     WorldText() = default;
     explicit WorldText(std::string text) : text_(std::move(text)) {}
@@ -29,7 +30,7 @@ public:
 
     const TextStyle& style() const { return style_; }
     void setStyle(const TextStyle& style) { style_ = style; }
-    int sortingOrder() const { return sortingOrder_; }
+    int sortingOrder() const override { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     void setPixelsPerUnit(float ppu) { pixelsPerUnit_ = ppu > 0 ? ppu : 100.0f; }
@@ -41,6 +42,8 @@ public:
     // The picture's rectangle around the pivot in the object's units (empty without a text).
     Rect localBounds();
     Rect worldBounds();
+
+    void draw(Painter& painter, const DrawMaps& maps) override;
 
 private:
     std::string text_;

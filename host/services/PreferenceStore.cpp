@@ -1,6 +1,7 @@
 #include "host/services/PreferenceStore.h"
 
 #include "host/base/Log.h"
+#include "host/base/Utf8.h"
 
 #include <array>
 #include <cstdlib>
@@ -14,95 +15,18 @@
 namespace host {
 namespace {
 
-// Length of the well-formed UTF-8 sequence at text[i], or 0 when there is none; then `bad` is
-// the length of its longest valid-looking prefix (at least 1), which is replaced as one unit.
-std::size_t sequenceAt(std::string_view text, std::size_t i, std::size_t& bad) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-        return 1;
-    }
-    int trailing = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        trailing = 1;
-    } else if (lead == 0xE0) {
-        trailing = 2;
-        low = 0xA0;
-    } else if (lead == 0xED) {
-        trailing = 2;
-        high = 0x9F; // no surrogates
-    } else if (lead >= 0xE1 && lead <= 0xEF) {
-        trailing = 2;
-    } else if (lead == 0xF0) {
-        trailing = 3;
-        low = 0x90;
-    } else if (lead >= 0xF1 && lead <= 0xF3) {
-        trailing = 3;
-    } else if (lead == 0xF4) {
-        trailing = 3;
-        high = 0x8F; // nothing above U+10FFFF
-    } else {
-        bad = 1;
-        return 0;
-    }
-    std::size_t j = i + 1;
-    for (int k = 0; k < trailing; ++k, ++j) {
-        if (j >= text.size()) {
-            bad = j - i;
-            return 0;
-        }
-        const auto next = static_cast<unsigned char>(text[j]);
-        if (next < low || next > high) {
-            bad = j - i;
-            return 0;
-        }
-        low = 0x80;
-        high = 0xBF;
-    }
-    return static_cast<std::size_t>(trailing) + 1;
-}
-
-bool isValidUtf8(std::string_view text) {
-    std::size_t bad = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = sequenceAt(text, i, bad);
-        if (length == 0) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-std::string replaceInvalidUtf8(std::string_view text) {
-    std::string out;
-    std::size_t bad = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = sequenceAt(text, i, bad);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            i += bad;
-        } else {
-            out.append(text.substr(i, length));
-            i += length;
-        }
-    }
-    return out;
-}
-
 // The text as the store keeps it; `what` names it in the warning.
 std::string storable(const std::string& text, const char* what) {
-    if (isValidUtf8(text)) {
+    if (utf8::isValid(text)) {
         return text;
     }
     log::warning("preferences: an entry ", what, " is not valid UTF-8; invalid bytes replaced");
-    return replaceInvalidUtf8(text);
+    return utf8::replaceInvalid(text);
 }
 
 // Looking up a name that is not valid UTF-8 finds the entry it was stored under.
 std::string lookupName(const std::string& name) {
-    return isValidUtf8(name) ? name : replaceInvalidUtf8(name);
+    return utf8::isValid(name) ? name : utf8::replaceInvalid(name);
 }
 
 std::uint32_t entriesChecksum(const PreferenceMap& entries) {
@@ -329,7 +253,7 @@ std::optional<PreferenceMap> parsePrefsFile(std::string_view text, std::string* 
     const auto format = doc.find("format");
     if (format == doc.end() || !format->is_string() ||
         format->get_ref<const std::string&>() != kPrefsFormatTag) {
-        return fail("format tag is not \"velmora-prefs\"");
+        return fail("format tag is not \"" + std::string(kPrefsFormatTag) + "\"");
     }
     const auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer() ||

@@ -4,7 +4,7 @@
 // File format (also described in docs/save-file.md). One UTF-8 JSON document:
 //
 //   {
-//     "format": "velmora-prefs",
+//     "format": "<format tag>",
 //     "version": 1,
 //     "entries": {
 //       "name": "value",
@@ -53,15 +53,19 @@
 
 namespace host {
 
-inline constexpr std::string_view kDataFolderName = "velmora";
+// The data folder's name and the format tag are the program's: its build defines them.
+#if !defined(HOST_DATA_FOLDER_NAME) || !defined(HOST_PREFS_FORMAT_TAG)
+#error "the program's build defines HOST_DATA_FOLDER_NAME and HOST_PREFS_FORMAT_TAG"
+#endif
+inline constexpr std::string_view kDataFolderName = HOST_DATA_FOLDER_NAME;
 inline constexpr std::string_view kPrefsFileName = "prefs.json";
-inline constexpr std::string_view kPrefsFormatTag = "velmora-prefs";
+inline constexpr std::string_view kPrefsFormatTag = HOST_PREFS_FORMAT_TAG;
 inline constexpr int kPrefsFormatVersion = 1;
 // No store file is read or written beyond this size (its entries would be refused at save).
 inline constexpr std::size_t kMaxPrefsFileBytes = 8 * 1024 * 1024;
 
-// `$XDG_DATA_HOME/velmora` when XDG_DATA_HOME is an absolute path, else
-// `$HOME/.local/share/velmora` (HOME from the password database when unset).
+// `$XDG_DATA_HOME/<data folder name>` when XDG_DATA_HOME is an absolute path, else
+// `$HOME/.local/share/<data folder name>` (HOME from the password database when unset).
 std::string defaultDataDir();
 // The rule of defaultDataDir() over given variable values (nullptr = unset).
 std::string dataDirFor(const char* xdgDataHome, const char* home);

@@ -156,7 +156,11 @@ int ScriptedRandom::range(int minInclusive, int maxExclusive) {
 // --- reachability ---
 
 bool EnvironmentReachability::isReachable() const {
-    const char* offline = std::getenv("VELMORA_OFFLINE");
+#ifdef HOST_OFFLINE_VARIABLE
+    const char* offline = std::getenv(HOST_OFFLINE_VARIABLE);
+#else
+    const char* offline = nullptr;
+#endif
     return offline == nullptr || std::string_view(offline) != "1";
 }
 

@@ -110,7 +110,8 @@ public:
 };
 
 // Desktop builds have no network check of their own: reachable unless the environment variable
-// VELMORA_OFFLINE is "1" (read at each call), which lets a developer play the offline paths.
+// the program's build names (HOST_OFFLINE_VARIABLE) is "1" (read at each call), which lets a
+// developer play the offline paths.
 class EnvironmentReachability final : public Reachability {
 public:
     bool isReachable() const override;

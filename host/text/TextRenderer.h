@@ -59,9 +59,9 @@ public:
     static std::vector<char32_t> missingGlyphs(const std::string& utf8,
                                                const TextStyle& style = {});
 
-    // The folder the font files are read from. By default the build's generated fonts
-    // (velmora::build::kGeneratedAssetsDir + "/fonts/"); a packaged app points it at its own
-    // copy. Changing it closes the open fonts.
+    // The folder the font files are read from. By default the one the program's build names
+    // (HOST_FONT_FOLDER); a packaged app points it at its own copy. Changing it closes the open
+    // fonts.
     static void setFontDirectory(const std::string& directory);
     static std::string fontDirectory();
     // The file name of a face in that folder.

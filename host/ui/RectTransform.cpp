@@ -214,21 +214,7 @@ void RectTransform::layout() {
 }
 
 void RectTransform::notifyDimensionsChanged() {
-    // Component keeps its engine calls protected; a pointer to one formed through this class
-    // reaches the other components of the object without widening Component's interface.
-    using Hook = void (Component::*)();
-    const Hook hook = &RectTransform::onRectTransformDimensionsChange;
-    std::vector<Handle<Component>> targets;
-    for (const auto& c : sceneObject().components()) {
-        targets.emplace_back(c.get());
-    }
-    for (const Handle<Component>& target : targets) {
-        Component* c = target.get();
-        if (c && c->isActiveAndEnabled() && !c->isDestroying()) {
-            guarded([c] { return c->describe() + ".onRectTransformDimensionsChange"; },
-                    [&] { (c->*hook)(); });
-        }
-    }
+    dimensionsChanged_.raise();
 }
 
 } // namespace host

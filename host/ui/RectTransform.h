@@ -15,12 +15,15 @@
 // local position (a tween does) moves the anchored position with it.
 //
 // Each frame the UI layer lays out every canvas, parents first, and when a rectangle's size has
-// changed since the last layout it calls onRectTransformDimensionsChange on the enabled
-// components of its object. The first layout of a rectangle only records its size.
+// changed since the last layout it raises dimensionsChanged(). The first layout of a rectangle
+// only records its size. A component that follows its rectangle listens from its awake, and is
+// then called while it is active and enabled:
+//     rect.addDimensionsListener(this, &Panel::onRectTransformDimensionsChange);
 #pragma once
 
 #include "host/base/Math.h"
 #include "host/core/Component.h"
+#include "host/core/Event.h"
 #include "host/core/Handle.h"
 
 #include <array>
@@ -66,6 +69,15 @@ public:
     // Places the object from its anchored position and reports a change of size (see above).
     // The UI layer calls it each frame, parents first.
     void layout();
+    VoidEvent& dimensionsChanged() { return dimensionsChanged_; }
+    template <class C> void addDimensionsListener(C* component, void (C::*method)()) {
+        static_assert(std::is_base_of_v<Component, C>, "a component listens");
+        dimensionsChanged_.add(VoidEvent::CallbackType::of(*component, [component, method] {
+            if (component->isActiveAndEnabled()) {
+                (component->*method)();
+            }
+        }));
+    }
 
 private:
     Rect parentRectOrEmpty() const;
@@ -91,6 +103,7 @@ private:
     mutable Handle<RectTransform> parentRect_;
     bool hasSize_ = false;
     Vec2 lastSize_{};
+    VoidEvent dimensionsChanged_;
 };
 
 } // namespace host

@@ -26,4 +26,14 @@ Rect UIImage::drawRect() const {
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
 }
 
+void UIImage::draw(Painter& painter, const DrawMaps& maps) {
+    if (sprite_ && sprite_->texture) {
+        painter.drawQuad(*sprite_->texture, sourceOf(*sprite_), drawRect(), maps.localToPixels,
+                         color_);
+    } else {
+        painter.drawQuad(whiteTexture(), wholeOf(whiteTexture()), drawRect(), maps.localToPixels,
+                         color_);
+    }
+}
+
 } // namespace host

@@ -5,6 +5,7 @@
 // what lies below it.
 #pragma once
 
+#include "host/base/Drawable.h"
 #include "host/base/Graphic.h"
 #include "host/base/Texture.h"
 #include "host/core/Component.h"
@@ -13,7 +14,7 @@
 
 namespace host {
 
-class UIImage : public Component, public HasColor {
+class UIImage : public Component, public HasColor, public Drawable {
 public:
     UIImage() = default;
     explicit UIImage(std::shared_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {}
@@ -31,6 +32,9 @@ public:
     // The part of the object's rectangle the picture covers, in the rectangle's units; empty
     // without a RectTransform.
     Rect drawRect() const;
+
+    bool drawnInWorld() const override { return false; }
+    void draw(Painter& painter, const DrawMaps& maps) override;
 
 private:
     std::shared_ptr<Sprite> sprite_;

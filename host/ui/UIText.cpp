@@ -69,4 +69,12 @@ Rect UIText::textRect() {
     return {x, y, w, h};
 }
 
+void UIText::draw(Painter& painter, const DrawMaps& maps) {
+    const std::shared_ptr<Texture> picture = texture();
+    if (picture) {
+        painter.drawQuad(*picture, wholeOf(*picture), textRect(), maps.localToPixels,
+                         {1, 1, 1, color_.a});
+    }
+}
+
 } // namespace host

@@ -8,6 +8,7 @@
 // target unless asked, so labels on buttons let presses through to the button.
 #pragma once
 
+#include "host/base/Drawable.h"
 #include "host/base/Graphic.h"
 #include "host/core/Component.h"
 #include "host/render/TextCache.h"
@@ -30,7 +31,7 @@ enum class TextAnchor {
     LowerRight,
 };
 
-class UIText : public Component, public HasText, public HasColor {
+class UIText : public Component, public HasText, public HasColor, public Drawable {
 public:
     UIText() = default;
     explicit UIText(std::string text, int fontSize = 32)
@@ -71,6 +72,9 @@ public:
     std::shared_ptr<Texture> texture();
     // Where the picture sits, in the rectangle's units; empty without a text or a RectTransform.
     Rect textRect();
+
+    bool drawnInWorld() const override { return false; }
+    void draw(Painter& painter, const DrawMaps& maps) override;
 
 private:
     float pixelScale() const;

@@ -46,11 +46,11 @@ void collect(SceneObject& object, std::vector<Element>& out) {
                 continue;
             }
             if (auto* image = dynamic_cast<UIImage*>(c.get())) {
-                out.push_back({Element::Kind::Image, image, rect});
+                out.push_back({Element::Kind::Image, image, rect, image});
             } else if (auto* text = dynamic_cast<UIText*>(c.get())) {
-                out.push_back({Element::Kind::Text, text, rect});
+                out.push_back({Element::Kind::Text, text, rect, text});
             } else if (auto* button = dynamic_cast<Button*>(c.get())) {
-                out.push_back({Element::Kind::Button, button, rect});
+                out.push_back({Element::Kind::Button, button, rect, nullptr});
             }
         }
     }
@@ -179,6 +179,20 @@ UiSystem::UiSystem(Engine& engine) : Subsystem(engine) {
             cancelPointers();
         }
     });
+    engine.subsystem<ScreenLayers>().add(*this, *this);
+}
+
+bool UiSystem::drawsSubtree(const SceneObject& object) const {
+    return object.getComponent<Canvas>() != nullptr;
+}
+
+void UiSystem::drawScreen(Painter& painter, const Affine& screenToPixels) {
+    for (const Element& e : elements()) {
+        if (e.drawable) {
+            e.drawable->draw(
+                painter, {screenToPixels, screenToPixels * e.rect->sceneObject().localToWorld()});
+        }
+    }
 }
 
 std::vector<Canvas*> UiSystem::canvases() {

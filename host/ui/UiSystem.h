@@ -14,9 +14,11 @@
 // active objects of active canvases. The topmost one under a point is the last one drawn.
 #pragma once
 
+#include "host/base/Drawable.h"
 #include "host/base/Math.h"
 #include "host/core/Engine.h"
 #include "host/core/Handle.h"
+#include "host/render/ScreenLayer.h"
 
 #include <map>
 #include <vector>
@@ -37,6 +39,7 @@ struct Element {
     Kind kind;
     Component* component;
     RectTransform* rect;
+    Drawable* drawable; // nullptr for a button, which draws nothing itself
 };
 
 // The canvases of the engine that are active and enabled, in drawing order.
@@ -68,9 +71,14 @@ bool installed();
 
 } // namespace ui
 
-class UiSystem : public Subsystem {
+// The UI draws itself over the world as a screen layer of the renderer.
+class UiSystem : public Subsystem, public ScreenLayer {
 public:
     explicit UiSystem(Engine& engine);
+
+    void prepareFrame() override { layoutOnce(); }
+    bool drawsSubtree(const SceneObject& object) const override;
+    void drawScreen(Painter& painter, const Affine& screenToPixels) override;
 
     static UiSystem& of(Engine& engine) { return engine.subsystem<UiSystem>(); }
 

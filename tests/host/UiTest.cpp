@@ -43,13 +43,17 @@ void expectRect(const Rect& actual, const Rect& expected, float tolerance = 0.01
     EXPECT_NEAR(actual.height, expected.height, tolerance);
 }
 
-// Counts the engine's calls about its rectangle's size.
+// Counts the changes of its rectangle's size, listening the way game components do.
 class DimensionProbe : public host::Component {
 public:
     int calls = 0;
+    virtual void onRectTransformDimensionsChange() { ++calls; }
 
 protected:
-    void onRectTransformDimensionsChange() override { ++calls; }
+    void awake() override {
+        getComponent<RectTransform>()->addDimensionsListener(
+            this, &DimensionProbe::onRectTransformDimensionsChange);
+    }
 };
 
 struct Clicks : host::Tracked {
@@ -263,8 +267,7 @@ TEST_F(UiTest, ASizeChangeIsReportedToTheObjectsComponentsOnce) {
 }
 
 TEST_F(UiTest, AFailingSizeListenerIsLoggedAndTheOthersStillHear) {
-    struct Throwing : host::Component {
-    protected:
+    struct Throwing : DimensionProbe {
         void onRectTransformDimensionsChange() override {
             throw std::runtime_error("bad listener");
         }

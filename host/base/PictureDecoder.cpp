@@ -1,4 +1,4 @@
-#include "host/render/PictureDecoder.h"
+#include "host/base/PictureDecoder.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,0 +1,127 @@
+// The fonts text is set in: one open font per face, weight, size and outline, from the font
+// folder, opened on first use and kept until the folder changes. Main-thread state guarded by a
+// mutex, since tools may set text from another thread.
+#pragma once
+
+#include "host/base/Log.h"
+#include "host/text/TextRenderer.h"
+
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace host::textinternal {
+
+struct FontKey {
+    FontFace face;
+    bool bold;
+    int pixelSize;
+    int outline;
+    auto operator<=>(const FontKey&) const = default;
+};
+
+class FontCache {
+public:
+    static FontCache& instance() {
+        static FontCache cache;
+        return cache;
+    }
+
+    ~FontCache() {
+        closeAll();
+        if (initialised_) {
+            TTF_Quit();
+        }
+    }
+
+    std::mutex& mutex() { return mutex_; }
+
+    TTF_Font* font(FontFace face, bool bold, int pixelSize, int outline = 0) {
+        const FontKey key{face, bold, std::clamp(pixelSize, 1, 2048), std::max(outline, 0)};
+        if (auto it = fonts_.find(key); it != fonts_.end()) {
+            return it->second;
+        }
+        TTF_Font* font = open(key);
+        fonts_.emplace(key, font); // a failure is remembered too: no retry on every call
+        return font;
+    }
+
+    void closeAll() {
+        for (auto& [key, font] : fonts_) {
+            if (font != nullptr) {
+                TTF_CloseFont(font);
+            }
+        }
+        fonts_.clear();
+    }
+
+    void setDirectory(std::string directory) {
+        if (!directory.empty() && directory.back() != '/') {
+            directory.push_back('/');
+        }
+        closeAll();
+        reported_.clear();
+        directory_ = std::move(directory);
+    }
+    const std::string& directory() const { return directory_; }
+
+private:
+    FontCache(); // in the folder the program's build names (HOST_FONT_FOLDER), if any
+
+    bool ready() {
+        if (!initialised_ && !initFailed_) {
+            if (TTF_Init() == 0) {
+                initialised_ = true;
+            } else {
+                initFailed_ = true;
+                log::error("text: TTF_Init failed: ", TTF_GetError());
+            }
+        }
+        return initialised_;
+    }
+
+    TTF_Font* openFile(const std::string& name, int pixelSize) {
+        const std::string path = directory_ + name;
+        TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+        if (font == nullptr && reported_.insert(path).second) {
+            log::error("text: cannot open font ", path, ": ", TTF_GetError());
+        }
+        return font;
+    }
+
+    TTF_Font* open(const FontKey& key) {
+        if (!ready()) {
+            return nullptr;
+        }
+        TTF_Font* font = openFile(TextRenderer::fontFileName(key.face, key.bold), key.pixelSize);
+        if (font == nullptr && key.bold) {
+            // Without the bold file, embolden the regular one.
+            font = openFile(TextRenderer::fontFileName(key.face, false), key.pixelSize);
+            if (font != nullptr) {
+                TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+            }
+        }
+        if (font != nullptr && key.outline > 0) {
+            TTF_SetFontOutline(font, key.outline);
+        }
+        return font;
+    }
+
+    std::mutex mutex_;
+    std::map<FontKey, TTF_Font*> fonts_;
+    std::set<std::string> reported_;
+    std::string directory_;
+    bool initialised_ = false;
+    bool initFailed_ = false;
+};
+
+// Sets the shaping state of a shared font for one run: HarfBuzz joins Arabic only when it is
+// told the script and direction, and sets any run right to left when its bidi level is odd.
+void prepareShaping(TTF_Font* font, FontFace face, bool rightToLeft);
+// The CJK face of a text: its language's, else the one its kana or Hangul point to.
+FontFace cjkFaceFor(const std::string& language, const std::u32string& text);
+
+} // namespace host::textinternal
