@@ -1,6 +1,8 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
 #include "app/velmora/LeakCheck.h"
+#include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
+#include "game/scenes/GameScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
@@ -14,6 +16,7 @@
 #include "host/services/Services.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +89,18 @@ int main(int argc, char** argv) {
         std::fputs(velmora::launchUsage().c_str(), stdout);
         return 0;
     }
+    const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
+                                             velmora::kDemoSceneName};
+    if (options.scene &&
+        std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
+        std::string names;
+        for (const std::string& name : scenes) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::fprintf(stderr, "velmora: --scene takes one of %s; not '%s'\n", names.c_str(),
+                     options.scene->c_str());
+        return 2;
+    }
     std::error_code noWorkingDir;
     const std::filesystem::path workingDir = std::filesystem::current_path(noWorkingDir);
     const velmora::DataDirCheck dataDir = velmora::checkDataDir(
@@ -150,7 +165,8 @@ int main(int argc, char** argv) {
 
     // Until the home screen lands, the program opens on the engine demo.
     velmora::registerDemoScene(engine);
-    engine.loadScene(velmora::kDemoSceneName);
+    velmora::registerGameScene(engine);
+    engine.loadScene(options.scene ? *options.scene : velmora::kDemoSceneName);
 
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();

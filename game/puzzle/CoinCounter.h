@@ -3,13 +3,16 @@
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/core/SceneObject.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/UIText.h"
 
 #include <functional>
 
 namespace velmora {
 
 class CoinBt;
+class GameLogic;
 
 namespace coin_counter {
 
@@ -19,6 +22,10 @@ void showChange(CoinBt& coinBt, int change);
 // owner) runs when the store closes.
 void openStore(host::RectTransform& canvas, CoinBt* coinBt, const host::Component& owner,
                std::function<void()> onClose);
+// Makes the counter's object a coin counter button for the game scene: its balance label, its
+// change tip, and the controller told of it (logic.coinBt).
+void attach(host::SceneObject& counter, host::UIText& coinCountText,
+            host::RectTransform& coinsChangeTipText, GameLogic& logic);
 // Whether this build has the coin counter and the store panel.
 bool available();
 

@@ -9,6 +9,8 @@ namespace velmora {
 inline constexpr const char* kResultCircleTemplate = "ResultCircle";
 inline constexpr const char* kErrorTipTemplate = "ErrorTip";
 
+// Every template below.
+void registerGameTemplates(host::Engine& engine);
 void registerRequestRatePanelTemplate(host::Engine& engine);
 void registerHowToPlayTemplate(host::Engine& engine);
 // The found marker (a ring, 0.6 × 0.6 local units at scale 1) and the miss marker (a cross).

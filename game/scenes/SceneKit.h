@@ -55,7 +55,7 @@ ButtonParts button(host::SceneObject& parent, const std::string& name, const std
                    host::Color color, host::Vec2 anchor, host::Vec2 size, host::Vec2 position,
                    int fontSize = 34);
 
-// Pictures drawn in code, cached per size. `pixels` is the side of the square picture.
+// Pictures drawn in code; `pixels` is the side of the square picture.
 std::shared_ptr<host::Sprite> ringSprite(int pixels, float thickness, host::Color color);
 std::shared_ptr<host::Sprite> crossSprite(int pixels, float thickness, host::Color color);
 std::shared_ptr<host::Sprite> coinSprite(int pixels);

@@ -33,11 +33,12 @@ std::string languageList() {
 } // namespace
 
 std::string launchUsage() {
-    return "usage: velmora [--dev] [--demo] [--data-dir DIR] [--lang NAME] [--window WxH]\n"
-           "               [--frames N] [--screenshot FILE.png]\n"
+    return "usage: velmora [--dev] [--demo] [--scene NAME] [--data-dir DIR] [--lang NAME]\n"
+           "               [--window WxH] [--frames N] [--screenshot FILE.png]\n"
            "  --dev         development run: simulated safe areas and the platform fallbacks' log "
            "lines\n"
            "  --demo        the engine demo scene\n"
+           "  --scene       open a registered scene directly: VGameScene (a stage), Demo\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
            "~/.local/share/velmora)\n"
            "  --lang        language for this run only (the one chosen in the game is kept), one "
@@ -70,6 +71,15 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             o.demo = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--scene") {
+            if (!value(v)) {
+                break;
+            }
+            if (v.empty()) {
+                result.error = "--scene needs a scene name";
+                break;
+            }
+            o.scene = v;
         } else if (a == "--data-dir") {
             if (!value(v)) {
                 break;
