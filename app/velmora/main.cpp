@@ -91,8 +91,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
                                              velmora::kDemoSceneName};
-    if (options.scene &&
-        std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
+    if (options.scene && std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
         std::string names;
         for (const std::string& name : scenes) {
             names += (names.empty() ? "" : ", ") + name;

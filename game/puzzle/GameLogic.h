@@ -50,9 +50,9 @@ class CoinBt;
 
 class GameLogic : public host::Component {
 public:
-    static constexpr float kSecondsPerHit = 10.0f;    // gained by a find, lost by a miss
-    static constexpr float kLowTimeSeconds = 30.0f;   // below it the overlay flashes
-    static constexpr int kRateRequestGift = 10;       // coins of the first rate request
+    static constexpr float kSecondsPerHit = 10.0f;     // gained by a find, lost by a miss
+    static constexpr float kLowTimeSeconds = 30.0f;    // below it the overlay flashes
+    static constexpr int kRateRequestGift = 10;        // coins of the first rate request
     static constexpr float kMarkerTemplateSize = 0.6f; // the found marker's side at scale 1
     static constexpr int kLeftMarkerOrder = -98;
     static constexpr int kRightMarkerOrder = -87;

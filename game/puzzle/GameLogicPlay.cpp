@@ -140,9 +140,9 @@ void GameLogic::showFinishedPanel() {
     setActive(gameFinishedPanel, true);
     ADManager::showBannerAD(true);
     setActive(watchVideoBt, ADManager::HasRewardAD());
-    const bool asked = canvasTransform && RequestRateLogic::ShowDialogWithLogic(
-                                              *canvasTransform, totalFinishedCount, coinBt.get(),
-                                              kRateRequestGift);
+    const bool asked = canvasTransform &&
+                       RequestRateLogic::ShowDialogWithLogic(*canvasTransform, totalFinishedCount,
+                                                             coinBt.get(), kRateRequestGift);
     if (!asked && totalFinishedCount % 2 == 0) {
         ADManager::ForceShowScreenAD(false);
     }

@@ -35,7 +35,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
     std::size_t begin = 0;
     for (;;) {
         const std::size_t at = text.find(separator, begin);
-        parts.push_back(text.substr(begin, at == std::string::npos ? std::string::npos : at - begin));
+        parts.push_back(
+            text.substr(begin, at == std::string::npos ? std::string::npos : at - begin));
         if (at == std::string::npos) {
             return parts;
         }
@@ -224,9 +225,8 @@ void GameLogic::initGame() {
             CountTimeToStart();
         } else {
             MyPlayerPrefs::SetString(keys::guide_has_showed, "1");
-            HowToPlay::showHowToPlay(*canvasTransform,
-                                     host::VoidEvent::CallbackType::of(
-                                         *this, [this] { CountTimeToStart(); }));
+            HowToPlay::showHowToPlay(*canvasTransform, host::VoidEvent::CallbackType::of(
+                                                           *this, [this] { CountTimeToStart(); }));
         }
         break;
     case MyStageState::Playing:
@@ -312,8 +312,8 @@ void GameLogic::saveFinishedDiffPos() {
             continue;
         }
         const host::Vec3 world = tipsList[i]->position();
-        positions += number_text::formatFloat(world.x) + "," + number_text::formatFloat(world.y) +
-                     ";";
+        positions +=
+            number_text::formatFloat(world.x) + "," + number_text::formatFloat(world.y) + ";";
     }
     MyPlayerPrefs::SetString(keys::finished_diffs_tip_pos, positions);
 }
@@ -378,7 +378,8 @@ void GameLogic::showCorrectTip(const CheckResult& result, bool playEffect, bool 
     Side sides[] = {{tipsLeft, kLeftMarkerOrder, leftEffect, leftAnimationSe},
                     {tipsRight, kRightMarkerOrder, rightEffect, rightAnimationSe}};
     for (Side& side : sides) {
-        host::SceneObject& marker = placeMarker(resultCirclePrefab, *side.holder, result.diferencePos);
+        host::SceneObject& marker =
+            placeMarker(resultCirclePrefab, *side.holder, result.diferencePos);
         marker.setLocalScale({sx, sy, 1});
         if (auto* sprite = marker.getComponent<host::SpriteRenderer>()) {
             sprite->setSortingOrder(side.order);
@@ -396,14 +397,15 @@ void GameLogic::showCorrectTip(const CheckResult& result, bool playEffect, bool 
             if (side.pulse.isActive()) {
                 side.pulse.kill();
             }
-            side.pulse = host::Tweens::sequence(engine())
-                             .append(host::Tween::scale(marker, {sx + 0.2f, sy + 0.2f, 1}, 0.1f)
-                                         .setEase(host::Ease::Linear))
-                             .append(host::Tween::scale(marker, {sx, sy, 1}, 0.1f)
-                                         .setEase(host::Ease::Linear))
-                             .appendInterval(0.5f)
-                             .setLoops(3)
-                             .setLink(marker);
+            side.pulse =
+                host::Tweens::sequence(engine())
+                    .append(host::Tween::scale(marker, {sx + 0.2f, sy + 0.2f, 1}, 0.1f)
+                                .setEase(host::Ease::Linear))
+                    .append(
+                        host::Tween::scale(marker, {sx, sy, 1}, 0.1f).setEase(host::Ease::Linear))
+                    .appendInterval(0.5f)
+                    .setLoops(3)
+                    .setLink(marker);
         }
     }
 }
@@ -434,7 +436,8 @@ void GameLogic::redrawClock() {
 
 void GameLogic::updateStageText() {
     if (levelText) {
-        levelText->setText(host::LocalizationTable::instance().format("stage", currentStageIndex + 1));
+        levelText->setText(
+            host::LocalizationTable::instance().format("stage", currentStageIndex + 1));
     }
 }
 

@@ -49,7 +49,7 @@ constexpr float kTallTopBar = 130.0f;
 constexpr float kTallBottomBar = 200.0f;
 constexpr float kWideTopBar = 104.0f;
 constexpr float kWideBottomBar = 130.0f;
-constexpr float kMargin = 14.0f;   // canvas units between the bars and the windows
+constexpr float kMargin = 14.0f;    // canvas units between the bars and the windows
 constexpr float kWindowGap = 0.16f; // world units between the two windows
 constexpr float kFrame = 0.06f;     // world units of frame around each window
 // A stage picture: 1024 × 768 pixels at 100 pixels per unit, unless the first stage says other.
@@ -130,6 +130,7 @@ struct Built {
     float pixelsPerUnit = 100.0f; // screen pixels per world unit
     SceneObject* canvas = nullptr;
     SceneObject* safe = nullptr;
+    float safeWidth = 0.0f; // canvas units
 };
 
 host::WorldText& worldText(SceneObject& object, const std::string& content, float canvasUnits,
@@ -326,12 +327,13 @@ void buildPanels(Built& b, GameLogic& logic) {
         panelText(p, "Title", text("stage_finished"), 54, 210, 90).setBold(true);
         wire(panelButton(p, "NextButton", "next_stage", kit::colors::primary, 90).button, logic,
              &GameLogic::nextStage);
-        auto video = panelButton(p, "WatchVideoButton", "video_for_coins", kit::colors::good, -10,
-                                 500);
+        wire(panelButton(p, "LeaveButton", "leave", kit::colors::quiet, -10).button, logic,
+             &GameLogic::saveAndExitGame);
+        // Shown only while a video is ready: last, so that no gap opens without it.
+        auto video =
+            panelButton(p, "WatchVideoButton", "video_for_coins", kit::colors::good, -110, 500);
         wire(video.button, logic, &GameLogic::watchVideoGetCoinsFromFinishedPanel);
         logic.watchVideoBt = video.object;
-        wire(panelButton(p, "LeaveButton", "leave", kit::colors::quiet, -110).button, logic,
-             &GameLogic::saveAndExitGame);
         auto& tip = panelText(p, "CoinsReceivedTip", text("coins_received"), 44, -210, 70);
         tip.setColor(kit::colors::gold);
         logic.successTipForFinishedPanel = tip.sceneObject();
@@ -391,8 +393,8 @@ void buildBars(Built& b, GameLogic& logic) {
                              {20 + 44, barY}, 40);
     wire(pause.button, logic, &GameLogic::pauseGame);
 
-    logic.levelText = localized(kit::label(top, "StageLabel", "", 38, {0, 1}, {250, 70},
-                                           {130 + 125, barY}));
+    logic.levelText =
+        localized(kit::label(top, "StageLabel", "", 38, {0, 1}, {250, 70}, {130 + 125, barY}));
     logic.levelText->setAlignment(host::TextAnchor::MiddleLeft);
     logic.diffCountText =
         kit::label(top, "FoundCounter", "[0/0]", 40, {0.5f, 1}, {170, 70}, {40, barY});
@@ -419,11 +421,19 @@ void buildBars(Built& b, GameLogic& logic) {
     bottomRect.setPivot({0.5f, 0});
     bottomRect.setAnchoredPosition({0, 0});
 
+    // Tall: the time bar across the top of the bar, the two items below it. Wide: the time bar
+    // from the left edge, the items at the right edge.
     const bool wide = l.wide;
-    const float barWidth = wide ? 520.0f : 600.0f;
-    const Vec2 barAt = wide ? Vec2{-200, l.bottomBar / 2} : Vec2{0, l.bottomBar - 40};
+    const float canvasWidth = b.safeWidth;
+    constexpr float kItemWidth = 240.0f;
+    const float barWidth =
+        wide ? std::clamp(canvasWidth - 2 * (kItemWidth + 30) - 80, 240.0f, 560.0f) : 600.0f;
     SceneObject& barBack = kit::child(bottom, "TimeBarBack");
-    kit::rect(barBack, {0.5f, 0}, {barWidth + 8, 38}, barAt);
+    if (wide) {
+        kit::rect(barBack, {0, 0}, {barWidth + 8, 38}, {40 + barWidth / 2, l.bottomBar / 2});
+    } else {
+        kit::rect(barBack, {0.5f, 0}, {barWidth + 8, 38}, {0, l.bottomBar - 40});
+    }
     barBack.addComponent<host::UIImage>(Color{0.04f, 0.05f, 0.1f, 0.85f}).setRaycastTarget(false);
     SceneObject& bar = kit::child(barBack, "TimeBar");
     auto& barRect = kit::rect(bar, {0, 0.5f}, {barWidth, 30}, {4, 0});
@@ -432,11 +442,11 @@ void buildBars(Built& b, GameLogic& logic) {
     logic.timeBar = bar;
     logic.timeText = kit::label(barBack, "TimeText", "60", 30, {0.5f, 0.5f}, {120, 38});
 
+    const Vec2 itemAnchor = wide ? Vec2{1, 0} : Vec2{0.5f, 0};
     const float itemY = wide ? l.bottomBar / 2 : 62.0f;
-    const float itemX = wide ? 230.0f : 150.0f;
     auto item = [&](const char* name, const std::string& phrase, float x, const std::string& use) {
-        auto parts = kit::button(bottom, name, text(phrase), kit::colors::primary, {0.5f, 0},
-                                 {240, 84}, {x, itemY}, 34);
+        auto parts = kit::button(bottom, name, text(phrase), kit::colors::primary, itemAnchor,
+                                 {kItemWidth, 84}, {x, itemY}, 34);
         localized(parts.label);
         parts.label.sceneObject().getComponent<host::RectTransform>()->setOffsets({6, 6},
                                                                                   {-60, -6});
@@ -446,8 +456,10 @@ void buildBars(Built& b, GameLogic& logic) {
         kit::label(price, "Five", "5", 26, {0.5f, 0.5f}, {40, 40}).setColor({0.3f, 0.2f, 0, 1});
         wire(parts.button, logic, [&logic, use] { logic.UseItemBtClicked(use); });
     };
-    item("TimeItemButton", "item_time", wide ? itemX + 140 : -itemX, "time");
-    item("RevealItemButton", "item_reveal", wide ? itemX + 400 : itemX, "reveal");
+    const float firstX = wide ? -(2 * kItemWidth + 50) + kItemWidth / 2 : -150.0f;
+    const float secondX = wide ? -(kItemWidth / 2 + 20) : 150.0f;
+    item("TimeItemButton", "item_time", firstX, "time");
+    item("RevealItemButton", "item_reveal", secondX, "reveal");
 }
 
 void buildScene(host::Engine& e) {
@@ -491,10 +503,9 @@ void buildScene(host::Engine& e) {
 
     SceneObject& canvas = e.createObject("Canvas");
     const bool wide = b.layout.wide;
-    canvas.addComponent<host::CanvasScaler>(
-        wide ? Vec2{kReferenceLongSide, kReferenceShortSide}
-             : Vec2{kReferenceShortSide, kReferenceLongSide},
-        wide ? 1.0f : 0.0f);
+    canvas.addComponent<host::CanvasScaler>(wide ? Vec2{kReferenceLongSide, kReferenceShortSide}
+                                                 : Vec2{kReferenceShortSide, kReferenceLongSide},
+                                            wide ? 1.0f : 0.0f);
     logic.canvasTransform = canvas.addComponent<host::RectTransform>();
     canvas.addComponent<host::Canvas>();
     b.canvas = &canvas;
@@ -509,11 +520,11 @@ void buildScene(host::Engine& e) {
     SceneObject& safe = kit::child(canvas, "SafeArea");
     const host::Rect area = screen.safeArea();
     const float k = b.layout.canvasScale;
-    kit::stretch(safe).setOffsets(
-        {area.x / k, area.y / k},
-        {-(static_cast<float>(screen.width()) - area.xMax()) / k,
-         -(static_cast<float>(screen.height()) - area.yMax()) / k});
+    kit::stretch(safe).setOffsets({area.x / k, area.y / k},
+                                  {-(static_cast<float>(screen.width()) - area.xMax()) / k,
+                                   -(static_cast<float>(screen.height()) - area.yMax()) / k});
     b.safe = &safe;
+    b.safeWidth = area.width / k;
     buildBars(b, logic);
     buildPanels(b, logic);
 }

@@ -14,14 +14,14 @@ namespace velmora {
 
 // Where the windows go for a screen, in world units of the scene's camera.
 struct GameSceneLayout {
-    bool wide = false;           // side by side
-    host::Vec2 windowSize;       // each window, world units
-    host::Vec3 leftWindow;       // window centres (z = 0)
+    bool wide = false;     // side by side
+    host::Vec2 windowSize; // each window, world units
+    host::Vec3 leftWindow; // window centres (z = 0)
     host::Vec3 rightWindow;
-    float restingScale = 1.0f;   // the pictures' scale that fills a window
-    float cameraSize = 5.0f;     // the camera's orthographic size
-    float canvasScale = 1.0f;    // canvas reference units to screen pixels
-    float topBar = 0.0f;         // bar heights, canvas units
+    float restingScale = 1.0f; // the pictures' scale that fills a window
+    float cameraSize = 5.0f;   // the camera's orthographic size
+    float canvasScale = 1.0f;  // canvas reference units to screen pixels
+    float topBar = 0.0f;       // bar heights, canvas units
     float bottomBar = 0.0f;
 
     // pictureSize: a stage picture's size in world units at scale 1.

@@ -31,15 +31,16 @@ std::vector<std::string> globalTemplateNames() {
 
 void registerGlobalTemplates(host::Engine& engine) {
     if (!engine.hasTemplate(PlatformConstants::dispatcher_object_name)) {
-        engine.registerTemplate(PlatformConstants::dispatcher_object_name, [](host::SceneObject& root) {
-            // The dialog comes active with the template; the dispatcher hides it at creation.
-            host::SceneObject& dialog = kit::child(root, CrossPlatform::kLoaddingDialogName);
-            dialog.addComponent<host::CanvasScaler>(host::Vec2{750, 1334}, 0.5f);
-            dialog.addComponent<host::Canvas>().setSortingOrder(kDialogCanvasOrder);
-            kit::backdrop(dialog, "Backdrop");
-            kit::label(dialog, "Text", "...", 60, {0.5f, 0.5f}, {600, 120});
-            root.addComponent<CrossPlatform>();
-        });
+        engine.registerTemplate(
+            PlatformConstants::dispatcher_object_name, [](host::SceneObject& root) {
+                // The dialog comes active with the template; the dispatcher hides it at creation.
+                host::SceneObject& dialog = kit::child(root, CrossPlatform::kLoaddingDialogName);
+                dialog.addComponent<host::CanvasScaler>(host::Vec2{750, 1334}, 0.5f);
+                dialog.addComponent<host::Canvas>().setSortingOrder(kDialogCanvasOrder);
+                kit::backdrop(dialog, "Backdrop");
+                kit::label(dialog, "Text", "...", 60, {0.5f, 0.5f}, {600, 120});
+                root.addComponent<CrossPlatform>();
+            });
     }
     if (!engine.hasTemplate(kAudioManagerName)) {
         engine.registerTemplate(kAudioManagerName, [](host::SceneObject& root) {

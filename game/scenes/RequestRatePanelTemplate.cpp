@@ -26,8 +26,8 @@ void registerRequestRatePanelTemplate(host::Engine& engine) {
         auto& panel = root.addComponent<RequestRatePanel>();
         kit::backdrop(root, "Backdrop");
         host::SceneObject& box = kit::box(root, "Box", kBox);
-        panel.askRateMsg = kit::label(box, "Message", "", 30, {0.5f, 0.5f}, kMessage,
-                                      {0, kMessageY});
+        panel.askRateMsg =
+            kit::label(box, "Message", "", 30, {0.5f, 0.5f}, kMessage, {0, kMessageY});
         struct Choice {
             const char* name;
             host::Color color;

@@ -151,8 +151,8 @@ std::shared_ptr<host::Sprite> coinSprite(int pixels) {
         }
         const float rimBand = r > half * 0.72f ? 0.8f : 1.0f;
         const float light = 1.0f - 0.25f * (y / half) * -1.0f;
-        return Color{std::min(1.0f, 1.0f * rimBand * light), std::min(1.0f, 0.78f * rimBand * light),
-                     0.2f * rimBand, a};
+        return Color{std::min(1.0f, 1.0f * rimBand * light),
+                     std::min(1.0f, 0.78f * rimBand * light), 0.2f * rimBand, a};
     });
 }
 

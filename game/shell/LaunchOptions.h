@@ -11,7 +11,7 @@ namespace velmora {
 struct LaunchOptions {
     bool developmentRun = false; // editor-only behaviour: simulated safe areas, fallback log lines
     bool demo = false;           // the engine demo scene instead of the game
-    std::optional<std::string> scene;    // opens this registered scene directly (development)
+    std::optional<std::string> scene; // opens this registered scene directly (development)
     bool help = false;
     std::optional<std::string> dataDir;  // overrides the user's data folder
     std::optional<std::string> language; // one of host::kLanguageNames, for this run only

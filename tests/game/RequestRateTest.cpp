@@ -47,8 +47,8 @@ protected:
     }
 
     bool show(int finishedCount, int gift = 10) {
-        const bool shown = RequestRateLogic::ShowDialogWithLogic(*canvas, finishedCount, nullptr,
-                                                                 gift);
+        const bool shown =
+            RequestRateLogic::ShowDialogWithLogic(*canvas, finishedCount, nullptr, gift);
         h.step();
         return shown;
     }
@@ -71,7 +71,9 @@ protected:
         }
         return out;
     }
-    int screenAds() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "ShowScreenAD")); }
+    int screenAds() const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), "ShowScreenAD"));
+    }
 
     host::RecordingAudioBackend* recorder = nullptr;
     host::RectTransform* canvas = nullptr;
@@ -79,12 +81,12 @@ protected:
 
 TEST_F(RequestRateTest, ShowsAfterTheSecondEighthAndEverySixteenthFinishedPicture) {
     for (int count = 0; count <= 50; ++count) {
-        const bool expected = count == 2 || count == 8 || count == 16 || count == 32 ||
-                              count == 48;
+        const bool expected = count == 2 || count == 8 || count == 16 || count == 32 || count == 48;
         const int showsBefore = RequestRateLogic::GetRequestRateDialogShowedCount();
         EXPECT_EQ(show(count), expected) << count;
         EXPECT_EQ(panel() != nullptr, expected) << count;
-        EXPECT_EQ(RequestRateLogic::GetRequestRateDialogShowedCount(), showsBefore + (expected ? 1 : 0));
+        EXPECT_EQ(RequestRateLogic::GetRequestRateDialogShowedCount(),
+                  showsBefore + (expected ? 1 : 0));
         if (panel()) {
             click("LaterButton");
         }
@@ -121,7 +123,8 @@ TEST_F(RequestRateTest, TheFirstShowGivesTheGiftAndTheLaterOnesOnlyAsk) {
 TEST_F(RequestRateTest, AFirstShowWithoutAGiftAsksWithTheLaterMessage) {
     ASSERT_TRUE(show(2, 0));
     EXPECT_EQ(CoinStore::getCoinCount(), 0);
-    EXPECT_EQ(panel()->askRateMsg->text(), velmora::RequestRateLanguage().askRateMsgMoreThanOneTime);
+    EXPECT_EQ(panel()->askRateMsg->text(),
+              velmora::RequestRateLanguage().askRateMsgMoreThanOneTime);
     EXPECT_FALSE(panel()->rewartCoinTip->activeSelf());
 }
 
@@ -196,7 +199,8 @@ TEST_F(RequestRateTest, TheDialogSpeaksTheCurrentLanguageAndEnglishForAnyOther) 
         ASSERT_TRUE(host::LocalizationTable::instance().setLanguageForThisRun(c.language));
         ASSERT_TRUE(show(2));
         EXPECT_EQ(panel()->askRateBtYesText->text(), c.yes);
-        EXPECT_EQ(panel()->askRateMsg->text().rfind(c.msgStart, 0), 0u) << panel()->askRateMsg->text();
+        EXPECT_EQ(panel()->askRateMsg->text().rfind(c.msgStart, 0), 0u)
+            << panel()->askRateMsg->text();
         EXPECT_EQ(panel()->askRateMsg->language(), c.language) << "the label picks its face by it";
         click("LaterButton");
     }
