@@ -6,7 +6,8 @@ set(VELMORA_CIPHER_KEY "Vm7qL2xR9tKc4WnZ8pHs3FdJ6yBg1eUa"
 set(VELMORA_APP_STORE_ID "com.velmora.spotdiff" CACHE STRING "The app's store identifier")
 set(VELMORA_PLUGIN_CLASS "com.velmora.plugin.VelmoraPlugin" CACHE STRING "Class name of the native Android plug-in")
 set(VELMORA_DISPATCHER_NAME "CrossPlatform" CACHE STRING "Name of the platform dispatcher's scene object")
-set(VELMORA_SCREENSHOT_PREFIX "screenshots/velmora_" CACHE STRING "Path prefix of developer screenshots")
+set(VELMORA_SCREENSHOT_PREFIX "screenshots/velmora_"
+    CACHE STRING "Path prefix of developer screenshots (S in a --dev run): a relative prefix is taken under the user's data folder (--data-dir, else $XDG_DATA_HOME/velmora or ~/.local/share/velmora) at run time; an absolute one as it stands")
 
 set(VELMORA_PLATFORM "Desktop" CACHE STRING "Platform the game is built for: Desktop, iOS or Android")
 set_property(CACHE VELMORA_PLATFORM PROPERTY STRINGS Desktop iOS Android)

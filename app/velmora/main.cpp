@@ -1,9 +1,14 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
+#include "app/velmora/JavaPlugin.h"
 #include "app/velmora/LeakCheck.h"
 #include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/StoreDemoScene.h"
 #include "game/shell/LaunchOptions.h"
+#include "game/shell/MyUISafeArea.h"
+#include "game/shell/SceneHelpers.h"
+#include "game/shell/TakeScreenShot.h"
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
 #include "host/base/Log.h"
@@ -14,13 +19,16 @@
 #include "host/services/FileSystem.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
+#include "velmora/BuildSettings.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,7 +98,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
-                                             velmora::kDemoSceneName};
+                                             velmora::kDemoSceneName, velmora::kStoreDemoSceneName};
     if (options.scene && std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
         std::string names;
         for (const std::string& name : scenes) {
@@ -111,6 +119,17 @@ int main(int argc, char** argv) {
     if (dataDir.resolved) {
         std::fprintf(stderr, "velmora: keeping the save file in %s\n", dataDir.path.c_str());
     }
+    // Before anything else runs, so that a plug-in that cannot be reached ends the run at once.
+    std::optional<velmora::JavaPluginRun> javaPlugin;
+    if (options.javaPlugin) {
+        try {
+            javaPlugin.emplace(*options.javaPlugin);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "velmora: --java-plugin %s: %s\n", options.javaPlugin->c_str(),
+                         e.what());
+            return 1;
+        }
+    }
     if (!chooseVideoDriver()) {
         noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
@@ -121,6 +140,7 @@ int main(int argc, char** argv) {
     }
 
     host::Services::setDevelopmentRun(options.developmentRun);
+    velmora::MyUISafeArea::Sim = options.simDevice;
     // The store's lock is held for the whole run: a second game, or velmora-save, must not
     // write the same file behind this one's back.
     std::string lockProblem;
@@ -145,10 +165,14 @@ int main(int argc, char** argv) {
         texts.setLanguageForThisRun(*options.language);
     }
 
+    // A simulated phone gives the window its shape; its safe area follows from MyUISafeArea::Sim.
+    const velmora::MyUISafeArea::ScreenSize phone =
+        velmora::MyUISafeArea::simulatedScreenSize(options.simDevice);
     auto display =
         options.windowWidth > 0
             ? host::Display::openWindow("Velmora", options.windowWidth, options.windowHeight, true)
-            : host::Display::openFittedWindow("Velmora", kAspectWidth, kAspectHeight);
+        : phone.width > 0 ? host::Display::openFittedWindow("Velmora", phone.width, phone.height)
+                          : host::Display::openFittedWindow("Velmora", kAspectWidth, kAspectHeight);
     if (!display) {
         std::fprintf(stderr, "velmora: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
@@ -162,10 +186,30 @@ int main(int argc, char** argv) {
         SDL_PushEvent(&quit);
     });
 
-    // Until the home screen lands, the program opens on the engine demo.
+    if (options.developmentRun) {
+        // The frame rate and the screenshot key, over whichever scene runs.
+        velmora::TakeScreenShot::pathPrefix = velmora::TakeScreenShot::screenshotPrefixUnder(
+            velmora::build::kScreenshotPrefix, dataDir.path);
+        const std::string folder = host::parentPath(velmora::TakeScreenShot::pathPrefix);
+        if (const std::error_code error = host::realFileSystem().createDirectories(folder)) {
+            host::log::warning("screenshots cannot go to ", folder, ": ", error.message());
+        }
+        velmora::addDeveloperAids(engine);
+    }
+
+    if (javaPlugin) {
+        velmora::JavaPluginRun::createGlobalObjects(engine);
+    }
+
+    // Until the home screen lands, the program opens on the engine demo, or on the development
+    // scene of the coin store. Desktop runs have no native services: the on-screen simulator
+    // stands in for the advertisements unless it is left out.
     velmora::registerDemoScene(engine);
-    velmora::registerGameScene(engine);
-    engine.loadScene(options.scene ? *options.scene : velmora::kDemoSceneName);
+    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
+    velmora::registerGameScene(engine, options.developmentRun && !options.noAdSimulator);
+    engine.loadScene(options.scene       ? *options.scene
+                     : options.storeDemo ? velmora::kStoreDemoSceneName
+                                         : velmora::kDemoSceneName);
 
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -186,6 +230,7 @@ int main(int argc, char** argv) {
 
     engine.sendAppQuit();
     host::Engine::shutdown();
+    javaPlugin.reset(); // after the dispatcher that calls it
     display.reset();
     velmora::checkLeaksBeforeDriversUnload();
     SDL_Quit();

@@ -1,8 +1,8 @@
 #include "game/home/RequestRateLogic.h"
 
+#include "game/coins/CoinBt.h"
 #include "game/coins/CoinStore.h"
 #include "game/home/RequestRatePanel.h"
-#include "game/puzzle/CoinCounter.h"
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "host/core/Engine.h"
 
@@ -40,7 +40,7 @@ void RequestRateLogic::showRequestRateDialog(host::RectTransform& canvasRect, Co
     if (showedBefore == 0 && rewardCount > 0) {
         CoinStore::setCoinCount(rewardCount + CoinStore::getCoinCount());
         if (coinBt) {
-            coin_counter::showChange(*coinBt, rewardCount);
+            coinBt->updateCoinsUIText(rewardCount);
         }
         if (panel) {
             panel->SetMsg(true);

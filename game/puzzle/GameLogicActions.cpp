@@ -1,9 +1,9 @@
 // GameLogic: what the scene's buttons and the platform's rewarded-video answers do. Every button
 // operation plays the click sound first; the platform handlers and the store's close do not.
+#include "game/coins/CoinBt.h"
 #include "game/coins/CoinStore.h"
 #include "game/platform/ADManager.h"
 #include "game/platform/CrossPlatform.h"
-#include "game/puzzle/CoinCounter.h"
 #include "game/puzzle/GameConstants.h"
 #include "game/puzzle/GameLogic.h"
 #include "game/puzzle/HowToPlay.h"
@@ -29,7 +29,7 @@ void setRunState(GameState state) {
 
 void GameLogic::showCoinChange(int change) {
     if (coinBt) {
-        coin_counter::showChange(*coinBt, change);
+        coinBt->updateCoinsUIText(change);
     }
 }
 
@@ -144,7 +144,10 @@ void GameLogic::OpenCoinStore(bool closeNoMoreCoinsPanel) {
     if (runState() == GameState::WaitForStart) {
         return;
     }
-    coin_counter::openStore(*canvasTransform, coinBt.get(), *this, [this] { OnStoreClose(); });
+    CoinStore::show(*canvasTransform,
+                    coinBt ? CoinStore::SuccessAction::bind(coinBt.get(), &CoinBt::OnGetCoinSuccess)
+                           : CoinStore::SuccessAction(),
+                    CoinStore::CloseAction::of(*this, [this] { OnStoreClose(); }));
     if (runState() != GameState::Pause) {
         stateBeforePause = runState();
         setRunState(GameState::Pause);

@@ -1,5 +1,6 @@
 #include "game/scenes/DemoScene.h"
 
+#include "game/shell/SceneHelpers.h"
 #include "host/audio/AudioPlayer.h"
 #include "host/audio/SoundClip.h"
 #include "host/base/Guard.h"
@@ -101,20 +102,17 @@ host::RectTransform& uiRect(SceneObject& o, Vec2 anchor, Vec2 size, Vec2 positio
     return r;
 }
 
-// The demo's behaviour: the sequence, the button's feedback, the burst and the sound.
+// The demo's behaviour: the sequence, the button's taps, the burst and the sound.
 class DemoController : public host::Component {
 public:
     host::Handle<SceneObject> marker;
     host::Handle<SceneObject> leftPicture;
     host::Handle<host::UIText> stepLabel;
     host::Handle<host::UIText> tapLabel;
-    host::Handle<SceneObject> button;
     host::Handle<host::ParticleEffect> burst;
     host::Handle<host::AudioPlayer> player;
     std::shared_ptr<host::SoundClip> clickSound;
 
-    void onPress() { pressSe = restartScale(pressSe, 0.92f, 0.08f); }
-    void onRelease() { pressSe = restartScale(pressSe, 1.0f, 0.12f); }
     void onClick() {
         ++taps_;
         tapLabel->setText("Taps: " + std::to_string(taps_));
@@ -150,16 +148,8 @@ protected:
     }
 
 private:
-    host::TweenHandle restartScale(host::TweenHandle& running, float scale, float seconds) {
-        running.kill();
-        return host::Tweens::sequence()
-            .append(host::Tween::scale(*button, scale, seconds))
-            .setLink(*button);
-    }
-
     host::TweenHandle markerSequence;
     host::TweenHandle zoomSequence;
-    host::TweenHandle pressSe;
     int steps_ = 0;
     int taps_ = 0;
 };
@@ -204,9 +194,12 @@ void buildWorld(host::Engine& e, DemoController& demo) {
 }
 
 void buildUi(host::Engine& e, DemoController& demo) {
-    SceneObject& canvasObject = e.createObject("Canvas");
-    canvasObject.addComponent<host::CanvasScaler>(kReference, 0.0f);
-    canvasObject.addComponent<host::Canvas>();
+    SceneObject& root = e.createObject("Canvas");
+    root.addComponent<host::CanvasScaler>(kReference, 0.0f);
+    root.addComponent<host::Canvas>();
+    // Everything on screen keeps clear of a phone's notch and rounded corners.
+    SceneObject& canvasObject = addSafeAreaPanel(root);
+    addCameraFit(canvasObject);
 
     SceneObject& title = e.createObject("Title", &canvasObject);
     uiRect(title, {0.5f, 1}, {700, 80}, {0, kTitleY});
@@ -235,10 +228,8 @@ void buildUi(host::Engine& e, DemoController& demo) {
     uiRect(buttonObject, {0.5f, 0}, kButtonSize, {0, kButtonY});
     buttonObject.addComponent<host::UIImage>(Color{0.95f, 0.55f, 0.2f, 1});
     auto& button = buttonObject.addComponent<host::Button>();
-    button.onPress().add(&demo, &DemoController::onPress);
-    button.onRelease().add(&demo, &DemoController::onRelease);
+    addPressFeedback(button);
     button.onClick().add(&demo, &DemoController::onClick);
-    demo.button = buttonObject;
     SceneObject& buttonLabel = e.createObject("Label", &buttonObject);
     buttonLabel.addComponent<host::RectTransform>().setAnchors({0, 0}, {1, 1});
     demo.tapLabel = buttonLabel.addComponent<host::UIText>("Tap me", 40);

@@ -1,12 +1,13 @@
 #include "game/scenes/GameScene.h"
 
+#include "game/coins/CoinBt.h"
 #include "game/puzzle/AskContinueGamePanel.h"
-#include "game/puzzle/CoinCounter.h"
 #include "game/puzzle/GameConstants.h"
 #include "game/puzzle/GameContainer.h"
 #include "game/puzzle/GameLogic.h"
 #include "game/puzzle/NoMoreCoinsPanel.h"
 #include "game/puzzle/ZoomInOrOut.h"
+#include "game/scenes/CoinsUi.h"
 #include "game/scenes/GameTemplates.h"
 #include "game/scenes/GlobalTemplates.h"
 #include "game/scenes/SceneKit.h"
@@ -399,21 +400,13 @@ void buildBars(Built& b, GameLogic& logic) {
     logic.diffCountText =
         kit::label(top, "FoundCounter", "[0/0]", 40, {0.5f, 1}, {170, 70}, {40, barY});
 
-    // The coin counter: the balance beside a coin; pressing it opens the store over the stage.
-    SceneObject& counter = kit::child(top, "CoinBt");
-    kit::rect(counter, {1, 1}, {190, 72}, {-20 - 95, barY});
-    counter.addComponent<host::UIImage>(Color{0.05f, 0.06f, 0.12f, 0.75f});
-    auto& counterButton = counter.addComponent<host::Button>();
+    // The coin counter. Over a stage its press goes to the controller, which keeps the clock
+    // still while the store is open and never opens it during a countdown.
+    CoinBt& counter = buildCoinBt(top, {1, 1}, {-20 - 95, barY});
+    auto& counterButton = *counter.sceneObject().getComponent<host::Button>();
+    counterButton.onClick().remove(&counter, &CoinBt::OpenCoinStore);
     wire(counterButton, logic, [&logic] { logic.OpenCoinStore(false); });
-    SceneObject& coin = kit::child(counter, "Coin");
-    kit::rect(coin, {0, 0.5f}, {56, 56}, {36, 0});
-    coin.addComponent<host::UIImage>(kit::coinSprite(96)).setRaycastTarget(false);
-    auto& count = kit::label(counter, "Count", "0", 38, {0, 0.5f}, {110, 64}, {120, 0});
-    SceneObject& change = kit::child(counter, "ChangeTip");
-    auto& changeRect = kit::rect(change, {0.5f, 0}, {150, 56}, {0, 0});
-    kit::label(change, "Text", "", 36, {0.5f, 0.5f}, {150, 56}).setColor(kit::colors::gold);
-    change.setActive(false);
-    coin_counter::attach(counter, count, changeRect, logic);
+    logic.coinBt = counter;
 
     SceneObject& bottom = kit::child(safe, "BottomBar");
     auto& bottomRect = kit::rect(bottom, {0.5f, 0}, {0, l.bottomBar});
@@ -462,10 +455,9 @@ void buildBars(Built& b, GameLogic& logic) {
     item("RevealItemButton", "item_reveal", secondX, "reveal");
 }
 
-void buildScene(host::Engine& e) {
-    registerGlobalTemplates(e);
+void buildScene(host::Engine& e, bool withAdSimulator) {
     SceneObject& globals = e.createObject("InitGlobalObject");
-    globals.addComponent<InitGlobalObject>(globalTemplateNames());
+    globals.addComponent<InitGlobalObject>(globalTemplateNames(withAdSimulator));
 
     const host::ScreenInfo& screen = host::Services::screen();
     Built b;
@@ -569,9 +561,12 @@ GameSceneLayout GameSceneLayout::forScreen(Vec2 screen, host::Rect safe, Vec2 pi
     return l;
 }
 
-void registerGameScene(host::Engine& engine) {
+void registerGameScene(host::Engine& engine, bool withAdSimulator) {
+    registerGlobalTemplates(engine);
+    registerCoinStoreTemplate(engine);
     registerGameTemplates(engine);
-    engine.registerScene(GameConstants::scene_name_game, buildScene);
+    engine.registerScene(GameConstants::scene_name_game,
+                         [withAdSimulator](host::Engine& e) { buildScene(e, withAdSimulator); });
 }
 
 } // namespace velmora

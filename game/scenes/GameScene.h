@@ -29,8 +29,9 @@ struct GameSceneLayout {
                                      host::Vec2 pictureSize);
 };
 
-// Registers the scene and the templates it uses (the dialogs, the markers, the global objects
-// when they are not registered yet).
-void registerGameScene(host::Engine& engine);
+// Registers the scene and the templates it uses (the dialogs, the markers, the coin store, the
+// global objects). withAdSimulator puts the on-screen ad simulator among the global objects the
+// scene makes when it is entered first.
+void registerGameScene(host::Engine& engine, bool withAdSimulator = false);
 
 } // namespace velmora

@@ -1,60 +1,177 @@
 #include "game/scenes/GlobalTemplates.h"
 
 #include "game/platform/CrossPlatform.h"
+#include "game/platform/CrossPlatformTest.h"
 #include "game/platform/PlatformConstants.h"
-#include "game/scenes/SceneKit.h"
+#include "game/scenes/UiKit.h"
 #include "game/shell/AudioManager.h"
 #include "host/audio/AudioPlayer.h"
-#include "host/audio/SoundClip.h"
-#include "host/base/Guard.h"
 #include "host/ui/Canvas.h"
+
+#include <cmath>
 
 namespace velmora {
 
 namespace {
-namespace kit = scene_kit;
-constexpr const char* kAudioManagerName = "AudioManager";
-constexpr int kDialogCanvasOrder = 100; // over every screen's own UI
-constexpr float kMusicVolume = 0.6f;
 
-std::shared_ptr<host::SoundClip> sound(const char* name) {
-    std::shared_ptr<host::SoundClip> clip;
-    host::guarded([name] { return std::string("loading the sound ") + name; },
-                  [&] { clip = host::SoundClip::load(name); });
-    return clip;
+using host::Color;
+using host::SceneObject;
+using host::Vec2;
+using namespace ui_kit;
+
+// Layout, in canvas units of the 750 × 1334 reference screen. The overlays match the width, so
+// the banners are exactly as wide as their pictures.
+constexpr Vec2 kReference{750, 1334};
+constexpr Vec2 kLandscapeReference{1334, 750};
+constexpr int kSimulatorSortingOrder = 900; // over every screen
+constexpr int kDialogSortingOrder = 1000;   // over the simulator too
+constexpr Color kDialogDim{0.02f, 0.03f, 0.08f, 0.55f};
+constexpr Vec2 kPlateSize{220, 220};
+constexpr Vec2 kSpinnerSize{128, 128};
+constexpr float kBannerHeight = 110;
+constexpr float kBannerTextLeft = 220;
+constexpr float kBannerButtonRight = 105; // centre of the picture's call button from the right
+constexpr Vec2 kBannerButtonSize{170, 60};
+constexpr Color kAdDim{0, 0, 0, 0.78f};
+constexpr Vec2 kPosterSize{640, 1000};
+constexpr Vec2 kPosterClose{-54, -54};
+constexpr Vec2 kCloseSize{88, 88};
+constexpr Vec2 kPosterTitle{0, -140};
+constexpr Vec2 kPosterCallToAction{0, 118}; // the green button of the full-screen picture
+constexpr Vec2 kRewardLabel{0, 142};        // the plate of the rewarded picture
+constexpr float kMusicVolume = 0.45f;
+
+constexpr Color kDarkText{0.1f, 0.1f, 0.16f, 1};
+constexpr Color kGreenEdge{0.12f, 0.48f, 0.15f, 1};
+
+// Turns the loading dialog's spinner in twelve steps a second while the dialog is shown.
+class LoadingSpinner : public host::Component {
+protected:
+    void update() override {
+        elapsed_ += engine().time().unscaledDeltaTime; // a paused game still shows it waits
+        constexpr float kStepsPerSecond = 12;
+        const float steps = std::floor(elapsed_ * kStepsPerSecond);
+        sceneObject().setLocalRotation(-std::fmod(steps * 30.0f, 360.0f));
+    }
+
+private:
+    float elapsed_ = 0;
+};
+
+host::CanvasScaler& overlayCanvas(SceneObject& root, int sortingOrder, Vec2 reference) {
+    auto& scaler = root.addComponent<host::CanvasScaler>(reference, 0.0f);
+    root.addComponent<host::Canvas>().setSortingOrder(sortingOrder);
+    return scaler;
 }
+
+// The dispatcher and its loading dialog: a dimmed layer over everything that takes every press
+// while shown, with a turning spinner. The dialog is active here; the dispatcher finds it by
+// name at its creation and hides it.
+void buildDispatcher(SceneObject& root) {
+    overlayCanvas(root, kDialogSortingOrder, kReference);
+    SceneObject& dialog = stretched(root, CrossPlatform::kLoaddingDialogName);
+    dialog.addComponent<host::UIImage>(kDialogDim); // a raycast target: presses stop here
+    SceneObject& plate = rectObject(dialog, "Plate", {0.5f, 0.5f}, kPlateSize, {0, 0});
+    image(plate, "ui/loading_plate");
+    SceneObject& spinner = rectObject(plate, "Spinner", {0.5f, 0.5f}, kSpinnerSize, {0, 0});
+    image(spinner, "ui/spinner");
+    spinner.addComponent<LoadingSpinner>();
+    root.addComponent<CrossPlatform>();
+}
+
+void buildSoundService(SceneObject& root) {
+    SceneObject& effects = root.engine().createObject("SoundSource", &root);
+    auto& soundSource = effects.addComponent<host::AudioPlayer>();
+    SceneObject& music = root.engine().createObject("MusicSource", &root);
+    auto& musicSource =
+        music.addComponent<host::AudioPlayer>(sound("sounds/music"), true, kMusicVolume);
+    auto& service = root.addComponent<AudioManager>();
+    service.soundSource = soundSource;
+    service.musicSource = musicSource;
+    service.clickSound = sound("sounds/click");
+    service.soundNormalImage = picture("ui/sound_on");
+    service.soundDisableImage = picture("ui/sound_off");
+    service.musicNormalImage = picture("ui/music_on");
+    service.musicDisableImage = picture("ui/music_off");
+}
+
+SceneObject& banner(SceneObject& root, const std::string& name, bool bottom) {
+    SceneObject& strip = root.engine().createObject(name, &root);
+    auto& rect = strip.addComponent<host::RectTransform>();
+    const float edge = bottom ? 0.0f : 1.0f;
+    rect.setAnchors({0, edge}, {1, edge});
+    rect.setPivot({0.5f, edge});
+    rect.setSizeDelta({0, kBannerHeight});
+    rect.setAnchoredPosition({0, 0});
+    image(strip, "ui/banner");
+    SceneObject& text = stretched(strip, "Label");
+    text.getComponent<host::RectTransform>()->setOffsets({kBannerTextLeft, 0},
+                                                         {-2 * kBannerButtonRight, 0});
+    auto& caption = label(text, bottom ? "Test banner (bottom)" : "Test banner (top)",
+                          {28, Color::white(), true});
+    caption.setAlignment(host::TextAnchor::MiddleLeft);
+    caption.setWrap(false);
+    SceneObject& call =
+        rectObject(strip, "Open", {1, 0.5f}, kBannerButtonSize, {-kBannerButtonRight, 3});
+    label(call, "Open", {30, Color::white(), true, 2, kGreenEdge});
+    strip.setActive(false);
+    return strip;
+}
+
+SceneObject& poster(SceneObject& panel, const std::string& pictureName, const std::string& title) {
+    panel.addComponent<host::UIImage>(kAdDim); // takes every press under the imitation
+    SceneObject& picture = rectObject(panel, "Poster", {0.5f, 0.5f}, kPosterSize, {0, 0});
+    image(picture, pictureName);
+    SceneObject& caption = rectObject(picture, "Title", {0.5f, 1}, {560, 90}, kPosterTitle);
+    label(caption, title, {48, Color::white(), true, 3, kDarkText});
+    return picture;
+}
+
+host::Button& closeControl(SceneObject& picture) {
+    SceneObject& close = rectObject(picture, "Close", {1, 1}, kCloseSize, kPosterClose);
+    image(close, "ui/close_button");
+    return pressableButton(close);
+}
+
+void buildAdSimulator(SceneObject& root) {
+    overlayCanvas(root, kSimulatorSortingOrder, kLandscapeReference);
+    auto& simulator = root.addComponent<CrossPlatformTest>();
+    simulator.topBanner = banner(root, "TopBanner", false);
+    simulator.bottomBanner = banner(root, "BottomBanner", true);
+
+    SceneObject& screenAD = stretched(root, "ScreenAD");
+    SceneObject& screenPoster = poster(screenAD, "ui/screen_ad", "Test advert");
+    SceneObject& cta =
+        rectObject(screenPoster, "PlayNow", {0.5f, 0}, {300, 90}, kPosterCallToAction);
+    label(cta, "Play now", {42, Color::white(), true, 3, kGreenEdge});
+    closeControl(screenPoster).onClick().add(&simulator, &CrossPlatformTest::CloseScreenAD);
+    screenAD.setActive(false);
+    simulator.screenAD = screenAD;
+
+    SceneObject& rewardAD = stretched(root, "RewardAD");
+    SceneObject& rewardPoster = poster(rewardAD, "ui/reward_ad", "Test rewarded video");
+    SceneObject& state = rectObject(rewardPoster, "State", {0.5f, 0}, {420, 90}, kRewardLabel);
+    simulator.isRewardFinishedText = label(state, CrossPlatformTest::kPlayingText, {44});
+    closeControl(rewardPoster).onClick().add(&simulator, &CrossPlatformTest::CloseRewardAD);
+    rewardAD.setActive(false);
+    simulator.rewardAD = rewardAD;
+}
+
 } // namespace
 
-std::vector<std::string> globalTemplateNames() {
-    return {PlatformConstants::dispatcher_object_name, kAudioManagerName};
+void registerGlobalTemplates(host::Engine& engine) {
+    engine.registerTemplate(PlatformConstants::dispatcher_object_name, buildDispatcher);
+    engine.registerTemplate(kSoundServiceTemplate, buildSoundService);
+    engine.registerTemplate(kAdSimulatorTemplate, buildAdSimulator);
 }
 
-void registerGlobalTemplates(host::Engine& engine) {
-    if (!engine.hasTemplate(PlatformConstants::dispatcher_object_name)) {
-        engine.registerTemplate(
-            PlatformConstants::dispatcher_object_name, [](host::SceneObject& root) {
-                // The dialog comes active with the template; the dispatcher hides it at creation.
-                host::SceneObject& dialog = kit::child(root, CrossPlatform::kLoaddingDialogName);
-                dialog.addComponent<host::CanvasScaler>(host::Vec2{750, 1334}, 0.5f);
-                dialog.addComponent<host::Canvas>().setSortingOrder(kDialogCanvasOrder);
-                kit::backdrop(dialog, "Backdrop");
-                kit::label(dialog, "Text", "...", 60, {0.5f, 0.5f}, {600, 120});
-                root.addComponent<CrossPlatform>();
-            });
+std::vector<std::string> globalTemplateNames(bool withAdSimulator) {
+    std::vector<std::string> names{PlatformConstants::dispatcher_object_name,
+                                   kSoundServiceTemplate};
+    if (withAdSimulator) {
+        names.emplace_back(kAdSimulatorTemplate);
     }
-    if (!engine.hasTemplate(kAudioManagerName)) {
-        engine.registerTemplate(kAudioManagerName, [](host::SceneObject& root) {
-            auto& audio = root.addComponent<AudioManager>();
-            audio.soundSource = root.addComponent<host::AudioPlayer>();
-            host::SceneObject& music = kit::child(root, "Music");
-            auto& player = music.addComponent<host::AudioPlayer>();
-            player.setClip(sound("sounds/music"));
-            player.setLoop(true);
-            player.setVolume(kMusicVolume);
-            audio.musicSource = player;
-            audio.clickSound = sound("sounds/click");
-        });
-    }
+    return names;
 }
 
 } // namespace velmora

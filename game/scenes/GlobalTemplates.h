@@ -1,6 +1,5 @@
-// The templates of the global objects: the platform dispatcher with its loading dialog, and the
-// sound service with its players, clips and switch images. Registered once per engine; a scene
-// entered first holds an InitGlobalObject that makes their copies.
+// The global templates the bootstrap copies (InitGlobalObject): the platform dispatcher with its
+// loading dialog, the sound service, and the on-screen ad simulator of development runs.
 #pragma once
 
 #include "host/core/Engine.h"
@@ -10,8 +9,15 @@
 
 namespace velmora {
 
+inline constexpr const char* kSoundServiceTemplate = "AudioManager";
+inline constexpr const char* kAdSimulatorTemplate = "CrossPlatformTest";
+
+// Registers the three templates; the dispatcher's is named PlatformConstants::
+// dispatcher_object_name, the name native answers are addressed to.
 void registerGlobalTemplates(host::Engine& engine);
-// The templates InitGlobalObject copies, in the order they must be made.
-std::vector<std::string> globalTemplateNames();
+
+// The bootstrap's list, in creation order: the dispatcher, the sound service, and the simulator
+// when asked for (development runs on the desktop, unless left out).
+std::vector<std::string> globalTemplateNames(bool withAdSimulator);
 
 } // namespace velmora

@@ -22,6 +22,16 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w >= 64 &&
            h >= 64 && w <= 8192 && h <= 8192;
 }
+std::string simDeviceList() {
+    using Sim = MyUISafeArea::SimDevice;
+    std::string out;
+    for (const Sim device :
+         {Sim::iPhoneX, Sim::iPhoneXsMax, Sim::Pixel3XL_LSL, Sim::Pixel3XL_LSR}) {
+        out += out.empty() ? "" : ", ";
+        out += MyUISafeArea::nameOf(device);
+    }
+    return out;
+}
 std::string languageList() {
     std::string out;
     for (const std::string_view name : host::kLanguageNames) {
@@ -33,12 +43,21 @@ std::string languageList() {
 } // namespace
 
 std::string launchUsage() {
-    return "usage: velmora [--dev] [--demo] [--scene NAME] [--data-dir DIR] [--lang NAME]\n"
-           "               [--window WxH] [--frames N] [--screenshot FILE.png]\n"
-           "  --dev         development run: simulated safe areas and the platform fallbacks' log "
-           "lines\n"
+    return "usage: velmora [--dev [--sim-device PHONE]] [--demo | --store-demo | --scene NAME] "
+           "[--no-ad-simulator]\n"
+           "               [--data-dir DIR] [--lang NAME] [--window WxH] [--frames N]\n"
+           "               [--screenshot FILE.png] [--java-plugin CLASSPATH]\n"
+           "  --dev         development run: simulated safe areas, the frame rate, S for a "
+           "screenshot,\n"
+           "                and the platform fallbacks' log lines\n"
+           "  --sim-device  with --dev, the safe area and screen shape of a phone: " +
+           simDeviceList() +
+           "\n"
            "  --demo        the engine demo scene\n"
-           "  --scene       open a registered scene directly: VGameScene (a stage), Demo\n"
+           "  --store-demo  the coin store and the advertisements, with the fallbacks' answers\n"
+           "  --scene       open a registered scene directly: VGameScene (a stage), Demo, "
+           "StoreDemo\n"
+           "  --no-ad-simulator  no on-screen advert imitations: the fallbacks answer at once\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
            "~/.local/share/velmora)\n"
            "  --lang        language for this run only (the one chosen in the game is kept), one "
@@ -48,7 +67,9 @@ std::string launchUsage() {
            "\n"
            "  --window      window size, e.g. 540x960 (default: as large as the desktop allows)\n"
            "  --frames      quit after N frames\n"
-           "  --screenshot  write a PNG of the last frame before quitting (with --frames)\n";
+           "  --screenshot  write a PNG of the last frame before quitting (with --frames)\n"
+           "  --java-plugin native services from the Android plug-in class on this Java class\n"
+           "                path, run in a JVM inside the game ($JAVA_HOME's, else the build's)\n";
 }
 
 LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
@@ -69,6 +90,10 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             o.developmentRun = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--store-demo") {
+            o.storeDemo = true;
+        } else if (a == "--no-ad-simulator") {
+            o.noAdSimulator = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {
@@ -106,6 +131,26 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
                 result.error = "--window takes WIDTHxHEIGHT between 64 and 8192, not '" + v + "'";
                 break;
             }
+        } else if (a == "--sim-device") {
+            if (!value(v)) {
+                break;
+            }
+            const auto device = MyUISafeArea::simDeviceNamed(v);
+            if (!device) {
+                result.error = "--sim-device takes one of " + simDeviceList() + "; not '" + v + "'";
+                break;
+            }
+            o.simDevice = *device;
+        } else if (a == "--java-plugin") {
+            if (!value(v)) {
+                break;
+            }
+            if (v.empty()) {
+                result.error = "--java-plugin needs a class path (folders and jars), not an empty "
+                               "text";
+                break;
+            }
+            o.javaPlugin = v;
         } else if (a == "--frames") {
             if (!value(v)) {
                 break;
@@ -126,8 +171,19 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             break;
         }
     }
+    if (result.error.empty() && o.demo && o.storeDemo) {
+        result.error = "--demo and --store-demo are two different scenes: choose one";
+    }
     if (result.error.empty() && o.screenshot && !o.frames) {
         result.error = "--screenshot goes with --frames";
+    }
+    if (result.error.empty() && o.simDevice != MyUISafeArea::SimDevice::None) {
+        // Safe areas are simulated in development runs only, and the phone sets the window.
+        if (!o.developmentRun) {
+            result.error = "--sim-device goes with --dev";
+        } else if (o.windowWidth > 0) {
+            result.error = "--sim-device sizes the window like the phone; leave out --window";
+        }
     }
     return result;
 }

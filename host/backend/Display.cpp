@@ -1,5 +1,6 @@
 #include "host/backend/Display.h"
 
+#include "host/backend/ScreenReadBack.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/input/Input.h"
@@ -191,6 +192,7 @@ void Display::attach(Engine& engine) {
     }
     engine_ = Handle<Engine>(engine);
     attachment_ = std::make_unique<Life>(); // the one before, and its system, go now
+    ScreenReadBack::of(engine).setSource(*this);
     engine.addSystem(FramePhase::Draw, SystemOrder::kDisplay, *attachment_, "display", [this] {
         if (!drawEachFrame_) {
             return;

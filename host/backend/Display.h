@@ -87,6 +87,7 @@ public:
     // attaching to another engine leaves the first. Either may go first: the engine forgets a
     // display that is gone, and a display whose engine is gone draws Engine::instance(). Without
     // it, or with setDrawEachFrame(false), frames are drawn only by drawFrame and the read-backs.
+    // Attaching also makes it the screen that the engine's ScreenReadBack reads.
     bool drawsEachFrame() const { return drawEachFrame_; }
     void attach(Engine& engine);
     void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }

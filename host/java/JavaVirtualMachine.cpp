@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <dlfcn.h>
 #include <mutex>
 #include <stdexcept>
 
@@ -11,6 +12,25 @@ namespace host::java {
 namespace {
 
 std::atomic<bool> started{false};
+std::atomic<JavaVM*> running{nullptr};
+
+using CreateJavaVM = jint(JNICALL*)(JavaVM**, void**, void*);
+
+// The library stays loaded until the process ends: a JVM cannot be unloaded, not even after
+// DestroyJavaVM.
+CreateJavaVM loadCreateJavaVM(const std::string& library) {
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        const char* why = dlerror();
+        throw std::runtime_error("cannot load the JVM library " + library + ": " +
+                                 (why ? why : "unknown reason"));
+    }
+    void* symbol = dlsym(handle, "JNI_CreateJavaVM");
+    if (!symbol) {
+        throw std::runtime_error("the JVM library " + library + " has no JNI_CreateJavaVM");
+    }
+    return reinterpret_cast<CreateJavaVM>(symbol);
+}
 std::mutex outputMutex;
 std::string& capturedOutput() {
     static auto* text = new std::string; // outlives static destruction: JVM threads may print late
@@ -49,6 +69,14 @@ JavaVirtualMachine::JavaVirtualMachine(const JavaVirtualMachineOptions& options)
     if (started.exchange(true)) {
         throw std::runtime_error("a JVM was already started in this process");
     }
+    // A library that fails to load leaves the process free to try another one.
+    CreateJavaVM create = nullptr;
+    try {
+        create = loadCreateJavaVM(options.library.empty() ? defaultLibrary() : options.library);
+    } catch (...) {
+        started = false;
+        throw;
+    }
     std::vector<std::string> texts;
     if (!options.classPath.empty()) {
         std::string path = "-Djava.class.path=";
@@ -74,16 +102,30 @@ JavaVirtualMachine::JavaVirtualMachine(const JavaVirtualMachineOptions& options)
     args.options = jvmOptions.data();
     args.ignoreUnrecognized = JNI_FALSE;
     JNIEnv* env = nullptr;
-    const jint result = JNI_CreateJavaVM(&vm_, reinterpret_cast<void**>(&env), &args);
+    const jint result = create(&vm_, reinterpret_cast<void**>(&env), &args);
     if (result != JNI_OK) {
         vm_ = nullptr;
         throw std::runtime_error("the JVM did not start (JNI_CreateJavaVM returned " +
                                  std::to_string(result) + ")");
     }
+    running = vm_;
 }
 
 JavaVirtualMachine::~JavaVirtualMachine() {
+    running = nullptr;
     vm_->DestroyJavaVM();
+}
+
+JavaVM* JavaVirtualMachine::current() {
+    return running;
+}
+
+std::string JavaVirtualMachine::defaultLibrary() {
+    return VELMORA_JVM_LIBRARY;
+}
+
+std::string JavaVirtualMachine::libraryOfJavaHome(const std::string& javaHome) {
+    return javaHome + "/lib/server/libjvm.so";
 }
 
 std::string JavaVirtualMachine::output() {

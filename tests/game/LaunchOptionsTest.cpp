@@ -11,9 +11,9 @@ using velmora::parseLaunchOptions;
 namespace {
 
 TEST(LaunchOptions, ReadsEveryOption) {
-    const auto r =
-        parseLaunchOptions({"--dev", "--data-dir", "/tmp/v", "--lang", "French", "--window",
-                            "720x1280", "--frames", "3", "--screenshot", "a.png"});
+    const auto r = parseLaunchOptions({"--dev", "--data-dir", "/tmp/v", "--lang", "French",
+                                       "--window", "720x1280", "--frames", "3", "--screenshot",
+                                       "a.png", "--java-plugin", "plugin.jar:classes"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.developmentRun);
     EXPECT_EQ(r.options.dataDir, "/tmp/v");
@@ -22,6 +22,36 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.windowHeight, 1280);
     EXPECT_EQ(r.options.frames, 3);
     EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_EQ(r.options.javaPlugin, "plugin.jar:classes");
+}
+
+TEST(LaunchOptions, ADevelopmentRunSimulatesAPhoneByName) {
+    using Sim = velmora::MyUISafeArea::SimDevice;
+    const std::pair<const char*, Sim> cases[] = {{"iPhoneX", Sim::iPhoneX},
+                                                 {"iPhoneXsMax", Sim::iPhoneXsMax},
+                                                 {"Pixel3XL_LSL", Sim::Pixel3XL_LSL},
+                                                 {"Pixel3XL_LSR", Sim::Pixel3XL_LSR}};
+    for (const auto& [name, device] : cases) {
+        const auto r = parseLaunchOptions({"--dev", "--sim-device", name});
+        ASSERT_EQ(r.error, "") << name;
+        EXPECT_EQ(r.options.simDevice, device) << name;
+        EXPECT_STREQ(velmora::MyUISafeArea::nameOf(device), name);
+    }
+    EXPECT_EQ(parseLaunchOptions({"--dev"}).options.simDevice, Sim::None);
+    // The phones' screens: the iPhones upright, the Pixel lying on its side.
+    EXPECT_EQ(velmora::MyUISafeArea::simulatedScreenSize(Sim::iPhoneX).height, 2436);
+    EXPECT_GT(velmora::MyUISafeArea::simulatedScreenSize(Sim::Pixel3XL_LSR).width,
+              velmora::MyUISafeArea::simulatedScreenSize(Sim::Pixel3XL_LSR).height);
+    EXPECT_EQ(velmora::MyUISafeArea::simulatedScreenSize(Sim::None).width, 0);
+}
+
+TEST(LaunchOptions, TheStoreDemoAndTheSimulatorSwitch) {
+    const auto r = parseLaunchOptions({"--store-demo", "--no-ad-simulator"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.storeDemo);
+    EXPECT_TRUE(r.options.noAdSimulator);
+    EXPECT_FALSE(parseLaunchOptions({}).options.noAdSimulator);
+    EXPECT_NE(parseLaunchOptions({"--demo", "--store-demo"}).error, "");
 }
 
 TEST(LaunchOptions, WithoutWindowTheSizeIsLeftToTheDesktop) {
@@ -75,20 +105,29 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
         std::vector<std::string> args;
         const char* fragment;
     };
-    const Case cases[] = {{{"--window", "720"}, "WIDTHxHEIGHT"},
-                          {{"--window", "10x10"}, "WIDTHxHEIGHT"},
-                          {{"--window", "720x1280x3"}, "WIDTHxHEIGHT"},
-                          {{"--data-dir"}, "needs a value"},
-                          {{"--data-dir", ""}, "not an empty name"},
-                          {{"--lang", "Klingon"},
-                           "one of ChineseSimplified, ChineseTraditional, "
-                           "English, Spanish, Arabic, German, Korean, "
-                           "French, Russian, Japanese, Italian, "
-                           "Portuguese; not 'Klingon'"},
-                          {{"--lang", "french"}, "not 'french'"},
-                          {{"--frames", "0"}, "positive"},
-                          {{"--screenshot", "a.png"}, "goes with --frames"},
-                          {{"--fly"}, "unknown option '--fly'"}};
+    const Case cases[] = {
+        {{"--window", "720"}, "WIDTHxHEIGHT"},
+        {{"--window", "10x10"}, "WIDTHxHEIGHT"},
+        {{"--window", "720x1280x3"}, "WIDTHxHEIGHT"},
+        {{"--data-dir"}, "needs a value"},
+        {{"--data-dir", ""}, "not an empty name"},
+        {{"--lang", "Klingon"},
+         "one of ChineseSimplified, ChineseTraditional, "
+         "English, Spanish, Arabic, German, Korean, "
+         "French, Russian, Japanese, Italian, "
+         "Portuguese; not 'Klingon'"},
+        {{"--lang", "french"}, "not 'french'"},
+        {{"--frames", "0"}, "positive"},
+        {{"--screenshot", "a.png"}, "goes with --frames"},
+        {{"--java-plugin"}, "needs a value"},
+        {{"--java-plugin", ""}, "needs a class path"},
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"--dev", "--sim-device", "iphonex"},
+         "one of iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR; not "
+         "'iphonex'"},
+        {{"--dev", "--sim-device"}, "needs a value"},
+        {{"--sim-device", "iPhoneX"}, "goes with --dev"},
+        {{"--dev", "--sim-device", "iPhoneX", "--window", "720x1280"}, "leave out --window"}};
     for (const auto& c : cases) {
         const auto r = parseLaunchOptions(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;

@@ -316,7 +316,9 @@ TEST(LocalizationLoad, ShippedPhrasesCoverEveryLanguage) {
                                             "guide_find",
                                             "guide_time",
                                             "guide_zoom",
-                                            "demo_hello"};
+                                            "demo_hello",
+                                            "store_title",
+                                            "store_no_video"};
     for (std::string_view language : host::kLanguageNames) {
         ASSERT_TRUE(table.setCurrentLanguage(std::string(language)));
         for (const auto& phrase : formats) {

@@ -1,7 +1,7 @@
 // The stage actions: help items, continues, pause, and moving between stages.
-#include "tests/scenarios/GameSceneSupport.h"
-
+#include "game/coins/CoinBt.h"
 #include "game/puzzle/NoMoreCoinsPanel.h"
+#include "tests/scenarios/GameSceneSupport.h"
 
 namespace {
 
@@ -59,8 +59,9 @@ TEST_F(Scene, AnItemWithoutEnoughCoinsPausesAndOpensTheNoCoinsDialog) {
     EXPECT_EQ(CoinStore::getCoinCount(), 4);
     EXPECT_EQ(logic().finishedDiffCount, 0);
     ASSERT_TRUE(shown(logic().noMoreCoinsPanel));
-    EXPECT_EQ(logic().noMoreCoinsPanel->getComponent<velmora::NoMoreCoinsPanel>()->noMoreCoinMsg->text(),
-              host::LocalizationTable::instance().text("no_more_coins_no_video"));
+    EXPECT_EQ(
+        logic().noMoreCoinsPanel->getComponent<velmora::NoMoreCoinsPanel>()->noMoreCoinMsg->text(),
+        host::LocalizationTable::instance().text("no_more_coins_no_video"));
     const float t = logic().currentTime;
     h.runFor(2.0f);
     EXPECT_EQ(logic().currentTime, t) << "the clock stops";
@@ -70,8 +71,9 @@ TEST_F(Scene, AnItemWithoutEnoughCoinsPausesAndOpensTheNoCoinsDialog) {
 
     videosReady({true});
     click("SafeArea/BottomBar/TimeItemButton");
-    EXPECT_EQ(logic().noMoreCoinsPanel->getComponent<velmora::NoMoreCoinsPanel>()->noMoreCoinMsg->text(),
-              host::LocalizationTable::instance().text("no_more_coins_has_video"));
+    EXPECT_EQ(
+        logic().noMoreCoinsPanel->getComponent<velmora::NoMoreCoinsPanel>()->noMoreCoinMsg->text(),
+        host::LocalizationTable::instance().text("no_more_coins_has_video"));
     // Items do nothing outside play.
     click("NoMoreCoinsPanel/Box/CloseButton");
     logic().pauseGame();
@@ -232,10 +234,49 @@ TEST_F(Scene, AfterTheLastStageNextShowsNoMorePicturesAndRestartOpensStageOne) {
     EXPECT_EQ(state(), GameState::Playing);
 }
 
-TEST_F(Scene, TheCoinStoreDoesNotOpenDuringTheCountdown) {
+// ---- the coin counter and the store over a stage --------------------------------------------
+
+host::UIText& counterText(host::SceneObject& canvas) {
+    return *canvas.findChild("SafeArea/TopBar/CoinBt/CoinCount")
+                ->getComponentInChildren<host::UIText>();
+}
+
+TEST_F(Scene, TheCounterShowsEverySpendAndGrant) {
+    CoinStore::setCoinCount(12);
+    openAndPlay();
+    EXPECT_EQ(counterText(*find("Canvas")).text(), "12");
+    click("SafeArea/BottomBar/TimeItemButton");
+    EXPECT_EQ(counterText(*find("Canvas")).text(), "7");
+    EXPECT_TRUE(logic().coinBt->TipSequence().isActive()) << "the change floats up";
+}
+
+TEST_F(Scene, TheStoreOverAStageStopsTheClockAndGivesBackTheStateItFound) {
+    CoinStore::setCoinCount(3);
     openSeen();
-    logic().OpenCoinStore(false);
-    EXPECT_EQ(state(), GameState::WaitForStart);
+    click("SafeArea/TopBar/CoinBt");
+    EXPECT_EQ(h.engine().find("CoinStore(Clone)"), nullptr) << "no store during the countdown";
+    h.runFor(kCountdown);
+
+    click("SafeArea/TopBar/CoinBt");
+    ASSERT_NE(h.engine().find("CoinStore(Clone)"), nullptr);
+    EXPECT_EQ(state(), GameState::Pause);
+    const float t = logic().currentTime;
+    h.runFor(2.0f);
+    EXPECT_EQ(logic().currentTime, t);
+    h.engine().findComponent<velmora::CoinStore>()->CloseStore();
+    h.step();
+    EXPECT_EQ(state(), GameState::Playing);
+
+    // From the no-coins dialog: the dialog goes, and closing the store resumes play.
+    click("SafeArea/BottomBar/RevealItemButton");
+    ASSERT_TRUE(shown(logic().noMoreCoinsPanel));
+    click("NoMoreCoinsPanel/Box/StoreButton");
+    EXPECT_FALSE(shown(logic().noMoreCoinsPanel));
+    ASSERT_NE(h.engine().find("CoinStore(Clone)"), nullptr);
+    EXPECT_EQ(state(), GameState::Pause);
+    h.engine().findComponent<velmora::CoinStore>()->CloseStore();
+    h.step();
+    EXPECT_EQ(state(), GameState::Playing);
     EXPECT_EQ(h.errorCount(), 0);
 }
 

@@ -62,13 +62,15 @@ TEST_P(DrawnScene, FoundPlacesHaveARingAndMissesACrossInBothWindows) {
 
     for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
         for (bool side : {false, true}) {
-            const host::SceneObject& marker = *logic().tipsList[2 * (i == 0 ? 0 : 1) + (side ? 1 : 0)];
+            const host::SceneObject& marker =
+                *logic().tipsList[2 * (i == 0 ? 0 : 1) + (side ? 1 : 0)];
             const host::Vec3 centre = marker.position();
             const float radius = 0.3f * marker.lossyScale().x - 0.03f * marker.lossyScale().x;
             // Somewhere on the ring's band to the left, right, top or bottom of the centre.
             int onRing = 0;
-            for (host::Vec3 d : {host::Vec3{radius, 0, 0}, host::Vec3{-radius, 0, 0},
-                                 host::Vec3{0, radius * marker.lossyScale().y / marker.lossyScale().x, 0}}) {
+            for (host::Vec3 d :
+                 {host::Vec3{radius, 0, 0}, host::Vec3{-radius, 0, 0},
+                  host::Vec3{0, radius * marker.lossyScale().y / marker.lossyScale().x, 0}}) {
                 onRing += greenish(pixelAt(shot, centre + d)) ? 1 : 0;
             }
             EXPECT_GE(onRing, 2) << "region " << i << (side ? " right" : " left");
@@ -90,7 +92,8 @@ TEST_P(DrawnScene, TheFinishedPanelOverTheSolvedPictures) {
     auto* title = logic().gameFinishedPanel->findChild("Box/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getComponent<host::UIText>()->text(), "Stage complete!");
-    const host::Rect box = logic().gameFinishedPanel->findChild("Box")
+    const host::Rect box = logic()
+                               .gameFinishedPanel->findChild("Box")
                                ->getComponent<host::RectTransform>()
                                ->screenRect();
     EXPECT_GT(box.x, 0.0f);

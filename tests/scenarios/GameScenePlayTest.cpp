@@ -1,9 +1,8 @@
 // The running stage: taps and the clock, the finish with the rate request, running out of time.
-#include "tests/scenarios/GameSceneSupport.h"
-
 #include "game/home/RequestRateLogic.h"
 #include "game/home/RequestRatePanel.h"
 #include "game/puzzle/AskContinueGamePanel.h"
+#include "tests/scenarios/GameSceneSupport.h"
 
 namespace {
 
@@ -84,8 +83,9 @@ TEST_F(Scene, ARepeatedTapIsAMissAtTheRegionsCentreAndMissMarkersFadeAway) {
     ASSERT_NE(miss, nullptr);
     const velmora::DiffArea& a = container().diffAreas[0];
     const host::Vec2 pivot = container().srcLeft->sprite()->pivot;
-    EXPECT_FLOAT_EQ(miss->localPosition().x,
-                    (static_cast<float>(a.right - a.left) * 0.5f + static_cast<float>(a.left) - pivot.x) / 100);
+    EXPECT_FLOAT_EQ(
+        miss->localPosition().x,
+        (static_cast<float>(a.right - a.left) * 0.5f + static_cast<float>(a.left) - pivot.x) / 100);
     EXPECT_NE(logic().tipsRight->findChild("ErrorTip(Clone)"), nullptr);
     EXPECT_EQ(logic().tipsList.size(), 2u) << "miss markers are not kept";
     h.runFor(1.1f);
@@ -95,7 +95,7 @@ TEST_F(Scene, ARepeatedTapIsAMissAtTheRegionsCentreAndMissMarkersFadeAway) {
 
 TEST_F(Scene, TapsOverTheUiOrOutsideTheWindowsAreIgnored) {
     openAndPlay();
-    click("SafeArea/TopBar/FoundCounter"); // a label, not a raycast target: reaches the world
+    click("SafeArea/TopBar/FoundCounter");   // a label, not a raycast target: reaches the world
     click("SafeArea/BottomBar/TimeBarBack"); // not a target either
     const float t = logic().currentTime;
     EXPECT_EQ(recorder->countOf("sounds/miss"), 0) << "outside both windows";
@@ -121,8 +121,7 @@ TEST_F(Scene, AMissAtEightSecondsEndsTheClockAndOffersAContinueWithFiveCoins) {
     EXPECT_TRUE(logic().overTip->sceneObject().activeSelf());
     EXPECT_EQ(logic().overTip->text(), "Time's up!");
     h.runFor(1.3f);
-    EXPECT_EQ(logic().overTip->text(),
-              "Differences missed: " + std::to_string(logic().diffCount));
+    EXPECT_EQ(logic().overTip->text(), "Differences missed: " + std::to_string(logic().diffCount));
     h.runFor(1.6f);
     EXPECT_FALSE(shown(logic().askIsContinuePanel));
     h.runFor(0.15f);
@@ -144,7 +143,12 @@ struct OutOfTime {
 
 TEST_F(Scene, OutOfTimeOffersAContinueByCoinsOrVideoElseEndsTheGame) {
     const OutOfTime cases[] = {
-        {"coins and a video", 5, {true}, true, "ask_is_use_coin_or_watch_video_add_time", true,
+        {"coins and a video",
+         5,
+         {true},
+         true,
+         "ask_is_use_coin_or_watch_video_add_time",
+         true,
          true},
         {"a video only", 4, {true, true}, true, "ask_is_watch_video_add_time", false, true},
         {"coins only", 9, {false}, true, "ask_is_use_coin_add_time", true, false},

@@ -1,8 +1,7 @@
 // The game scene's opening: the first launch, the countdown, and every stored state reopened.
-#include "tests/scenarios/GameSceneSupport.h"
-
 #include "game/puzzle/HowToPlay.h"
 #include "game/saved_state/PrefsCipher.h"
+#include "tests/scenarios/GameSceneSupport.h"
 
 namespace {
 
@@ -222,10 +221,8 @@ struct Damage {
 
 TEST_F(Scene, AValueThatDoesNotDecryptOpensAFreshStageAndCleansTheStore) {
     const Damage cases[] = {
-        {"state", current_stage_state, "4", 4},
-        {"index", current_stage_index, "4", 0},
-        {"clock", current_time, "4", 4},
-        {"positions", finished_diffs_tip_pos, "4", 4},
+        {"state", current_stage_state, "4", 4}, {"index", current_stage_index, "4", 0},
+        {"clock", current_time, "4", 4},        {"positions", finished_diffs_tip_pos, "4", 4},
         {"guide", guide_has_showed, "4", 4},
     };
     for (const Damage& c : cases) {
@@ -238,8 +235,8 @@ TEST_F(Scene, AValueThatDoesNotDecryptOpensAFreshStageAndCleansTheStore) {
         MyPlayerPrefs::SetString(guide_has_showed, "1");
         // Written with another cipher key: the entry exists but does not decrypt.
         velmora::PrefsCipher other("ThisIsNotTheKeyOfTheStoreAtAll!!");
-        host::Services::prefs().setString(velmora::PrefsCipher(velmora::build::kCipherKey).encrypt(c.key),
-                                          other.encrypt("1"));
+        host::Services::prefs().setString(
+            velmora::PrefsCipher(velmora::build::kCipherKey).encrypt(c.key), other.encrypt("1"));
         const int errorsBefore = h.errorCount();
         open();
         EXPECT_GT(h.errorCount(), errorsBefore) << "logged";

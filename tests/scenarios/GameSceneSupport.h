@@ -111,8 +111,11 @@ protected:
         const host::SpriteRenderer& side = right ? *container().srcRight : *container().srcLeft;
         const host::Vec2 pivot = side.sprite()->pivot;
         const host::Vec3 local{
-            ((static_cast<float>(a.right - a.left)) * 0.5f + static_cast<float>(a.left) - pivot.x) / 100.0f,
-            ((static_cast<float>(a.top - a.bottom)) * 0.5f + static_cast<float>(a.bottom) - pivot.y) / 100.0f,
+            ((static_cast<float>(a.right - a.left)) * 0.5f + static_cast<float>(a.left) - pivot.x) /
+                100.0f,
+            ((static_cast<float>(a.top - a.bottom)) * 0.5f + static_cast<float>(a.bottom) -
+             pivot.y) /
+                100.0f,
             0.0f};
         return side.sceneObject().transformPoint(local);
     }

@@ -1,0 +1,662 @@
+#!/usr/bin/python3
+"""Draws the game's UI pictures (panels, buttons, coins, the spinner, the advert imitations).
+
+Every picture is drawn with Cairo from shapes and gradients only, no fonts and no randomness,
+so the same script gives the same pixels on every run. Words on the pictures are text labels of
+the scenes, not part of the pictures. The files are committed in assets/ui/; run this after
+changing a picture:
+
+    content/ui/make_ui.py            # writes assets/ui/*.png
+    content/ui/make_ui.py --check    # exit 1 when a committed picture differs
+
+Each picture is drawn at the size it is shown in canvas units of the 750 x 1334 reference screen
+(game/scenes/ has the same sizes in its layout constants), so no picture is stretched.
+
+Needs Debian's python3-cairo (scripts/packages.txt).
+"""
+
+import argparse
+import math
+import os
+import sys
+
+import cairo
+
+OUT_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                        "assets", "ui"))
+
+
+def rgb(hex_text, alpha=1.0):
+    h = hex_text.lstrip("#")
+    return (int(h[0:2], 16) / 255.0, int(h[2:4], 16) / 255.0, int(h[4:6], 16) / 255.0, alpha)
+
+
+# The palette: warm cream panels, a sky-blue header, gold coins, green buying, orange videos.
+CREAM_TOP = rgb("#FFF8E7")
+CREAM_BOTTOM = rgb("#FBE3B8")
+BROWN = rgb("#B5652A")
+BROWN_DARK = rgb("#7A3E14")
+SKY_TOP = rgb("#6EC6FF")
+SKY_BOTTOM = rgb("#2D7FE0")
+GOLD_LIGHT = rgb("#FFF3A6")
+GOLD = rgb("#FFD23F")
+GOLD_DEEP = rgb("#F5A623")
+GOLD_RIM = rgb("#C77700")
+GREEN_TOP = rgb("#86E05E")
+GREEN_BOTTOM = rgb("#36A833")
+GREEN_EDGE = rgb("#1F7A26")
+ORANGE_TOP = rgb("#FFC15E")
+ORANGE_BOTTOM = rgb("#FF7A1F")
+ORANGE_EDGE = rgb("#B34A00")
+RED_TOP = rgb("#FF7B7B")
+RED_BOTTOM = rgb("#D93636")
+WHITE = (1, 1, 1, 1)
+
+
+def surface(width, height):
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
+    c = cairo.Context(s)
+    c.set_antialias(cairo.ANTIALIAS_GOOD)
+    return s, c
+
+
+def rounded(c, x, y, w, h, r):
+    r = min(r, w / 2.0, h / 2.0)
+    c.new_sub_path()
+    c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
+    c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
+    c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
+    c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
+    c.close_path()
+
+
+def vertical(c, y0, y1, top, bottom):
+    g = cairo.LinearGradient(0, y0, 0, y1)
+    g.add_color_stop_rgba(0, *top)
+    g.add_color_stop_rgba(1, *bottom)
+    return g
+
+
+def pill(c, x, y, w, h, top, bottom, edge, gloss=0.35, edge_width=4):
+    """A glossy rounded button face with a darker lip underneath."""
+    r = h / 2.0
+    rounded(c, x, y + 6, w, h - 6, r)
+    c.set_source_rgba(*edge)
+    c.fill()
+    rounded(c, x, y, w, h - 6, r)
+    c.set_source(vertical(c, y, y + h - 6, top, bottom))
+    c.fill_preserve()
+    c.set_source_rgba(*edge)
+    c.set_line_width(edge_width)
+    c.stroke()
+    # The gloss: a pale band over the upper half.
+    rounded(c, x + r * 0.45, y + 5, w - r * 0.9, (h - 6) * 0.42, r * 0.6)
+    c.set_source(vertical(c, y + 5, y + (h - 6) * 0.5, (1, 1, 1, gloss), (1, 1, 1, 0.04)))
+    c.fill()
+
+
+def star(c, cx, cy, outer, inner, points=5, rotation=-math.pi / 2):
+    c.new_sub_path()
+    for i in range(points * 2):
+        r = outer if i % 2 == 0 else inner
+        a = rotation + i * math.pi / points
+        x, y = cx + r * math.cos(a), cy + r * math.sin(a)
+        if i == 0:
+            c.move_to(x, y)
+        else:
+            c.line_to(x, y)
+    c.close_path()
+
+
+def sparkle(c, cx, cy, size, alpha=1.0, color=(1, 1, 1)):
+    star(c, cx, cy, size, size * 0.22, points=4, rotation=0)
+    c.set_source_rgba(*color[:3], alpha)
+    c.fill()
+
+
+def coin_face(c, cx, cy, r):
+    """A coin seen from the front: rim, face, a star emblem and a highlight."""
+    c.arc(cx, cy, r, 0, 2 * math.pi)
+    c.set_source_rgba(*GOLD_RIM)
+    c.fill()
+    g = cairo.RadialGradient(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r * 0.95)
+    g.add_color_stop_rgba(0, *GOLD_LIGHT)
+    g.add_color_stop_rgba(0.55, *GOLD)
+    g.add_color_stop_rgba(1, *GOLD_DEEP)
+    c.arc(cx, cy, r * 0.9, 0, 2 * math.pi)
+    c.set_source(g)
+    c.fill()
+    c.arc(cx, cy, r * 0.72, 0, 2 * math.pi)
+    c.set_source_rgba(*GOLD_RIM[:3], 0.45)
+    c.set_line_width(max(1.0, r * 0.06))
+    c.stroke()
+    star(c, cx, cy + r * 0.03, r * 0.46, r * 0.2)
+    c.set_source_rgba(*GOLD_RIM[:3], 0.85)
+    c.fill()
+    star(c, cx - r * 0.03, cy - r * 0.01, r * 0.43, r * 0.18)
+    c.set_source_rgba(*GOLD_LIGHT[:3], 0.9)
+    c.fill()
+
+
+def coin_edge(c, cx, cy, rx, ry, thickness):
+    """A coin lying flat, for stacks: an ellipse with its milled edge below."""
+    c.save()
+    c.translate(cx, cy)
+    c.scale(1, ry / rx)
+    c.arc(0, thickness * rx / ry, rx, 0, math.pi)
+    c.arc_negative(0, 0, rx, math.pi, 0)
+    c.restore()
+    c.set_source(vertical(c, cy, cy + thickness + ry, GOLD_DEEP, GOLD_RIM))
+    c.fill()
+    c.save()
+    c.translate(cx, cy)
+    c.scale(1, ry / rx)
+    c.arc(0, 0, rx, 0, 2 * math.pi)
+    c.restore()
+    g = cairo.LinearGradient(cx - rx, cy - ry, cx + rx, cy + ry)
+    g.add_color_stop_rgba(0, *GOLD_LIGHT)
+    g.add_color_stop_rgba(0.6, *GOLD)
+    g.add_color_stop_rgba(1, *GOLD_DEEP)
+    c.set_source(g)
+    c.fill_preserve()
+    c.set_source_rgba(*GOLD_RIM)
+    c.set_line_width(2)
+    c.stroke()
+
+
+def stack(c, cx, base_y, count, rx=34, ry=12, thickness=9):
+    for i in range(count):
+        coin_edge(c, cx, base_y - i * thickness, rx, ry, thickness)
+
+
+# ---- the pictures -----------------------------------------------------------------------------
+
+
+def store_panel():
+    w, h = 660, 1000
+    s, c = surface(w, h)
+    rounded(c, 4, 8, w - 8, h - 10, 44)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    rounded(c, 4, 2, w - 8, h - 12, 44)
+    c.set_source(vertical(c, 0, h, CREAM_TOP, CREAM_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(*BROWN)
+    c.set_line_width(8)
+    c.stroke()
+    # A faint dotted pattern inside.
+    for row in range(150, h - 40, 36):
+        for col in range(40 + (row // 36 % 2) * 18, w - 30, 36):
+            c.arc(col, row, 2.2, 0, 2 * math.pi)
+            c.set_source_rgba(*BROWN[:3], 0.08)
+            c.fill()
+    # The header band the title sits on.
+    rounded(c, 30, 26, w - 60, 96, 30)
+    c.set_source(vertical(c, 26, 122, SKY_TOP, SKY_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(*rgb("#1B5CAB"))
+    c.set_line_width(4)
+    c.stroke()
+    rounded(c, 52, 32, w - 104, 34, 16)
+    c.set_source_rgba(1, 1, 1, 0.22)
+    c.fill()
+    for x, y, size in ((70, 74, 12), (w - 78, 60, 10), (w - 110, 100, 7)):
+        sparkle(c, x, y, size, 0.85)
+    return s
+
+
+def balance_bar():
+    w, h = 420, 84
+    s, c = surface(w, h)
+    rounded(c, 2, 2, w - 4, h - 4, (h - 4) / 2)
+    c.set_source_rgba(*BROWN_DARK[:3], 0.18)
+    c.fill_preserve()
+    c.set_source_rgba(*BROWN[:3], 0.55)
+    c.set_line_width(3)
+    c.stroke()
+    return s
+
+
+def pack_card():
+    w, h = 290, 290
+    s, c = surface(w, h)
+    rounded(c, 3, 8, w - 6, h - 10, 28)
+    c.set_source_rgba(*BROWN_DARK[:3], 0.28)
+    c.fill()
+    rounded(c, 3, 3, w - 6, h - 10, 28)
+    c.set_source(vertical(c, 0, h, rgb("#FFFFFF"), rgb("#FFF1D1")))
+    c.fill_preserve()
+    c.set_source_rgba(*BROWN)
+    c.set_line_width(5)
+    c.stroke()
+    # A soft glow behind the coins.
+    g = cairo.RadialGradient(w / 2, 90, 10, w / 2, 90, 115)
+    g.add_color_stop_rgba(0, 1, 0.93, 0.6, 0.9)
+    g.add_color_stop_rgba(1, 1, 0.93, 0.6, 0)
+    c.arc(w / 2, 90, 115, 0, 2 * math.pi)
+    c.set_source(g)
+    c.fill()
+    return s
+
+
+def coins_pile(level):
+    """Coins for the four packs: more and higher stacks for the bigger packs."""
+    w, h = 200, 136
+    s, c = surface(w, h)
+    c.scale(w / 220.0, w / 220.0)  # laid out on a 220 x 150 grid
+    layouts = {
+        1: [(110, 118, 3)],
+        2: [(80, 122, 4), (140, 118, 3)],
+        3: [(60, 124, 4), (110, 118, 7), (160, 124, 5)],
+        4: [(46, 126, 5), (92, 120, 8), (140, 116, 10), (182, 126, 6)],
+    }
+    for cx, base, count in layouts[level]:
+        stack(c, cx, base, count, rx=30 if level < 4 else 26, ry=11 if level < 4 else 10)
+    # A front-facing coin leaning in front.
+    coin_face(c, 110 + (level - 2) * 14, 112, 26 if level < 3 else 30)
+    for i in range(level):
+        sparkle(c, 34 + i * 48, 24 + (i % 2) * 18, 9 + level, 0.95, GOLD_DEEP)
+    return s
+
+
+def coin_icon():
+    s, c = surface(72, 72)
+    coin_face(c, 36, 36, 32)
+    sparkle(c, 54, 16, 8, 0.95)
+    return s
+
+
+def price_button():
+    w, h = 230, 80
+    s, c = surface(w, h)
+    pill(c, 3, 3, w - 6, h - 5, GREEN_TOP, GREEN_BOTTOM, GREEN_EDGE)
+    return s
+
+
+def video_button():
+    w, h = 560, 112
+    s, c = surface(w, h)
+    pill(c, 3, 3, w - 6, h - 5, ORANGE_TOP, ORANGE_BOTTOM, ORANGE_EDGE)
+    return s
+
+
+def play_icon():
+    s, c = surface(76, 76)
+    c.arc(38, 38, 34, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 1)
+    c.fill()
+    c.arc(38, 38, 28, 0, 2 * math.pi)
+    c.set_source(vertical(c, 10, 66, rgb("#FF8A3D"), rgb("#E2541B")))
+    c.fill()
+    c.move_to(30, 22)
+    c.line_to(56, 38)
+    c.line_to(30, 54)
+    c.close_path()
+    c.set_source_rgba(1, 1, 1, 1)
+    c.fill()
+    return s
+
+
+def close_button():
+    s, c = surface(88, 88)
+    c.arc(44, 47, 40, 0, 2 * math.pi)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    c.arc(44, 44, 40, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 1)
+    c.fill()
+    c.arc(44, 44, 33, 0, 2 * math.pi)
+    c.set_source(vertical(c, 11, 77, RED_TOP, RED_BOTTOM))
+    c.fill()
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_width(9)
+    c.set_source_rgba(1, 1, 1, 1)
+    for (x0, y0, x1, y1) in ((31, 31, 57, 57), (57, 31, 31, 57)):
+        c.move_to(x0, y0)
+        c.line_to(x1, y1)
+    c.stroke()
+    return s
+
+
+def tip_bubble():
+    w, h = 300, 120
+    s, c = surface(w, h)
+    rounded(c, 6, 14, w - 12, h - 22, 46)
+    c.set_source_rgba(0, 0, 0, 0.2)
+    c.fill()
+    rounded(c, 6, 8, w - 12, h - 22, 46)
+    c.set_source(vertical(c, 8, h - 14, rgb("#FFE680"), rgb("#FFB300")))
+    c.fill_preserve()
+    c.set_source_rgba(*GOLD_RIM)
+    c.set_line_width(5)
+    c.stroke()
+    for x, y, size in ((28, 20, 13), (w - 30, 24, 11), (w - 52, h - 22, 8), (44, h - 24, 7)):
+        sparkle(c, x, y, size)
+    return s
+
+
+def spinner():
+    """Twelve rounded spokes fading round the circle; the loading dialog turns it."""
+    s, c = surface(128, 128)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_width(11)
+    for i in range(12):
+        a = -math.pi / 2 - i * math.pi / 6  # the tail trails a clockwise turn
+        alpha = 1.0 - i * (0.85 / 11)
+        c.move_to(64 + 30 * math.cos(a), 64 + 30 * math.sin(a))
+        c.line_to(64 + 54 * math.cos(a), 64 + 54 * math.sin(a))
+        c.set_source_rgba(1, 1, 1, alpha)
+        c.stroke()
+    return s
+
+
+def loading_plate():
+    s, c = surface(220, 220)
+    rounded(c, 4, 4, 212, 212, 40)
+    c.set_source_rgba(0.08, 0.1, 0.16, 0.88)
+    c.fill_preserve()
+    c.set_source_rgba(1, 1, 1, 0.18)
+    c.set_line_width(3)
+    c.stroke()
+    return s
+
+
+def ad_badge(c, x, y, scale=1.0):
+    """The little "AD" tag every imitation carries, drawn as letter shapes."""
+    c.save()
+    c.translate(x, y)
+    c.scale(scale, scale)
+    rounded(c, 0, 0, 64, 36, 8)
+    c.set_source_rgba(*rgb("#FFD23F"))
+    c.fill()
+    c.set_source_rgba(0.15, 0.15, 0.2, 1)
+    c.set_line_width(5)
+    c.set_line_join(cairo.LINE_JOIN_ROUND)
+    c.move_to(9, 29)
+    c.line_to(19, 7)
+    c.line_to(29, 29)
+    c.move_to(13, 21)
+    c.line_to(25, 21)
+    c.stroke()
+    c.move_to(37, 7)
+    c.line_to(37, 29)
+    c.line_to(44, 29)
+    c.curve_to(58, 29, 58, 7, 44, 7)
+    c.close_path()
+    c.stroke()
+    c.restore()
+
+
+def landscape(c, x, y, w, h, sky_top, sky_bottom, sun):
+    c.save()
+    c.rectangle(x, y, w, h)
+    c.clip()
+    c.rectangle(x, y, w, h)
+    c.set_source(vertical(c, y, y + h, sky_top, sky_bottom))
+    c.fill()
+    c.arc(x + w * 0.74, y + h * 0.34, h * 0.13, 0, 2 * math.pi)
+    c.set_source_rgba(*sun)
+    c.fill()
+    for i, (shade, lift, phase) in enumerate(((rgb("#5BBF6A"), 0.58, 0.0),
+                                              (rgb("#3E9E55"), 0.7, 1.7),
+                                              (rgb("#2C7A44"), 0.82, 3.1))):
+        c.move_to(x, y + h)
+        steps = 48
+        for k in range(steps + 1):
+            px = x + w * k / steps
+            py = y + h * lift + h * 0.06 * math.sin(k / steps * math.pi * (2 + i) + phase)
+            c.line_to(px, py)
+        c.line_to(x + w, y + h)
+        c.close_path()
+        c.set_source_rgba(*shade)
+        c.fill()
+    c.restore()
+
+
+def banner():
+    """An imitation banner: a strip with a little picture, an "AD" tag and a call button."""
+    w, h = 750, 110
+    s, c = surface(w, h)
+    c.rectangle(0, 0, w, h)
+    c.set_source(vertical(c, 0, h, rgb("#2B2F45"), rgb("#1A1C2B")))
+    c.fill()
+    c.rectangle(0, 0, w, 3)
+    c.set_source_rgba(*rgb("#FFD23F"))
+    c.fill()
+    rounded(c, 16, 14, 120, 82, 14)
+    c.save()
+    c.clip()
+    landscape(c, 16, 14, 120, 82, rgb("#8FD3FF"), rgb("#D9F1FF"), rgb("#FFE066"))
+    c.restore()
+    ad_badge(c, 150, 16, 0.7)
+    pill(c, w - 190, 24, 170, 66, GREEN_TOP, GREEN_BOTTOM, GREEN_EDGE, edge_width=3)
+    return s
+
+
+def screen_ad():
+    """The full-screen imitation: a poster for a made-up game."""
+    w, h = 640, 1000
+    s, c = surface(w, h)
+    rounded(c, 0, 0, w, h, 36)
+    c.save()
+    c.clip()
+    landscape(c, 0, 0, w, h, rgb("#5B8CFF"), rgb("#C6E2FF"), rgb("#FFE27A"))
+    # Clouds.
+    for cx, cy, r in ((130, 210, 46), (190, 196, 58), (250, 214, 42), (440, 420, 36),
+                      (490, 408, 48), (540, 424, 34)):
+        c.arc(cx, cy, r, 0, 2 * math.pi)
+        c.set_source_rgba(1, 1, 1, 0.92)
+        c.fill()
+    # A shining chest of coins on the hill.
+    rounded(c, 220, 640, 200, 130, 18)
+    c.set_source(vertical(c, 640, 770, rgb("#C9782E"), rgb("#8A4A16")))
+    c.fill()
+    c.rectangle(220, 690, 200, 16)
+    c.set_source_rgba(*GOLD_DEEP)
+    c.fill()
+    for i in range(5):
+        coin_face(c, 250 + i * 35, 628 - (i % 2) * 14, 24)
+    for x, y, size in ((200, 580, 16), (450, 600, 14), (330, 540, 18)):
+        sparkle(c, x, y, size)
+    c.restore()
+    rounded(c, 0, 0, w, h, 36)
+    c.set_source_rgba(1, 1, 1, 0.9)
+    c.set_line_width(6)
+    c.stroke()
+    ad_badge(c, 28, 28, 1.0)
+    pill(c, 150, h - 170, w - 300, 104, GREEN_TOP, GREEN_BOTTOM, GREEN_EDGE)
+    return s
+
+
+def reward_ad():
+    """The rewarded imitation: a video frame with a big play mark and a coin reward."""
+    w, h = 640, 1000
+    s, c = surface(w, h)
+    rounded(c, 0, 0, w, h, 36)
+    c.save()
+    c.clip()
+    landscape(c, 0, 0, w, h, rgb("#FF9A6B"), rgb("#FFE0B8"), rgb("#FFF4C2"))
+    c.rectangle(0, 0, w, h)
+    c.set_source_rgba(0.1, 0.05, 0.2, 0.08)
+    c.fill()
+    c.arc(w / 2, 430, 120, 0, 2 * math.pi)
+    c.set_source_rgba(0, 0, 0, 0.35)
+    c.fill()
+    c.arc(w / 2, 430, 104, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 0.95)
+    c.set_line_width(10)
+    c.stroke()
+    c.move_to(w / 2 - 34, 370)
+    c.line_to(w / 2 + 56, 430)
+    c.line_to(w / 2 - 34, 490)
+    c.close_path()
+    c.set_source_rgba(1, 1, 1, 0.95)
+    c.fill()
+    for i in range(3):
+        coin_face(c, w / 2 - 70 + i * 70, 660, 34)
+    c.restore()
+    rounded(c, 0, 0, w, h, 36)
+    c.set_source_rgba(1, 1, 1, 0.9)
+    c.set_line_width(6)
+    c.stroke()
+    ad_badge(c, 28, 28, 1.0)
+    # The label's plate near the bottom.
+    rounded(c, 100, h - 190, w - 200, 96, 30)
+    c.set_source_rgba(0.08, 0.08, 0.14, 0.78)
+    c.fill()
+    return s
+
+
+def counter_plate():
+    """The coin counter's plate: room for the coin at the left and a plus at the right."""
+    w, h = 250, 80
+    s, c = surface(w, h)
+    rounded(c, 20, 10, w - 24, h - 18, (h - 18) / 2)
+    c.set_source_rgba(0.1, 0.12, 0.2, 0.72)
+    c.fill_preserve()
+    c.set_source_rgba(1, 1, 1, 0.55)
+    c.set_line_width(3)
+    c.stroke()
+    c.arc(w - 36, h / 2 - 4 + 4, 22, 0, 2 * math.pi)
+    c.set_source(vertical(c, 18, 62, GREEN_TOP, GREEN_BOTTOM))
+    c.fill()
+    c.set_source_rgba(1, 1, 1, 1)
+    c.set_line_width(6)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.move_to(w - 48, h / 2)
+    c.line_to(w - 24, h / 2)
+    c.move_to(w - 36, h / 2 - 12)
+    c.line_to(w - 36, h / 2 + 12)
+    c.stroke()
+    coin_face(c, 38, h / 2, 34)
+    return s
+
+
+def round_switch(kind, on):
+    """The home screen's sound and music switches, on (bright) and off (grey, struck through)."""
+    s, c = surface(104, 104)
+    c.arc(52, 55, 48, 0, 2 * math.pi)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    c.arc(52, 52, 48, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 1)
+    c.fill()
+    top, bottom = (SKY_TOP, SKY_BOTTOM) if on else (rgb("#C9CED6"), rgb("#8A919C"))
+    c.arc(52, 52, 41, 0, 2 * math.pi)
+    c.set_source(vertical(c, 11, 93, top, bottom))
+    c.fill()
+    c.set_source_rgba(1, 1, 1, 1)
+    if kind == "sound":
+        c.move_to(28, 42)
+        c.line_to(40, 42)
+        c.line_to(54, 29)
+        c.line_to(54, 75)
+        c.line_to(40, 62)
+        c.line_to(28, 62)
+        c.close_path()
+        c.fill()
+        c.set_line_width(5)
+        c.set_line_cap(cairo.LINE_CAP_ROUND)
+        c.arc(56, 52, 12, -0.8, 0.8)
+        c.stroke()
+        c.arc(56, 52, 22, -0.8, 0.8)
+        c.stroke()
+    else:
+        c.set_line_width(6)
+        c.move_to(44, 68)
+        c.line_to(44, 30)
+        c.line_to(70, 24)
+        c.line_to(70, 62)
+        c.stroke()
+        c.save()
+        c.translate(37, 69)
+        c.scale(1.25, 1)
+        c.arc(0, 0, 8.5, 0, 2 * math.pi)
+        c.restore()
+        c.fill()
+        c.save()
+        c.translate(63, 63)
+        c.scale(1.25, 1)
+        c.arc(0, 0, 8.5, 0, 2 * math.pi)
+        c.restore()
+        c.fill()
+    if not on:
+        c.set_line_cap(cairo.LINE_CAP_ROUND)
+        c.set_line_width(10)
+        c.set_source_rgba(*RED_BOTTOM)
+        c.move_to(26, 26)
+        c.line_to(78, 78)
+        c.stroke()
+    return s
+
+
+def blue_button():
+    w, h = 320, 96
+    s, c = surface(w, h)
+    pill(c, 3, 3, w - 6, h - 5, SKY_TOP, SKY_BOTTOM, rgb("#1B4F9C"))
+    return s
+
+
+PICTURES = {
+    "store_panel": store_panel,
+    "balance_bar": balance_bar,
+    "pack_card": pack_card,
+    "coins_30": lambda: coins_pile(1),
+    "coins_70": lambda: coins_pile(2),
+    "coins_150": lambda: coins_pile(3),
+    "coins_320": lambda: coins_pile(4),
+    "coin_icon": coin_icon,
+    "price_button": price_button,
+    "video_button": video_button,
+    "play_icon": play_icon,
+    "close_button": close_button,
+    "tip_bubble": tip_bubble,
+    "spinner": spinner,
+    "loading_plate": loading_plate,
+    "banner": banner,
+    "screen_ad": screen_ad,
+    "reward_ad": reward_ad,
+    "counter_plate": counter_plate,
+    "sound_on": lambda: round_switch("sound", True),
+    "sound_off": lambda: round_switch("sound", False),
+    "music_on": lambda: round_switch("music", True),
+    "music_off": lambda: round_switch("music", False),
+    "blue_button": blue_button,
+}
+
+
+def pixels(s):
+    s.flush()
+    return (s.get_width(), s.get_height(), bytes(s.get_data()))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="compare with the committed pictures instead of writing them")
+    parser.add_argument("--out-dir", default=OUT_DIR)
+    args = parser.parse_args()
+    os.makedirs(args.out_dir, exist_ok=True)
+    differing = []
+    for name, draw in PICTURES.items():
+        path = os.path.join(args.out_dir, name + ".png")
+        picture = draw()
+        if args.check:
+            # Pixels, not file bytes: another zlib may pack the same picture differently.
+            try:
+                committed = cairo.ImageSurface.create_from_png(path)
+            except (cairo.Error, OSError):
+                differing.append(name)
+                continue
+            if pixels(committed) != pixels(picture):
+                differing.append(name)
+        else:
+            picture.write_to_png(path)
+    if differing:
+        print("pictures that differ from the generator: " + ", ".join(differing), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,90 @@
+#include "game/platform/CrossPlatformTest.h"
+
+#include "game/platform/CrossPlatform.h"
+#include "host/services/Services.h"
+#include "host/ui/Canvas.h"
+
+namespace velmora {
+
+host::Handle<CrossPlatformTest> CrossPlatformTest::sInstance;
+
+namespace {
+void setShown(const host::Handle<host::SceneObject>& panel, bool shown) {
+    if (panel) {
+        panel->setActive(shown);
+    }
+}
+} // namespace
+
+CrossPlatformTest* CrossPlatformTest::Instance() {
+    CrossPlatformTest* simulator = sInstance.get();
+    return simulator && !simulator->isDestroying() ? simulator : nullptr;
+}
+
+void CrossPlatformTest::start() {
+    sInstance = host::Handle<CrossPlatformTest>(this);
+    AdSimulator::SetInstance(*this, *this);
+    // Portrait phones get the layout's own reference screen; a square or landscape screen keeps
+    // the one the scene set.
+    const host::ScreenInfo& screen = host::Services::screen();
+    if (screen.width() < screen.height()) {
+        if (auto* scaler = getComponent<host::CanvasScaler>()) {
+            scaler->setReferenceResolution({750, 1334});
+        }
+    }
+}
+
+void CrossPlatformTest::showBanner(bool isBottom) {
+    setShown(isBottom ? bottomBanner : topBanner, true);
+}
+
+void CrossPlatformTest::hideBannerAD() {
+    setShown(topBanner, false);
+    setShown(bottomBanner, false);
+}
+
+void CrossPlatformTest::ShowScreenAD() {
+    setShown(screenAD, true);
+    CrossPlatform::Require().HideLoaddingDialog("CrossPlatformTest.ShowScreenAD");
+}
+
+void CrossPlatformTest::CloseScreenAD() {
+    setShown(screenAD, false);
+}
+
+void CrossPlatformTest::showRewardAD() {
+    isRewardFinished = false;
+    setShown(rewardAD, true);
+    // The imitation video covers the screen from here on.
+    CrossPlatform::Require().HideLoaddingDialog("CrossPlatformTest.showRewardAD");
+    if (isRewardFinishedText) {
+        isRewardFinishedText->setText(kPlayingText);
+    }
+    stopPlayback();
+    playback = startRoutine(PlayRewardAD());
+}
+
+void CrossPlatformTest::CloseRewardAD() {
+    stopPlayback();
+    setShown(rewardAD, false);
+    CrossPlatform::Require().OnWaittingTaskFinished(isRewardFinished ? "1" : "0");
+}
+
+void CrossPlatformTest::stopPlayback() {
+    if (playback) {
+        stopRoutine(playback);
+        playback = {};
+    }
+}
+
+host::Routine CrossPlatformTest::PlayRewardAD() {
+    co_await host::WaitForSeconds{kRewardSeconds};
+    if (isRewardFinishedText) {
+        isRewardFinishedText->setText(kFinishedText);
+    }
+    isRewardFinished = true;
+    CrossPlatform::Require().RewardVideoComplete("CrossPlatformTest.PlayRewardAD");
+    co_await host::WaitForFrame{};
+}
+
+} // namespace velmora
