@@ -2,12 +2,12 @@
 // and the labels.
 #include "game/platform/ADManager.h"
 #include "game/platform/CrossPlatform.h"
+#include "game/puzzle/FinishedDiffPositions.h"
 #include "game/puzzle/GameConstants.h"
 #include "game/puzzle/GameLogic.h"
 #include "game/puzzle/HowToPlay.h"
 #include "game/puzzle/TheGame.h"
 #include "game/saved_state/MyPlayerPrefs.h"
-#include "game/saved_state/NumberText.h"
 #include "game/saved_state/PrefsCipher.h"
 #include "game/shell/AudioManager.h"
 #include "host/base/Log.h"
@@ -30,19 +30,6 @@ namespace keys = GameConstants;
 // A stage number far beyond any shipped list: the count stops there whatever the folders hold.
 constexpr int kMostStages = 100000;
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, begin);
-        parts.push_back(
-            text.substr(begin, at == std::string::npos ? std::string::npos : at - begin));
-        if (at == std::string::npos) {
-            return parts;
-        }
-        begin = at + 1;
-    }
-}
 } // namespace
 
 // ---- stages on disk ------------------------------------------------------------------------
@@ -256,23 +243,9 @@ void GameLogic::initGame() {
 
 void GameLogic::restoreFinishedDiffs() {
     const std::string stored = MyPlayerPrefs::GetString(keys::finished_diffs_tip_pos, "");
-    if (stored.size() <= 3) {
-        return;
-    }
-    for (const std::string& piece : split(stored, ';')) {
-        if (piece.find(',') == std::string::npos) {
-            continue;
-        }
-        const std::vector<std::string> parts = split(piece, ',');
-        if (parts.size() < 2) {
-            continue;
-        }
-        const auto x = number_text::parseFloat(parts[0]);
-        const auto y = number_text::parseFloat(parts[1]);
-        if (!x || !y) {
-            continue; // only the save step writes the string: a number it did not write is noise
-        }
-        const auto result = container->checkIsTapDiffrenceArea({*x, *y, 0.0f});
+    for (const host::Vec2 point : finished_diff_positions::parse(stored)) {
+        // A repeated or stale point (it misses, or its region is restored already) costs nothing.
+        const auto result = container->checkIsTapDiffrenceArea({point.x, point.y, 0.0f});
         if (result && result->isDiference && result->isFirstCheck) {
             showCorrectTip(*result, false, false);
             ++finishedDiffCount;
@@ -306,16 +279,13 @@ void GameLogic::saveGame(bool isSaveToDisk) {
 }
 
 void GameLogic::saveFinishedDiffPos() {
-    std::string positions;
+    std::vector<host::Vec2> points;
     for (std::size_t i = 0; i < tipsList.size(); i += 2) {
-        if (!tipsList[i]) {
-            continue;
+        if (tipsList[i]) {
+            points.push_back(tipsList[i]->position().xy());
         }
-        const host::Vec3 world = tipsList[i]->position();
-        positions +=
-            number_text::formatFloat(world.x) + "," + number_text::formatFloat(world.y) + ";";
     }
-    MyPlayerPrefs::SetString(keys::finished_diffs_tip_pos, positions);
+    MyPlayerPrefs::SetString(keys::finished_diffs_tip_pos, finished_diff_positions::format(points));
 }
 
 // ---- countdown -----------------------------------------------------------------------------

@@ -60,7 +60,6 @@ constexpr Vec2 kDefaultPictureSize{10.24f, 7.68f};
 constexpr int kFrameOrder = -120;
 constexpr int kPictureOrder = -100;
 constexpr int kCoverOrder = -95;
-constexpr int kMissOrder = -85;
 constexpr int kHitEffectOrder = -80;
 constexpr int kBannerOrder = 20;
 constexpr int kZoomTipOrder = 25;
@@ -68,6 +67,7 @@ constexpr int kFinishEffectOrder = 30;
 
 constexpr Color kBackground{0.10f, 0.12f, 0.20f, 1.0f};
 constexpr Color kFrameColor{0.98f, 0.78f, 0.30f, 1.0f};
+constexpr Color kWindowBack{0.17f, 0.20f, 0.31f, 1.0f};
 constexpr Color kLowTime{0.95f, 0.12f, 0.10f, 0.0f};
 
 std::string text(const std::string& phrase) {
@@ -176,6 +176,12 @@ void buildWorld(host::Engine& e, const Built& b, GameLogic& logic, GameContainer
         o.setLocalPosition(at);
         o.setLocalScale({l.windowSize.x + 2 * kFrame, l.windowSize.y + 2 * kFrame, 1});
         o.addComponent<host::SpriteRenderer>(solid(kFrameColor)).setSortingOrder(kFrameOrder);
+        // What a window shows while its picture is hidden (countdown, pause, out of time).
+        SceneObject& back = e.createObject("Back", &o);
+        back.setLocalScale({l.windowSize.x / (l.windowSize.x + 2 * kFrame),
+                            l.windowSize.y / (l.windowSize.y + 2 * kFrame), 1});
+        back.addComponent<host::SpriteRenderer>(solid(kWindowBack))
+            .setSortingOrder(kFrameOrder + 1);
     };
     frame("LeftFrame", l.leftWindow);
     frame("RightFrame", l.rightWindow);
@@ -324,18 +330,18 @@ void buildPanels(Built& b, GameLogic& logic) {
         logic.gameOverPanel = p.root;
     }
     {
-        Panel p = panel(canvas, "FinishedPanel", {620, 600});
-        panelText(p, "Title", text("stage_finished"), 54, 210, 90).setBold(true);
-        wire(panelButton(p, "NextButton", "next_stage", kit::colors::primary, 90).button, logic,
+        Panel p = panel(canvas, "FinishedPanel", {620, 540});
+        panelText(p, "Title", text("stage_finished"), 54, 190, 90).setBold(true);
+        wire(panelButton(p, "NextButton", "next_stage", kit::colors::primary, 80).button, logic,
              &GameLogic::nextStage);
-        wire(panelButton(p, "LeaveButton", "leave", kit::colors::quiet, -10).button, logic,
+        wire(panelButton(p, "LeaveButton", "leave", kit::colors::quiet, -20).button, logic,
              &GameLogic::saveAndExitGame);
         // Shown only while a video is ready: last, so that no gap opens without it.
         auto video =
-            panelButton(p, "WatchVideoButton", "video_for_coins", kit::colors::good, -110, 500);
+            panelButton(p, "WatchVideoButton", "video_for_coins", kit::colors::good, -120, 500);
         wire(video.button, logic, &GameLogic::watchVideoGetCoinsFromFinishedPanel);
         logic.watchVideoBt = video.object;
-        auto& tip = panelText(p, "CoinsReceivedTip", text("coins_received"), 44, -210, 70);
+        auto& tip = panelText(p, "CoinsReceivedTip", text("coins_received"), 44, -205, 70);
         tip.setColor(kit::colors::gold);
         logic.successTipForFinishedPanel = tip.sceneObject();
         tip.sceneObject().setActive(false);
@@ -398,11 +404,13 @@ void buildBars(Built& b, GameLogic& logic) {
         localized(kit::label(top, "StageLabel", "", 38, {0, 1}, {250, 70}, {130 + 125, barY}));
     logic.levelText->setAlignment(host::TextAnchor::MiddleLeft);
     logic.diffCountText =
-        kit::label(top, "FoundCounter", "[0/0]", 40, {0.5f, 1}, {170, 70}, {40, barY});
+        kit::label(top, "FoundCounter", "[0/0]", 40, {0.5f, 1}, {170, 70}, {10, barY});
 
     // The coin counter. Over a stage its press goes to the controller, which keeps the clock
     // still while the store is open and never opens it during a countdown.
-    CoinBt& counter = buildCoinBt(top, {1, 1}, {-20 - 95, barY});
+    CoinBt& counter = buildCoinBt(top, {1, 1}, {0, barY});
+    auto& counterRect = *counter.sceneObject().getComponent<host::RectTransform>();
+    counterRect.setAnchoredPosition({-16 - counterRect.sizeDelta().x / 2, barY});
     auto& counterButton = *counter.sceneObject().getComponent<host::Button>();
     counterButton.onClick().remove(&counter, &CoinBt::OpenCoinStore);
     wire(counterButton, logic, [&logic] { logic.OpenCoinStore(false); });

@@ -239,7 +239,8 @@ TEST_F(Scene, TheFinishAsksForARatingAtItsCountsElseForcesAnAdOnEvenTotals) {
         {3, false, false, 1, 10}, // the 4th: no request, an even total
         {4, false, false, 0, 10}, // the 5th: odd
         {7, false, true, 0, 10},  // the 8th: a later request, no gift
-        {15, true, false, 1, 10}, // the 16th after the player has rated: the ad instead
+        {15, false, true, 0, 10}, // the 16th: asked again
+        {31, true, false, 1, 10}, // the 32nd after the player has rated: the ad instead
     };
     CoinStore::setCoinCount(0);
     for (const FinishCase& c : cases) {
