@@ -30,7 +30,7 @@ std::vector<host::Vec2> parse(std::string_view text) {
         const auto x = number_text::parseFloat(piece.substr(0, comma));
         const auto y = number_text::parseFloat(
             piece.substr(comma + 1, second == std::string_view::npos ? std::string_view::npos
-                                                                    : second - comma - 1));
+                                                                     : second - comma - 1));
         if (x && y) {
             points.push_back({*x, *y});
         }

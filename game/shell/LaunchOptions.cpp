@@ -171,6 +171,9 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             break;
         }
     }
+    if (result.error.empty() && o.scene && (o.demo || o.storeDemo)) {
+        result.error = "--scene opens one scene: leave out --demo and --store-demo";
+    }
     if (result.error.empty() && o.demo && o.storeDemo) {
         result.error = "--demo and --store-demo are two different scenes: choose one";
     }

@@ -281,3 +281,23 @@ TEST_F(Scene, TheStoreOverAStageStopsTheClockAndGivesBackTheStateItFound) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Scene, LeavingSavesToDiskAndOpensTheHomeScene) {
+    bool homeBuilt = false;
+    h.engine().registerScene(scene_name_home, [&homeBuilt](host::Engine&) { homeBuilt = true; });
+    openAndPlay();
+    tapWorld(regionOnScreen(0));
+    click("SafeArea/TopBar/PauseButton");
+    const int flushes = store().saveCount();
+    click("PausePanel/Box/LeaveButton");
+    EXPECT_GT(store().saveCount(), flushes);
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_TRUE(homeBuilt);
+    EXPECT_EQ(h.engine().currentSceneName(), scene_name_home);
+    EXPECT_EQ(stored(current_stage_state), "1");
+    EXPECT_NE(stored(finished_diffs_tip_pos), "<none>");
+}
+
+} // namespace

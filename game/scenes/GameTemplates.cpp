@@ -1,7 +1,8 @@
+#include "game/scenes/GameTemplates.h"
+
 #include "game/puzzle/ErrorTipFadeOut.h"
 #include "game/puzzle/GameLogic.h"
 #include "game/puzzle/HowToPlay.h"
-#include "game/scenes/GameTemplates.h"
 #include "game/scenes/SceneKit.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/render/SpriteRenderer.h"
