@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-tsan test-asan test-release bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-e2e test-tsan test-asan test-release bench fuzz format format-check clean
 
 all: build
 
@@ -46,9 +46,18 @@ test-release: setup
 	@cmake --build --preset release -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
 
-# The dev build, the ThreadSanitizer build of the message channel, then the AddressSanitizer
-# build; the last line printed is CTest's summary of the AddressSanitizer run.
-test: test-dev test-tsan test-asan
+# Stage 1 played in a real window under Xvfb with real mouse events (scripts/e2e-stage), when
+# Xvfb is installed (scripts/setup installs it).
+test-e2e: test-dev
+	@if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then \
+	    scripts/e2e-stage; \
+	else \
+	    echo "test-e2e: xvfb-run or xdotool missing (scripts/setup installs them): skipped"; \
+	fi
+
+# The dev build and its real-window run, the ThreadSanitizer build of the message channel, then
+# the AddressSanitizer build; the last line printed is CTest's summary of the AddressSanitizer run.
+test: test-dev test-e2e test-tsan test-asan
 
 bench: setup
 	@cmake --preset release >/dev/null

@@ -1,7 +1,9 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
 #include "app/velmora/JavaPlugin.h"
 #include "app/velmora/LeakCheck.h"
+#include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
+#include "game/scenes/GameScene.h"
 #include "game/scenes/StoreDemoScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
@@ -20,6 +22,7 @@
 #include "velmora/BuildSettings.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +96,17 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(velmora::launchUsage().c_str(), stdout);
         return 0;
+    }
+    const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
+                                             velmora::kDemoSceneName, velmora::kStoreDemoSceneName};
+    if (options.scene && std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
+        std::string names;
+        for (const std::string& name : scenes) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::fprintf(stderr, "velmora: --scene takes one of %s; not '%s'\n", names.c_str(),
+                     options.scene->c_str());
+        return 2;
     }
     std::error_code noWorkingDir;
     const std::filesystem::path workingDir = std::filesystem::current_path(noWorkingDir);
@@ -192,7 +206,10 @@ int main(int argc, char** argv) {
     // stands in for the advertisements unless it is left out.
     velmora::registerDemoScene(engine);
     velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
-    engine.loadScene(options.storeDemo ? velmora::kStoreDemoSceneName : velmora::kDemoSceneName);
+    velmora::registerGameScene(engine, options.developmentRun && !options.noAdSimulator);
+    engine.loadScene(options.scene       ? *options.scene
+                     : options.storeDemo ? velmora::kStoreDemoSceneName
+                                         : velmora::kDemoSceneName);
 
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();

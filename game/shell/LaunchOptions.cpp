@@ -43,7 +43,7 @@ std::string languageList() {
 } // namespace
 
 std::string launchUsage() {
-    return "usage: velmora [--dev [--sim-device PHONE]] [--demo | --store-demo] "
+    return "usage: velmora [--dev [--sim-device PHONE]] [--demo | --store-demo | --scene NAME] "
            "[--no-ad-simulator]\n"
            "               [--data-dir DIR] [--lang NAME] [--window WxH] [--frames N]\n"
            "               [--screenshot FILE.png] [--java-plugin CLASSPATH]\n"
@@ -55,6 +55,8 @@ std::string launchUsage() {
            "\n"
            "  --demo        the engine demo scene\n"
            "  --store-demo  the coin store and the advertisements, with the fallbacks' answers\n"
+           "  --scene       open a registered scene directly: VGameScene (a stage), Demo, "
+           "StoreDemo\n"
            "  --no-ad-simulator  no on-screen advert imitations: the fallbacks answer at once\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
            "~/.local/share/velmora)\n"
@@ -94,6 +96,15 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             o.noAdSimulator = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--scene") {
+            if (!value(v)) {
+                break;
+            }
+            if (v.empty()) {
+                result.error = "--scene needs a scene name";
+                break;
+            }
+            o.scene = v;
         } else if (a == "--data-dir") {
             if (!value(v)) {
                 break;
@@ -159,6 +170,9 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             result.error = "unknown option '" + a + "'";
             break;
         }
+    }
+    if (result.error.empty() && o.scene && (o.demo || o.storeDemo)) {
+        result.error = "--scene opens one scene: leave out --demo and --store-demo";
     }
     if (result.error.empty() && o.demo && o.storeDemo) {
         result.error = "--demo and --store-demo are two different scenes: choose one";

@@ -137,6 +137,23 @@ void Input::handleEvent(const SDL_Event& event) {
                true});
         return;
     }
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+            return;
+        }
+        const Vec2 position = windowToScreen(static_cast<float>(event.wheel.mouseX),
+                                             static_cast<float>(event.wheel.mouseY));
+        float clicks = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            clicks = -clicks;
+        }
+        if (clicks != 0.0f && onScreen(position)) {
+            Pending pending{Change::Wheel, {SourceKind::Mouse, 0, 0}, position, true};
+            pending.clicks = clicks;
+            queue(pending);
+        }
+        return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (event.key.repeat != 0) {
@@ -171,6 +188,12 @@ void Input::injectFingerUp(int id) {
     queue({Change::Up, {SourceKind::Injected, 0, id}, {}, false});
 }
 
+void Input::injectWheel(float clicks, Vec2 screenPosition) {
+    Pending pending{Change::Wheel, {SourceKind::Injected, 0, 0}, screenPosition, true};
+    pending.clicks = clicks;
+    queue(pending);
+}
+
 void Input::injectKeyDown(SDL_Keycode key, SDL_Scancode scancode) {
     queue({Change::KeyDown, {}, {}, false, key, scancode});
 }
@@ -185,6 +208,7 @@ void Input::update() {
     now_ = engine().time().unscaledTime;
     keysDown_.clear();
     scancodesDown_.clear();
+    wheel_ = {};
     for (Held& held : held_) {
         held.finger.lastScreenPosition = held.finger.screenPosition;
         held.finger.age = static_cast<float>(now_ - held.pressTime);
@@ -204,6 +228,9 @@ void Input::update() {
     }
     for (Held& held : held_) {
         held.finger.isOverGui = isOverGui(held.finger.screenPosition);
+    }
+    if (wheel_.clicks != 0.0f) {
+        wheel_.isOverGui = isOverGui(wheel_.screenPosition);
     }
 
     for (const Notice& notice : notices) {
@@ -257,6 +284,10 @@ void Input::apply(const Pending& p, std::vector<Notice>& notices) {
         while (!held_.empty()) {
             lift(0, true, notices);
         }
+        return;
+    case Change::Wheel:
+        wheel_.clicks += p.clicks;
+        wheel_.screenPosition = p.position;
         return;
     }
 }

@@ -20,6 +20,10 @@
 // or the simulated finger) never taps: a wrongly judged tap costs the player more than a lost one.
 // Fingers cancelled by an app pause lift without tapping.
 //
+// The mouse wheel turns by clicks (positive away from the user, whatever the system's scroll
+// direction setting) at the pointer's place; a frame sums the turns it applies, so a zoom that
+// reads wheel() once per frame sees each click once. Turns over a letterbox bar are dropped.
+//
 // A press of Escape or of Android's Back runs the back action (see BackAction) in the Input phase,
 // after the frame's finger events; an auto-repeat does not press it again.
 //
@@ -42,6 +46,13 @@
 namespace host {
 
 class Engine;
+
+// The wheel's turn in one frame.
+struct WheelTurn {
+    float clicks = 0.0f; // 0: the wheel did not turn this frame
+    Vec2 screenPosition; // the pointer, at the last turn of the frame
+    bool isOverGui = false;
+};
 
 struct FingerQuery {
     bool ignoreStartedOverGui = false;
@@ -86,6 +97,7 @@ public:
     void injectFingerDown(int id, Vec2 screenPosition);
     void injectFingerMove(int id, Vec2 screenPosition);
     void injectFingerUp(int id);
+    void injectWheel(float clicks, Vec2 screenPosition);
     void injectKeyDown(SDL_Keycode key, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN);
     void injectKeyUp(SDL_Keycode key, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN);
 
@@ -93,6 +105,9 @@ public:
     std::vector<Finger> fingers(const FingerQuery& query = {}) const;
     const Finger* finger(int id) const;
     int fingerCount() const { return static_cast<int>(held_.size()); }
+
+    // The wheel's turn applied in this frame.
+    const WheelTurn& wheel() const { return wheel_; }
 
     // Down: only in the frame the key went down (repeats do not count). Held: down and not up.
     bool keyDown(SDL_Keycode key) const { return keysDown_.count(key) > 0; }
@@ -114,7 +129,7 @@ private:
         SDL_FingerID finger = 0;
         bool operator==(const Source&) const = default;
     };
-    enum class Change { Down, Move, Up, KeyDown, KeyUp, CancelAll };
+    enum class Change { Down, Move, Up, KeyDown, KeyUp, CancelAll, Wheel };
     struct Pending {
         Change change;
         Source source;
@@ -122,6 +137,7 @@ private:
         bool hasPosition = false;
         SDL_Keycode key = SDLK_UNKNOWN;
         SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+        float clicks = 0.0f;
     };
     struct Held {
         Source source;
@@ -151,6 +167,7 @@ private:
 
     std::vector<Pending> queue_;
     std::vector<Held> held_;
+    WheelTurn wheel_;
     std::set<SDL_Keycode> keysDown_, keysHeld_;
     std::set<SDL_Scancode> scancodesDown_, scancodesHeld_;
     GuiHitTest hitTest_;

@@ -54,6 +54,17 @@ TEST(LaunchOptions, TheStoreDemoAndTheSimulatorSwitch) {
     EXPECT_NE(parseLaunchOptions({"--demo", "--store-demo"}).error, "");
 }
 
+TEST(LaunchOptions, ASceneIsOpenedByName) {
+    const auto r = parseLaunchOptions({"--scene", "VGameScene"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.scene, "VGameScene");
+    EXPECT_FALSE(parseLaunchOptions({}).options.scene.has_value());
+    EXPECT_NE(parseLaunchOptions({"--scene"}).error.find("needs a value"), std::string::npos);
+    EXPECT_NE(parseLaunchOptions({"--scene", ""}).error.find("scene name"), std::string::npos);
+    EXPECT_NE(parseLaunchOptions({"--scene", "Demo", "--store-demo"}).error.find("one scene"),
+              std::string::npos);
+}
+
 TEST(LaunchOptions, WithoutWindowTheSizeIsLeftToTheDesktop) {
     const auto r = parseLaunchOptions({});
     ASSERT_EQ(r.error, "");

@@ -312,6 +312,43 @@ TEST_F(InputTest, AMousePressIsOneFingerWhicheverWaySdlReportsIt) {
     EXPECT_EQ(rec.taps[1].id, 0);
 }
 
+SDL_Event wheel(Uint32 which, float clicks, int x, int y, bool flipped = false) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.preciseY = clicks;
+    e.wheel.y = static_cast<Sint32>(clicks);
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    return e;
+}
+
+TEST_F(InputTest, TheWheelSumsTheFramesTurnsAtThePointerWhateverTheScrollDirection) {
+    input.setWindowSize(540, 960);
+    input.setGuiHitTest(h.life(), [](Vec2 p) { return p.x < 100; });
+    input.handleEvent(wheel(0, 1.0f, 135, 240));
+    input.handleEvent(wheel(0, -1.0f, 270, 240, true)); // "natural" scrolling: the same gesture
+    input.handleEvent(wheel(0, 0.5f, 270, 480));
+    EXPECT_EQ(input.wheel().clicks, 0.0f) << "applied at the next frame, not on arrival";
+    h.step();
+    EXPECT_EQ(input.wheel().clicks, 2.5f);
+    EXPECT_EQ(input.wheel().screenPosition, Vec2(540, 960));
+    EXPECT_FALSE(input.wheel().isOverGui);
+    h.step();
+    EXPECT_EQ(input.wheel().clicks, 0.0f) << "a turn counts in one frame only";
+
+    input.handleEvent(wheel(SDL_TOUCH_MOUSEID, 3.0f, 135, 240)); // not a wheel
+    input.handleEvent(wheel(0, 2.0f, 600, 240));                 // beyond the window
+    h.step();
+    EXPECT_EQ(input.wheel().clicks, 0.0f);
+
+    input.injectWheel(-2.0f, {50, 50});
+    h.step();
+    EXPECT_EQ(input.wheel().clicks, -2.0f);
+    EXPECT_TRUE(input.wheel().isOverGui);
+}
+
 // ---- keys
 // ----------------------------------------------------------------------------------------
 

@@ -1,0 +1,182 @@
+// The controller of the game scene: which stage is open and how far it has come, the countdown,
+// the running clock and the judging of taps, the two endings, the help items, the continues, the
+// coin store over a stage, pause, and the moves between stages. One component, in three files by
+// concern: GameLogicProgress.cpp (opening, restoring and saving a stage, the countdown, markers,
+// clock and labels), GameLogicPlay.cpp (the play loop and the endings) and GameLogicActions.cpp
+// (buttons and platform answers).
+//
+// The stage progress (index, state, seconds left, found places) is stored through MyPlayerPrefs so
+// that leaving the app resumes the same stage. Found places are stored as world points of the
+// unzoomed left picture: every save resets the zoom around the recording and puts it back within
+// the same call.
+//
+// Stages are the picture pairs shipped in the assets, numbered from 1: totalPicsCount is how many
+// there are (counted at the scene's start from the first stage up to the first one missing a
+// picture), and a stage whose pictures do not exist is never opened. A stored value that does not
+// decrypt, or a stored index with no pictures, never locks the player out: the scene opens a
+// fresh stage instead and stores clean values (see start()).
+//
+// Listeners (taps; the dispatcher's task and reward answers) live from activation to
+// deactivation. Every sequence is linked to this component or to the object it moves, so nothing
+// runs on a scene being torn down.
+#pragma once
+
+#include "game/puzzle/CheckResult.h"
+#include "game/puzzle/GameContainer.h"
+#include "game/puzzle/GameState.h"
+#include "game/puzzle/MyStageState.h"
+#include "game/puzzle/ZoomInOrOut.h"
+#include "host/audio/SoundClip.h"
+#include "host/core/Component.h"
+#include "host/core/Handle.h"
+#include "host/core/SceneObject.h"
+#include "host/input/Finger.h"
+#include "host/render/Camera.h"
+#include "host/render/ParticleEffect.h"
+#include "host/render/WorldText.h"
+#include "host/tween/TweenHandle.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/UIImage.h"
+#include "host/ui/UIText.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class CoinBt;
+
+class GameLogic : public host::Component {
+public:
+    static constexpr float kSecondsPerHit = 10.0f;     // gained by a find, lost by a miss
+    static constexpr float kLowTimeSeconds = 30.0f;    // below it the overlay flashes
+    static constexpr int kRateRequestGift = 10;        // coins of the first rate request
+    static constexpr float kMarkerTemplateSize = 0.6f; // the found marker's side at scale 1
+    static constexpr int kLeftMarkerOrder = -98;
+    static constexpr int kRightMarkerOrder = -87;
+
+    // Set by the scene.
+    std::string resultCirclePrefab;
+    std::string errorTipPrefab;
+    host::Handle<GameContainer> container;
+    host::Handle<host::SceneObject> tipsLeft;
+    host::Handle<host::SceneObject> tipsRight;
+    host::Handle<host::SceneObject> countTimeTip;
+    host::Handle<host::UIText> levelText;
+    host::Handle<host::WorldText> finishedTip;
+    host::Handle<host::UIText> diffCountText;
+    host::Handle<host::RectTransform> canvasTransform;
+    std::shared_ptr<host::SoundClip> errorSound;
+    std::shared_ptr<host::SoundClip> correctSound;
+    std::shared_ptr<host::SoundClip> stageFinishedSound;
+    std::shared_ptr<host::SoundClip> alarmSound;
+    std::shared_ptr<host::SoundClip> overSound;
+    host::Handle<host::SceneObject> watchVideoBt;
+    host::Handle<host::SceneObject> successTipForFinishedPanel;
+    std::shared_ptr<host::SoundClip> getCoinsSound;
+    host::Handle<host::ParticleEffect> completeEffect;
+    host::Handle<ZoomInOrOut> zoomInOrOut;
+    host::Handle<CoinBt> coinBt;
+    host::Handle<host::SceneObject> gamePausePanel;
+    host::Handle<host::SceneObject> gameOverPanel;
+    host::Handle<host::SceneObject> gameFinishedPanel;
+    host::Handle<host::SceneObject> askIsContinuePanel;
+    host::Handle<host::SceneObject> noMorePicturesPanel;
+    host::Handle<host::SceneObject> noMoreCoinsPanel;
+    std::int32_t totalPicsCount = 100;
+    host::Handle<host::Camera> mainCamera;
+    std::vector<host::Handle<host::SceneObject>> tipsList;
+    std::int32_t diffCount = 0;
+    std::int32_t finishedDiffCount = 0;
+    host::TweenHandle countTimeSequence;
+    float currentTime = 60.0f;
+    std::int32_t currentStageIndex = 0;
+    MyStageState currentStageState = MyStageState::WaitStart;
+    GameState stateBeforePause = GameState::Playing;
+    host::TweenHandle successTipForFinishedPanelSequnce;
+    host::Handle<host::UIText> timeText;
+    host::Vec3 timeBarScaleValue{1, 1, 1};
+    host::Handle<host::SceneObject> timeBar;
+    host::TweenHandle alterCoverSe;
+    host::Handle<host::UIImage> alterCover;
+    host::Handle<host::WorldText> overTip;
+    host::Handle<host::ParticleEffect> leftEffect;
+    host::Handle<host::ParticleEffect> rightEffect;
+    host::TweenHandle leftAnimationSe;
+    host::TweenHandle rightAnimationSe;
+    bool isPausedByPauseMathod = false;
+
+    // ---- progress (GameLogicProgress.cpp)
+    void CountTimeToStart();
+    void initGame();
+    void saveGame(bool isSaveToDisk);
+    void saveFinishedDiffPos();
+    void updateStageText();
+    void updateDiffCountText();
+    void showCorrectTip(const CheckResult& result, bool playEffect, bool useAnimation);
+    void setGameTimeAndUpdateTimeText(float time);
+    // Whether stage number picNumber (from 1) has both of its pictures.
+    static bool stagePicturesExist(int picNumber);
+    // The stages shipped: 1 … n all have their pictures, n + 1 does not.
+    static int countShippedStages();
+
+    // ---- play loop (GameLogicPlay.cpp)
+    void OnTap(const host::Finger& finger);
+    void showErrorTip(const CheckResult& result);
+    void checkIsStageFinishedAndHandIt();
+    void checkIsGameOverAndHandIt();
+
+    // ---- actions (GameLogicActions.cpp)
+    void UseItemBtClicked(const std::string& item);
+    void UseCoinToAddTime();
+    void WatchVideoToAddTime();
+    void watchVideoGetCoinsFromFinishedPanel();
+    void OpenCoinStore(bool closeNoMoreCoinsPanel);
+    void CloseNoMoreCoinsDialog();
+    void closeAsIskContinueDialog();
+    void replayStage();
+    void nextStage();
+    void restartGame();
+    void pauseGame();
+    void resumeGame();
+    void ShowHowToPlayWhenPauseGame();
+    void saveAndExitGame();
+    void rateGame();
+    void BackToReDownloadTheme();
+    void onWaittingTaskFinished(const std::string& taskName, bool isSuccess);
+    void onRewardVideoComplete(const std::string& taskName);
+    void OnStoreClose();
+
+protected:
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void update() override;
+    void onApplicationPause(bool paused) override;
+    void onApplicationQuit() override;
+
+private:
+    // Reads the stored progress the scene opens with, and repairs what cannot be used.
+    void readStoredProgress();
+    void restoreFinishedDiffs();
+    void loadStagePictures();
+    void clearMarkers();
+    void redrawClock();
+    void updateLowTimeWarning();
+    void continueStage();
+    void showFinishedPanel();
+    void showCoinChange(int change);
+    static void setActive(const host::Handle<host::SceneObject>& object, bool active);
+    host::SceneObject& placeMarker(const std::string& prefab, host::SceneObject& holder,
+                                   host::Vec3 localPosition);
+
+    host::Handle<host::WorldText> countTimeText;
+    std::int32_t totalFinishedCount = 0;
+    host::TweenHandle finishSequence;
+    host::TweenHandle overSequence;
+};
+
+} // namespace velmora

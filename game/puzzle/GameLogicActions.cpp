@@ -1,0 +1,261 @@
+// GameLogic: what the scene's buttons and the platform's rewarded-video answers do. Every button
+// operation plays the click sound first; the platform handlers and the store's close do not.
+#include "game/coins/CoinBt.h"
+#include "game/coins/CoinStore.h"
+#include "game/platform/ADManager.h"
+#include "game/platform/CrossPlatform.h"
+#include "game/puzzle/GameConstants.h"
+#include "game/puzzle/GameLogic.h"
+#include "game/puzzle/HowToPlay.h"
+#include "game/puzzle/TheGame.h"
+#include "game/saved_state/MyPlayerPrefs.h"
+#include "game/shell/AudioManager.h"
+#include "host/core/Engine.h"
+#include "host/core/Resources.h"
+#include "host/tween/Tweens.h"
+
+namespace velmora {
+
+namespace {
+namespace rules = GameConstants;
+
+GameState runState() {
+    return TheGame::Instance().CurrentState();
+}
+void setRunState(GameState state) {
+    TheGame::Instance().SetCurrentState(state);
+}
+} // namespace
+
+void GameLogic::showCoinChange(int change) {
+    if (coinBt) {
+        coinBt->updateCoinsUIText(change);
+    }
+}
+
+// ---- help items ----------------------------------------------------------------------------
+
+void GameLogic::UseItemBtClicked(const std::string& item) {
+    AudioManager::PlayClickSound();
+    if (runState() != GameState::Playing) {
+        return;
+    }
+    if (CoinStore::getCoinCount() < rules::item_price) {
+        stateBeforePause = GameState::Playing;
+        setRunState(GameState::Pause);
+        setActive(noMoreCoinsPanel, true);
+        return;
+    }
+    CoinStore::setCoinCount(CoinStore::getCoinCount() - rules::item_price);
+    showCoinChange(-rules::item_price);
+    if (item == "time") {
+        setGameTimeAndUpdateTimeText(currentTime + static_cast<float>(rules::time_per_timeItem));
+    } else if (item == "reveal") {
+        if (zoomInOrOut) {
+            zoomInOrOut->ResetZoomIn();
+        }
+        const CheckResult result = container->spotOneDiff();
+        if (!result.isDiference || !result.isFirstCheck) {
+            return;
+        }
+        ++finishedDiffCount;
+        showCorrectTip(result, true, true);
+        updateDiffCountText();
+        AudioManager::PlaySound(correctSound);
+        setGameTimeAndUpdateTimeText(currentTime + kSecondsPerHit);
+        checkIsStageFinishedAndHandIt();
+        saveGame(false);
+    }
+}
+
+// ---- continues -----------------------------------------------------------------------------
+
+void GameLogic::UseCoinToAddTime() {
+    AudioManager::PlayClickSound();
+    if (runState() != GameState::Playing && runState() != GameState::GameOver) {
+        return;
+    }
+    if (CoinStore::getCoinCount() < rules::item_price) {
+        setActive(noMoreCoinsPanel, true);
+        return;
+    }
+    CoinStore::setCoinCount(CoinStore::getCoinCount() - rules::item_price);
+    showCoinChange(-rules::item_price);
+    setGameTimeAndUpdateTimeText(currentTime + static_cast<float>(rules::time_per_timeItem));
+    continueStage();
+}
+
+void GameLogic::continueStage() {
+    setRunState(GameState::WaitForStart);
+    currentStageState = MyStageState::WaitStart;
+    setActive(askIsContinuePanel, false);
+    setActive(gameOverPanel, false);
+    ADManager::HideBannerAd();
+    CountTimeToStart();
+}
+
+void GameLogic::WatchVideoToAddTime() {
+    AudioManager::PlayClickSound();
+    CrossPlatform::Require().ShowRewardAD(rules::task_watch_video_add_time);
+}
+
+void GameLogic::watchVideoGetCoinsFromFinishedPanel() {
+    AudioManager::PlayClickSound();
+    ADManager::ShowRewardAD(rules::task_watch_video_get_coins_from_finished_fanel);
+}
+
+void GameLogic::onWaittingTaskFinished(const std::string& taskName, bool isSuccess) {
+    if (taskName == rules::task_watch_video_add_time) {
+        if (isSuccess) {
+            setGameTimeAndUpdateTimeText(currentTime +
+                                         static_cast<float>(rules::time_per_timeItem));
+            continueStage();
+        }
+    } else if (taskName == rules::task_watch_video_get_coins_from_finished_fanel) {
+        if (isSuccess) {
+            AudioManager::PlaySound(getCoinsSound);
+            setActive(successTipForFinishedPanel, true);
+            if (successTipForFinishedPanelSequnce.isActive()) {
+                successTipForFinishedPanelSequnce.kill();
+            }
+            successTipForFinishedPanelSequnce =
+                host::Tweens::sequence(engine())
+                    .appendInterval(2.0f)
+                    .appendCallback(*this, [this] { setActive(successTipForFinishedPanel, false); })
+                    .setLink(*this);
+        }
+        setActive(watchVideoBt, ADManager::HasRewardAD());
+    }
+}
+
+void GameLogic::onRewardVideoComplete(const std::string& taskName) {
+    if (taskName != rules::task_watch_video_get_coins_from_finished_fanel) {
+        return;
+    }
+    constexpr int kVideoCoins = 5;
+    CoinStore::setCoinCount(CoinStore::getCoinCount() + kVideoCoins);
+    showCoinChange(kVideoCoins);
+}
+
+// ---- coin store ----------------------------------------------------------------------------
+
+void GameLogic::OpenCoinStore(bool closeNoMoreCoinsPanel) {
+    AudioManager::PlayClickSound();
+    if (runState() == GameState::WaitForStart) {
+        return;
+    }
+    CoinStore::show(*canvasTransform,
+                    coinBt ? CoinStore::SuccessAction::bind(coinBt.get(), &CoinBt::OnGetCoinSuccess)
+                           : CoinStore::SuccessAction(),
+                    CoinStore::CloseAction::of(*this, [this] { OnStoreClose(); }));
+    if (runState() != GameState::Pause) {
+        stateBeforePause = runState();
+        setRunState(GameState::Pause);
+    }
+    if (closeNoMoreCoinsPanel) {
+        setActive(noMoreCoinsPanel, false);
+    }
+}
+
+void GameLogic::OnStoreClose() {
+    setRunState(stateBeforePause);
+}
+
+void GameLogic::CloseNoMoreCoinsDialog() {
+    AudioManager::PlayClickSound();
+    setActive(noMoreCoinsPanel, false);
+    setRunState(stateBeforePause);
+}
+
+void GameLogic::closeAsIskContinueDialog() {
+    AudioManager::PlayClickSound();
+    setActive(askIsContinuePanel, false);
+    setActive(gameOverPanel, true);
+    ADManager::ForceShowScreenAD(false);
+}
+
+// ---- pause ---------------------------------------------------------------------------------
+
+void GameLogic::pauseGame() {
+    AudioManager::PlayClickSound();
+    if (runState() == GameState::Playing) {
+        setRunState(GameState::Pause);
+        container->hidePicture();
+        setActive(gamePausePanel, true);
+        ADManager::showBannerAD(true);
+    }
+    ADManager::ForceShowScreenAD(false);
+}
+
+void GameLogic::resumeGame() {
+    AudioManager::PlayClickSound();
+    setActive(gamePausePanel, false);
+    container->revealPicture();
+    setRunState(GameState::Playing);
+    ADManager::HideBannerAd();
+}
+
+void GameLogic::ShowHowToPlayWhenPauseGame() {
+    AudioManager::PlayClickSound();
+    HowToPlay::showHowToPlay(*canvasTransform);
+}
+
+// ---- moving between stages -----------------------------------------------------------------
+
+void GameLogic::replayStage() {
+    AudioManager::PlayClickSound();
+    setActive(gameOverPanel, false);
+    setRunState(GameState::WaitForStart);
+    currentStageState = MyStageState::WaitStart;
+    initGame();
+}
+
+void GameLogic::nextStage() {
+    AudioManager::PlayClickSound();
+    // The list ends with the last stage shipped: a stage without its pictures is never opened.
+    const int next = currentStageIndex + 1;
+    if (next < totalPicsCount && stagePicturesExist(next + 1)) {
+        currentStageIndex = next;
+        updateStageText();
+        setRunState(GameState::WaitForStart);
+        currentStageState = MyStageState::WaitStart;
+        initGame();
+    } else {
+        setActive(noMorePicturesPanel, true);
+    }
+    setActive(gameFinishedPanel, false);
+}
+
+void GameLogic::restartGame() {
+    AudioManager::PlayClickSound();
+    setActive(noMorePicturesPanel, false);
+    MyPlayerPrefs::SetString(rules::current_time, "0");
+    MyPlayerPrefs::SetString(rules::current_stage_index, "0");
+    MyPlayerPrefs::SetString(rules::current_stage_state, "0");
+    MyPlayerPrefs::SetString(rules::finished_diffs_tip_pos, "");
+    currentStageIndex = 0;
+    updateStageText();
+    setRunState(GameState::WaitForStart);
+    currentStageState = MyStageState::WaitStart;
+    initGame();
+}
+
+void GameLogic::saveAndExitGame() {
+    AudioManager::PlayClickSound();
+    saveGame(true);
+    engine().loadScene(rules::scene_name_home);
+    host::Resources::releaseUnused();
+}
+
+void GameLogic::BackToReDownloadTheme() {
+    AudioManager::PlayClickSound();
+    engine().loadScene(rules::scene_name_home);
+    host::Resources::releaseUnused();
+}
+
+void GameLogic::rateGame() {
+    AudioManager::PlayClickSound();
+    CrossPlatform::Require().RateGame();
+}
+
+} // namespace velmora

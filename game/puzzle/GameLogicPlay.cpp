@@ -1,0 +1,196 @@
+// GameLogic: the running stage. The clock, the judging of taps, the miss markers and the two
+// endings.
+#include "game/coins/CoinStore.h"
+#include "game/home/RequestRateLogic.h"
+#include "game/platform/ADManager.h"
+#include "game/puzzle/GameConstants.h"
+#include "game/puzzle/GameLogic.h"
+#include "game/puzzle/TheGame.h"
+#include "game/saved_state/MyPlayerPrefs.h"
+#include "game/shell/AudioManager.h"
+#include "host/core/Engine.h"
+#include "host/l10n/LocalizationTable.h"
+#include "host/tween/Tween.h"
+#include "host/tween/Tweens.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+// Screen points are projected onto the picture plane this far in front of the camera.
+constexpr float kPictureDepth = 10.0f;
+} // namespace
+
+void GameLogic::update() {
+    if (TheGame::Instance().CurrentState() != GameState::Playing) {
+        if (alterCoverSe.isPlaying()) {
+            alterCoverSe.pause();
+            if (alterCover) {
+                host::Color c = alterCover->color();
+                alterCover->setColor({c.r, c.g, c.b, 0.0f});
+            }
+        }
+        return;
+    }
+    currentTime = std::max(currentTime - engine().time().deltaTime, 0.0f);
+    redrawClock();
+    updateLowTimeWarning();
+    checkIsGameOverAndHandIt();
+}
+
+void GameLogic::updateLowTimeWarning() {
+    if (!alterCover) {
+        return;
+    }
+    if (currentTime < kLowTimeSeconds) {
+        if (!alterCoverSe.isActive()) {
+            // Made once per scene and resumed after each pause, never rebuilt.
+            alterCoverSe = host::Tweens::sequence(engine())
+                               .append(host::Tween::fade(*alterCover, 1.0f, 0.5f))
+                               .append(host::Tween::fade(*alterCover, 0.0f, 0.5f))
+                               .appendInterval(1.0f)
+                               .setLoops(-1)
+                               .setLink(*alterCover);
+        }
+        if (!alterCoverSe.isPlaying()) {
+            alterCoverSe.play();
+        }
+    } else if (alterCoverSe.isPlaying()) {
+        alterCoverSe.pause();
+        host::Color c = alterCover->color();
+        alterCover->setColor({c.r, c.g, c.b, 0.0f});
+    }
+}
+
+void GameLogic::OnTap(const host::Finger& finger) {
+    if (TheGame::Instance().CurrentState() != GameState::Playing || finger.isOverGui ||
+        finger.startedOverGui || !mainCamera) {
+        return;
+    }
+    const host::Vec3 world = finger.worldPosition(kPictureDepth, *mainCamera);
+    const auto result = container->checkIsTapDiffrenceArea({world.x, world.y, 0.0f});
+    if (!result) {
+        return;
+    }
+    if (result->isDiference && result->isFirstCheck) {
+        ++finishedDiffCount;
+        showCorrectTip(*result, true, false);
+        updateDiffCountText();
+        AudioManager::PlaySound(correctSound);
+        setGameTimeAndUpdateTimeText(currentTime + kSecondsPerHit);
+        checkIsStageFinishedAndHandIt();
+        saveGame(false);
+        return;
+    }
+    AudioManager::PlaySound(errorSound);
+    showErrorTip(*result);
+    setGameTimeAndUpdateTimeText(currentTime - kSecondsPerHit);
+    checkIsGameOverAndHandIt();
+}
+
+void GameLogic::showErrorTip(const CheckResult& result) {
+    for (host::Handle<host::SceneObject>* holder : {&tipsLeft, &tipsRight}) {
+        if (*holder) {
+            placeMarker(errorTipPrefab, **holder, result.diferencePos);
+        }
+    }
+}
+
+void GameLogic::checkIsStageFinishedAndHandIt() {
+    if (finishedDiffCount != diffCount) {
+        return;
+    }
+    if (completeEffect) {
+        if (completeEffect->isAlive()) {
+            completeEffect->clear();
+        }
+        completeEffect->play();
+    }
+    TheGame::Instance().SetCurrentState(GameState::Finished);
+    currentStageState = MyStageState::Finished;
+    AudioManager::PlaySound(stageFinishedSound);
+    totalFinishedCount = MyPlayerPrefs::GetInt(GameConstants::total_finished_count, 0) + 1;
+    MyPlayerPrefs::SetInt(GameConstants::total_finished_count, totalFinishedCount);
+
+    host::SceneObject& banner = finishedTip->sceneObject();
+    banner.setActive(true);
+    finishSequence.kill();
+    finishSequence =
+        host::Tweens::sequence(engine())
+            .appendInterval(1.0f)
+            .appendCallback(*this,
+                            [this] {
+                                if (zoomInOrOut) {
+                                    zoomInOrOut->ResetZoomIn();
+                                }
+                            })
+            .appendInterval(1.0f)
+            .append(host::Tween::scale(banner, 1.0f, 0.25f).setEase(host::Ease::OutQuad))
+            .appendInterval(1.0f)
+            .appendCallback(*this, [this] { showFinishedPanel(); })
+            .setLink(*this);
+    saveGame(true);
+}
+
+void GameLogic::showFinishedPanel() {
+    host::SceneObject& banner = finishedTip->sceneObject();
+    banner.setLocalScale({0, 0, 0});
+    banner.setActive(false);
+    setActive(gameFinishedPanel, true);
+    ADManager::showBannerAD(true);
+    setActive(watchVideoBt, ADManager::HasRewardAD());
+    const bool asked = canvasTransform &&
+                       RequestRateLogic::ShowDialogWithLogic(*canvasTransform, totalFinishedCount,
+                                                             coinBt.get(), kRateRequestGift);
+    if (!asked && totalFinishedCount % 2 == 0) {
+        ADManager::ForceShowScreenAD(false);
+    }
+}
+
+void GameLogic::checkIsGameOverAndHandIt() {
+    if (TheGame::Instance().CurrentState() != GameState::Playing || currentTime > 0.0f ||
+        finishedDiffCount >= diffCount) {
+        return;
+    }
+    AudioManager::PlaySound(overSound);
+    TheGame::Instance().SetCurrentState(GameState::GameOver);
+    currentStageState = MyStageState::Failed;
+    host::LocalizationTable& texts = host::LocalizationTable::instance();
+    overTip->setText(texts.text("out_of_time"));
+    host::SceneObject& banner = overTip->sceneObject();
+    banner.setActive(true);
+    overSequence.kill();
+    overSequence =
+        host::Tweens::sequence(engine())
+            .append(host::Tween::scale(banner, 1.0f, 0.25f).setEase(host::Ease::OutQuad))
+            .appendInterval(1.0f)
+            .appendCallback(*this,
+                            [this] {
+                                overTip->sceneObject().setLocalScale({0, 0, 0});
+                                // The count as it is now, not when the sequence was made.
+                                overTip->setText(host::LocalizationTable::instance().format(
+                                    "missed_dffrences", diffCount - finishedDiffCount));
+                            })
+            .append(host::Tween::scale(banner, 1.0f, 0.25f).setEase(host::Ease::OutQuad))
+            .appendInterval(1.5f)
+            .appendCallback(*this,
+                            [this] {
+                                host::SceneObject& tip = overTip->sceneObject();
+                                tip.setLocalScale({0, 0, 0});
+                                tip.setActive(false);
+                                container->hidePicture();
+                                if (CoinStore::getCoinCount() >= GameConstants::item_price ||
+                                    ADManager::HasRewardAD()) {
+                                    setActive(askIsContinuePanel, true);
+                                } else {
+                                    setActive(gameOverPanel, true);
+                                    ADManager::ForceShowScreenAD(false);
+                                }
+                                ADManager::showBannerAD(true);
+                            })
+            .setLink(*this);
+    saveGame(true);
+}
+
+} // namespace velmora

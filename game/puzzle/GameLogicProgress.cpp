@@ -1,0 +1,427 @@
+// GameLogic: opening, restoring and saving a stage; the countdown, the found markers, the clock
+// and the labels.
+#include "game/platform/ADManager.h"
+#include "game/platform/CrossPlatform.h"
+#include "game/puzzle/FinishedDiffPositions.h"
+#include "game/puzzle/GameConstants.h"
+#include "game/puzzle/GameLogic.h"
+#include "game/puzzle/HowToPlay.h"
+#include "game/puzzle/TheGame.h"
+#include "game/saved_state/MyPlayerPrefs.h"
+#include "game/saved_state/PrefsCipher.h"
+#include "game/shell/AudioManager.h"
+#include "host/base/Log.h"
+#include "host/core/Engine.h"
+#include "host/core/Resources.h"
+#include "host/input/Input.h"
+#include "host/l10n/LocalizationTable.h"
+#include "host/tween/Tween.h"
+#include "host/tween/Tweens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace velmora {
+
+namespace {
+namespace keys = GameConstants;
+
+// A stage number far beyond any shipped list: the count stops there whatever the folders hold.
+constexpr int kMostStages = 100000;
+
+} // namespace
+
+// ---- stages on disk ------------------------------------------------------------------------
+
+bool GameLogic::stagePicturesExist(int picNumber) {
+    if (picNumber < 1) {
+        return false;
+    }
+    const std::string name = std::to_string(picNumber);
+    try {
+        return host::Resources::locatePicture("Pictures/origin/" + name).has_value() &&
+               host::Resources::locatePicture("Pictures/diff/" + name + "_cover").has_value();
+    } catch (const host::ResourceError&) {
+        return false; // two files of one name: the loader refuses it, so the stage is not there
+    }
+}
+
+int GameLogic::countShippedStages() {
+    int count = 0;
+    while (count < kMostStages && stagePicturesExist(count + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+void GameLogic::start() {
+    host::Resources::releaseUnused();
+    mainCamera = host::Camera::main(engine());
+    totalPicsCount = countShippedStages();
+    readStoredProgress();
+    if (timeBar) {
+        timeBarScaleValue = timeBar->localScale();
+    }
+    updateStageText();
+    initGame();
+}
+
+void GameLogic::readStoredProgress() {
+    // The five stored values the scene opens with. One that does not decrypt (a store written
+    // with another key, a damaged entry) must not keep the player from playing: the stage opens
+    // afresh, at the stored index when that one reads, and clean values are stored at once.
+    bool damaged = false;
+    bool indexReadable = true;
+    auto readInt = [&damaged](const char* key, std::int32_t& into) {
+        try {
+            into = MyPlayerPrefs::GetInt(key, 0);
+            return true;
+        } catch (const DecryptError& e) {
+            host::log::error(std::string("the stored ") + key + " cannot be read (" + e.what() +
+                             "): the stage opens afresh");
+            damaged = true;
+            return false;
+        }
+    };
+    std::int32_t state = 0;
+    std::int32_t index = 0;
+    std::int32_t guide = 0;
+    readInt(keys::current_stage_state, state);
+    indexReadable = readInt(keys::current_stage_index, index);
+    readInt(keys::guide_has_showed, guide);
+    for (const char* key : {keys::current_time, keys::finished_diffs_tip_pos}) {
+        try {
+            (void)MyPlayerPrefs::GetString(key, "");
+        } catch (const DecryptError& e) {
+            host::log::error(std::string("the stored ") + key + " cannot be read (" + e.what() +
+                             "): the stage opens afresh");
+            damaged = true;
+        }
+    }
+    if (!indexReadable) {
+        index = 0;
+    }
+
+    // A stored index whose pictures are not there (a list that shrank, an edited store) opens the
+    // last stage that is, afresh: the stored finds belong to another picture.
+    bool moved = false;
+    if (totalPicsCount > 0 && !stagePicturesExist(index + 1)) {
+        const std::int32_t last = totalPicsCount - 1;
+        host::log::warning("the stored stage " + std::to_string(index + 1) +
+                           " has no pictures: stage " + std::to_string(last + 1) +
+                           " opens instead");
+        index = index < 0 ? 0 : last;
+        moved = true;
+    }
+
+    currentStageIndex = index;
+    currentStageState = static_cast<MyStageState>(state);
+    if (state < 0 || state > static_cast<std::int32_t>(MyStageState::Finished)) {
+        currentStageState = MyStageState::WaitStart;
+    }
+    if (damaged || moved) {
+        currentStageState = MyStageState::WaitStart;
+        MyPlayerPrefs::SetInt(keys::current_stage_state, 0);
+        MyPlayerPrefs::SetInt(keys::current_stage_index, currentStageIndex);
+        MyPlayerPrefs::SetFloat(keys::current_time, static_cast<float>(keys::total_game_time));
+        MyPlayerPrefs::SetString(keys::finished_diffs_tip_pos, "");
+        if (damaged) {
+            MyPlayerPrefs::SetInt(keys::guide_has_showed, guide);
+        }
+        MyPlayerPrefs::SaveToDisk();
+    }
+    if (currentStageState == MyStageState::Failed) {
+        // A stage that ran out of time comes back under way.
+        currentStageState = MyStageState::Playing;
+        MyPlayerPrefs::SetInt(keys::current_stage_state, 1);
+    }
+}
+
+void GameLogic::onEnable() {
+    host::Input::of(engine()).onFingerTap().add(this, &GameLogic::OnTap);
+    if (CrossPlatform* platform = CrossPlatform::Instance()) {
+        platform->OnWaittingTaskFinishedEvent.add(this, &GameLogic::onWaittingTaskFinished);
+        platform->OnRewardVideoCompleteEvent.add(this, &GameLogic::onRewardVideoComplete);
+    }
+}
+
+void GameLogic::onDisable() {
+    host::Input::of(engine()).onFingerTap().remove(this, &GameLogic::OnTap);
+    if (CrossPlatform* platform = CrossPlatform::Instance()) {
+        platform->OnWaittingTaskFinishedEvent.remove(this, &GameLogic::onWaittingTaskFinished);
+        platform->OnRewardVideoCompleteEvent.remove(this, &GameLogic::onRewardVideoComplete);
+    }
+}
+
+void GameLogic::onDestroy() {
+    host::Resources::releaseUnused();
+}
+
+void GameLogic::onApplicationPause(bool paused) {
+    if (paused) {
+        if (!isPausedByPauseMathod) {
+            isPausedByPauseMathod = true;
+            saveGame(true);
+        }
+    } else {
+        isPausedByPauseMathod = false;
+    }
+}
+
+void GameLogic::onApplicationQuit() {
+    if (!isPausedByPauseMathod) {
+        saveGame(false);
+    }
+}
+
+// ---- opening a stage -----------------------------------------------------------------------
+
+void GameLogic::loadStagePictures() {
+    container->LoadPicturesAndInitDataFromAssetBundle(std::to_string(currentStageIndex + 1));
+    diffCount = container->getTotalDiffCount();
+    finishedDiffCount = 0;
+    updateDiffCountText();
+}
+
+void GameLogic::clearMarkers() {
+    for (const auto& marker : tipsList) {
+        if (marker) {
+            marker->setActive(false);
+            engine().destroy(marker.get());
+        }
+    }
+    tipsList.clear();
+}
+
+void GameLogic::initGame() {
+    if (zoomInOrOut) {
+        zoomInOrOut->ResetZoomIn();
+    }
+    switch (currentStageState) {
+    case MyStageState::WaitStart:
+        loadStagePictures();
+        container->hidePicture();
+        clearMarkers();
+        setGameTimeAndUpdateTimeText(static_cast<float>(GameConstants::total_game_time));
+        TheGame::Instance().SetCurrentState(GameState::WaitForStart);
+        ADManager::HideBannerAd();
+        if (MyPlayerPrefs::GetInt(keys::guide_has_showed, 0) != 0) {
+            CountTimeToStart();
+        } else {
+            MyPlayerPrefs::SetString(keys::guide_has_showed, "1");
+            HowToPlay::showHowToPlay(*canvasTransform, host::VoidEvent::CallbackType::of(
+                                                           *this, [this] { CountTimeToStart(); }));
+        }
+        break;
+    case MyStageState::Playing:
+    case MyStageState::Failed:
+        loadStagePictures();
+        container->hidePicture();
+        clearMarkers();
+        restoreFinishedDiffs();
+        setGameTimeAndUpdateTimeText(MyPlayerPrefs::GetFloat(keys::current_time, 0.0f));
+        TheGame::Instance().SetCurrentState(GameState::WaitForStart);
+        CountTimeToStart();
+        ADManager::HideBannerAd();
+        break;
+    case MyStageState::Finished:
+        loadStagePictures();
+        clearMarkers();
+        restoreFinishedDiffs();
+        setGameTimeAndUpdateTimeText(MyPlayerPrefs::GetFloat(keys::current_time, 0.0f));
+        TheGame::Instance().SetCurrentState(GameState::Finished);
+        currentStageState = MyStageState::Finished;
+        setActive(gameFinishedPanel, true);
+        setActive(watchVideoBt, ADManager::HasRewardAD());
+        ADManager::showBannerAD(true);
+        break;
+    }
+}
+
+void GameLogic::restoreFinishedDiffs() {
+    const std::string stored = MyPlayerPrefs::GetString(keys::finished_diffs_tip_pos, "");
+    for (const host::Vec2 point : finished_diff_positions::parse(stored)) {
+        // A repeated or stale point (it misses, or its region is restored already) costs nothing.
+        const auto result = container->checkIsTapDiffrenceArea({point.x, point.y, 0.0f});
+        if (result && result->isDiference && result->isFirstCheck) {
+            showCorrectTip(*result, false, false);
+            ++finishedDiffCount;
+            updateDiffCountText();
+        }
+    }
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
+void GameLogic::saveGame(bool isSaveToDisk) {
+    MyPlayerPrefs::SetInt(keys::current_stage_state, static_cast<std::int32_t>(currentStageState));
+    MyPlayerPrefs::SetInt(keys::current_stage_index, currentStageIndex);
+    if (currentStageState == MyStageState::Playing || currentStageState == MyStageState::Finished) {
+        MyPlayerPrefs::SetFloat(keys::current_time, currentTime);
+    }
+    if (currentStageState != MyStageState::WaitStart) {
+        if (zoomInOrOut) {
+            const float scale = zoomInOrOut->GetZoomScale();
+            const host::Vec3 position = zoomInOrOut->GetZoomLocalPosition();
+            zoomInOrOut->ResetZoomIn();
+            saveFinishedDiffPos();
+            zoomInOrOut->SetZoomIn(position, scale);
+        } else {
+            saveFinishedDiffPos();
+        }
+    }
+    if (isSaveToDisk) {
+        MyPlayerPrefs::SaveToDisk();
+    }
+}
+
+void GameLogic::saveFinishedDiffPos() {
+    std::vector<host::Vec2> points;
+    for (std::size_t i = 0; i < tipsList.size(); i += 2) {
+        if (tipsList[i]) {
+            points.push_back(tipsList[i]->position().xy());
+        }
+    }
+    MyPlayerPrefs::SetString(keys::finished_diffs_tip_pos, finished_diff_positions::format(points));
+}
+
+// ---- countdown -----------------------------------------------------------------------------
+
+void GameLogic::CountTimeToStart() {
+    if (countTimeSequence.isActive()) {
+        countTimeSequence.kill();
+    }
+    countTimeTip->setLocalScale({0, 0, 0});
+    countTimeTip->setActive(true);
+    countTimeText = countTimeTip->getComponent<host::WorldText>();
+    countTimeText->setText("3");
+    AudioManager::PlaySound(alarmSound);
+
+    auto grow = [this] {
+        return host::Tween::scale(*countTimeTip, 1.0f, 0.2f).setEase(host::Ease::OutQuad);
+    };
+    auto next = [this](const char* text) {
+        return [this, text] {
+            countTimeTip->setLocalScale({0, 0, 0});
+            countTimeText->setText(text);
+            AudioManager::PlaySound(alarmSound);
+        };
+    };
+    countTimeSequence = host::Tweens::sequence(engine());
+    countTimeSequence.append(grow()).appendInterval(0.5f);
+    for (const char* text : {"2", "1", "GO"}) {
+        countTimeSequence.appendCallback(*this, next(text)).append(grow()).appendInterval(0.5f);
+    }
+    countTimeSequence
+        .appendCallback(*this,
+                        [this] {
+                            countTimeTip->setLocalScale({0, 0, 0});
+                            countTimeTip->setActive(false);
+                            container->revealPicture();
+                            TheGame::Instance().SetCurrentState(GameState::Playing);
+                            currentStageState = MyStageState::Playing;
+                        })
+        .setLink(*this);
+}
+
+// ---- markers -------------------------------------------------------------------------------
+
+host::SceneObject& GameLogic::placeMarker(const std::string& prefab, host::SceneObject& holder,
+                                          host::Vec3 localPosition) {
+    host::SceneObject& marker = engine().instantiate(prefab, &holder);
+    marker.setLocalPosition(localPosition);
+    return marker;
+}
+
+void GameLogic::showCorrectTip(const CheckResult& result, bool playEffect, bool useAnimation) {
+    const float sx = std::max(result.diferenceSize.x / kMarkerTemplateSize, 1.0f);
+    const float sy = std::max(result.diferenceSize.y / kMarkerTemplateSize, 1.0f);
+    struct Side {
+        host::Handle<host::SceneObject>& holder;
+        int order;
+        host::Handle<host::ParticleEffect>& effect;
+        host::TweenHandle& pulse;
+    };
+    Side sides[] = {{tipsLeft, kLeftMarkerOrder, leftEffect, leftAnimationSe},
+                    {tipsRight, kRightMarkerOrder, rightEffect, rightAnimationSe}};
+    for (Side& side : sides) {
+        host::SceneObject& marker =
+            placeMarker(resultCirclePrefab, *side.holder, result.diferencePos);
+        marker.setLocalScale({sx, sy, 1});
+        if (auto* sprite = marker.getComponent<host::SpriteRenderer>()) {
+            sprite->setSortingOrder(side.order);
+        }
+        tipsList.emplace_back(marker);
+        if (playEffect && side.effect) {
+            side.effect->sceneObject().setActive(true);
+            side.effect->sceneObject().setPosition(marker.position());
+            if (side.effect->isAlive()) {
+                side.effect->clear();
+            }
+            side.effect->play();
+        }
+        if (useAnimation) {
+            if (side.pulse.isActive()) {
+                side.pulse.kill();
+            }
+            side.pulse =
+                host::Tweens::sequence(engine())
+                    .append(host::Tween::scale(marker, {sx + 0.2f, sy + 0.2f, 1}, 0.1f)
+                                .setEase(host::Ease::Linear))
+                    .append(
+                        host::Tween::scale(marker, {sx, sy, 1}, 0.1f).setEase(host::Ease::Linear))
+                    .appendInterval(0.5f)
+                    .setLoops(3)
+                    .setLink(marker);
+        }
+    }
+}
+
+// ---- clock and labels ----------------------------------------------------------------------
+
+void GameLogic::setGameTimeAndUpdateTimeText(float time) {
+    currentTime = time;
+    const auto full = static_cast<float>(GameConstants::total_game_time);
+    if (currentTime > full) {
+        currentTime = full;
+    } else if (currentTime < 0.0f) {
+        currentTime = 0.0f;
+    }
+    redrawClock();
+}
+
+void GameLogic::redrawClock() {
+    if (timeText) {
+        // Nearest whole second, ties to even (59.5 shows 60, 58.5 shows 58).
+        timeText->setText(std::to_string(static_cast<long>(std::nearbyint(currentTime))));
+    }
+    if (timeBar) {
+        timeBar->setLocalScale({currentTime / static_cast<float>(GameConstants::total_game_time),
+                                timeBarScaleValue.y, timeBarScaleValue.z});
+    }
+}
+
+void GameLogic::updateStageText() {
+    if (levelText) {
+        levelText->setText(
+            host::LocalizationTable::instance().format("stage", currentStageIndex + 1));
+    }
+}
+
+void GameLogic::updateDiffCountText() {
+    if (diffCountText) {
+        diffCountText->setText("[" + std::to_string(finishedDiffCount) + "/" +
+                               std::to_string(diffCount) + "]");
+    }
+}
+
+void GameLogic::setActive(const host::Handle<host::SceneObject>& object, bool active) {
+    if (object) {
+        object->setActive(active);
+    }
+}
+
+} // namespace velmora
