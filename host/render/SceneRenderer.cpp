@@ -6,6 +6,7 @@
 #include "host/render/Camera.h"
 #include "host/render/ScreenLayer.h"
 #include "host/render/SpriteMask.h"
+#include "host/render/TextureUpload.h"
 #include "host/services/Services.h"
 
 #include <algorithm>
@@ -36,26 +37,6 @@ struct SdlCopy final : Texture::BackendCopy {
 
 // Rows of RGBA bytes into rows of 32-bit pixels of the format (whose layout SDL_PixelFormat
 // gives), bottom row of the source first and top row of the target first.
-void copyRowsFlipped(const std::uint8_t* source, std::size_t width, std::size_t rows, Uint32 format,
-                     std::uint8_t* target, std::size_t pitch) {
-    const std::size_t rowBytes = width * 4;
-    if (format == SDL_PIXELFORMAT_RGBA32) {
-        for (std::size_t r = 0; r < rows; ++r) {
-            std::memcpy(target + r * pitch, source + (rows - 1 - r) * rowBytes, rowBytes);
-        }
-        return;
-    }
-    // ARGB8888 and XRGB8888: one 32-bit value, alpha (or nothing) in the high byte.
-    for (std::size_t r = 0; r < rows; ++r) {
-        const std::uint8_t* in = source + (rows - 1 - r) * rowBytes;
-        auto* out = reinterpret_cast<Uint32*>(target + r * pitch);
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::uint8_t* p = in + x * 4;
-            out[x] = (Uint32{p[3]} << 24) | (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2];
-        }
-    }
-}
-
 Uint8 toByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -131,9 +112,8 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
         if (SDL_LockTexture(copy->texture, nullptr, &target, &pitch) != 0) {
             log::error("cannot update the texture '" + texture.name() + "': " + SDL_GetError());
         } else {
-            copyRowsFlipped(texture.pixels().data(), static_cast<std::size_t>(texture.width()),
-                            static_cast<std::size_t>(texture.height()), copy->format,
-                            static_cast<std::uint8_t*>(target), static_cast<std::size_t>(pitch));
+            writeUploadPixels(texture, copy->format, static_cast<std::uint8_t*>(target),
+                              static_cast<std::size_t>(pitch));
             SDL_UnlockTexture(copy->texture);
         }
         copy->version = texture.version();

@@ -6,6 +6,7 @@
 #include "host/render/ParticleEffect.h"
 #include "host/render/SpriteMask.h"
 #include "host/render/SpriteRenderer.h"
+#include "host/render/TextureUpload.h"
 #include "host/render/WorldText.h"
 #include "host/services/Services.h"
 #include "host/testing/Harness.h"
@@ -779,3 +780,29 @@ TEST_F(RenderTest, AWindowGrownBehindTheDisplaysBackIsReadAtItsNewSize) {
 }
 
 } // namespace
+
+// What an upload writes: rows top first, and in each transparent pixel beside a visible one that
+// neighbour's colour (alpha still 0), so that linear filtering draws no dark seam along the edges
+// of a picture with holes. The software renderer does not show such seams; a GPU does.
+TEST(TextureUpload, TransparentPixelsBesideVisibleOnesTakeTheirColour) {
+    Texture picture(4, 3); // transparent black; one orange pixel at (1, 1)
+    picture.setPixel(1, 1, {1.0f, 0.5f, 0.0f, 1.0f});
+    picture.setPixel(3, 0, {0.0f, 0.0f, 1.0f, 0.25f});
+    std::vector<std::uint8_t> out(4 * 3 * 4, 0xAB);
+    host::writeUploadPixels(picture, SDL_PIXELFORMAT_RGBA32, out.data(), 16);
+    auto at = [&](int x, int y) { // y counts from the bottom, as the texture's rows do
+        const std::uint8_t* p = &out[static_cast<std::size_t>((2 - y) * 16 + x * 4)];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    const std::vector<int> orange{255, 128, 0, 255};
+    const std::vector<int> orangeClear{255, 128, 0, 0};
+    EXPECT_EQ(at(1, 1), orange);
+    for (const auto& [x, y] :
+         {std::pair{0, 1}, std::pair{2, 1}, std::pair{1, 0}, std::pair{1, 2}}) {
+        EXPECT_EQ(at(x, y), orangeClear) << x << "," << y;
+    }
+    EXPECT_EQ(at(0, 0), (std::vector<int>{0, 0, 0, 0}));    // only diagonal to it: left alone
+    EXPECT_EQ(at(3, 0), (std::vector<int>{0, 0, 255, 64})); // visible pixels are copied as they are
+    EXPECT_EQ(at(3, 1), (std::vector<int>{0, 0, 255, 0}));  // and lend their colour too
+    EXPECT_EQ(at(2, 0), (std::vector<int>{0, 0, 255, 0}));
+}

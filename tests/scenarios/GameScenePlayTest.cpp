@@ -121,7 +121,8 @@ TEST_F(Scene, AMissAtEightSecondsEndsTheClockAndOffersAContinueWithFiveCoins) {
     EXPECT_TRUE(logic().overTip->sceneObject().activeSelf());
     EXPECT_EQ(logic().overTip->text(), "Time's up!");
     h.runFor(1.3f);
-    EXPECT_EQ(logic().overTip->text(), "Differences not found: " + std::to_string(logic().diffCount));
+    EXPECT_EQ(logic().overTip->text(),
+              "Differences not found: " + std::to_string(logic().diffCount));
     h.runFor(1.6f);
     EXPECT_FALSE(shown(logic().askIsContinuePanel));
     h.runFor(0.15f);
