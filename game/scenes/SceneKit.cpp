@@ -1,5 +1,7 @@
 #include "game/scenes/SceneKit.h"
 
+#include "game/shell/SceneHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +69,7 @@ ButtonParts button(SceneObject& parent, const std::string& name, const std::stri
     rect(o, anchor, size, position);
     o.addComponent<host::UIImage>(color);
     auto& b = o.addComponent<host::Button>();
+    addPressFeedback(b);
     SceneObject& l = child(o, "Label");
     stretch(l, 6);
     auto& t = l.addComponent<host::UIText>(text, fontSize);

@@ -1,5 +1,6 @@
 #include "game/scenes/UiKit.h"
 
+#include "game/shell/SceneHelpers.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
@@ -12,9 +13,6 @@
 namespace velmora::ui_kit {
 
 namespace {
-constexpr float kPressedScale = 0.94f;
-constexpr float kPressSeconds = 0.06f;
-constexpr float kReleaseSeconds = 0.1f;
 
 // Each missing asset is reported once per process, not at every copy of a template.
 void reportMissing(const std::string& name, const std::exception& error) {
@@ -77,24 +75,8 @@ host::UIText& label(host::SceneObject& object, const std::string& text, const La
 
 host::Button& pressableButton(host::SceneObject& object) {
     auto& button = object.addComponent<host::Button>();
-    auto& feedback = object.addComponent<PressScale>();
-    button.onPress().add(&feedback, &PressScale::onPress);
-    button.onRelease().add(&feedback, &PressScale::onRelease);
+    addPressFeedback(button);
     return button;
-}
-
-void PressScale::onPress() {
-    pressSe.kill();
-    pressSe = host::Tweens::start(engine(),
-                                  host::Tween::scale(sceneObject(), kPressedScale, kPressSeconds))
-                  .setLink(sceneObject());
-}
-
-void PressScale::onRelease() {
-    pressSe.kill();
-    pressSe =
-        host::Tweens::start(engine(), host::Tween::scale(sceneObject(), 1.0f, kReleaseSeconds))
-            .setLink(sceneObject());
 }
 
 } // namespace velmora::ui_kit

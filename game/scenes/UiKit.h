@@ -43,17 +43,7 @@ struct LabelStyle {
 // A label covering the object's rectangle.
 host::UIText& label(host::SceneObject& object, const std::string& text, const LabelStyle& style);
 
-// A button whose object shrinks a little while pressed.
+// A button with the game's press feedback (it grows while pressed, see addPressFeedback).
 host::Button& pressableButton(host::SceneObject& object);
-
-// The press feedback of pressableButton: the object scales to 0.94 while pressed.
-class PressScale : public host::Component {
-public:
-    void onPress();
-    void onRelease();
-
-private:
-    host::TweenHandle pressSe;
-};
 
 } // namespace velmora::ui_kit
