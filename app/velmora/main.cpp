@@ -1,8 +1,11 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
 #include "app/velmora/JavaPlugin.h"
 #include "app/velmora/LeakCheck.h"
+#include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
+#include "game/scenes/HomeScene.h"
 #include "game/scenes/StoreDemoScene.h"
+#include "game/scenes/TemporaryGameScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
@@ -183,16 +186,23 @@ int main(int argc, char** argv) {
         velmora::addDeveloperAids(engine);
     }
 
+    // The game opens at the home screen; --demo and --store-demo open the development scenes.
+    // Desktop runs have no native services: the on-screen simulator stands in for the
+    // advertisements unless it is left out. Registered before the plug-in's global objects, so
+    // that those are made from the game's own templates.
+    velmora::registerDemoScene(engine);
+    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
+    velmora::registerHomeScene(engine, !options.noAdSimulator);
+    // TEMPORARY: a stand-in game scene while the real one is not registered (see its header).
+    velmora::registerTemporaryGameSceneIfMissing(engine);
+
     if (javaPlugin) {
         velmora::JavaPluginRun::createGlobalObjects(engine);
     }
 
-    // Until the home screen lands, the program opens on the engine demo, or on the development
-    // scene of the coin store. Desktop runs have no native services: the on-screen simulator
-    // stands in for the advertisements unless it is left out.
-    velmora::registerDemoScene(engine);
-    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
-    engine.loadScene(options.storeDemo ? velmora::kStoreDemoSceneName : velmora::kDemoSceneName);
+    engine.loadScene(options.demo        ? velmora::kDemoSceneName
+                     : options.storeDemo ? velmora::kStoreDemoSceneName
+                                         : velmora::GameConstants::scene_name_home);
 
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();

@@ -53,7 +53,7 @@ std::string launchUsage() {
            "  --sim-device  with --dev, the safe area and screen shape of a phone: " +
            simDeviceList() +
            "\n"
-           "  --demo        the engine demo scene\n"
+           "  --demo        the engine demo scene instead of the home screen\n"
            "  --store-demo  the coin store and the advertisements, with the fallbacks' answers\n"
            "  --no-ad-simulator  no on-screen advert imitations: the fallbacks answer at once\n"
            "  --data-dir    folder of the save file (default: $XDG_DATA_HOME/velmora or "
