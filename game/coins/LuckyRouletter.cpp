@@ -107,7 +107,8 @@ void LuckyRouletter::StartRun() {
     host::RandomSource& random = host::Services::random();
     const int index = random.range(kSegmentCount);
     const int turns = random.range(kMinTurns, kMaxTurnsExclusive);
-    const float target = radios[static_cast<std::size_t>(index)] - 360.0f * static_cast<float>(turns);
+    const float target =
+        radios[static_cast<std::size_t>(index)] - 360.0f * static_cast<float>(turns);
     unpaidIndex = index;
     runSe = host::Tweens::sequence(engine())
                 .append(host::Tween::rotate(wheel, target, kTurnSeconds, host::RotateMode::Additive)

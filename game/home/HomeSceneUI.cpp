@@ -85,7 +85,8 @@ host::Routine HomeSceneUI::startUp() {
 
     if (isFirstStartGame) {
         isFirstStartGame = false;
-        const std::int32_t lastDay = MyPlayerPrefs::GetInt(GameConstants::key_last_daily_reward_day, 0);
+        const std::int32_t lastDay =
+            MyPlayerPrefs::GetInt(GameConstants::key_last_daily_reward_day, 0);
         const std::int32_t today = todayNumber();
         if (static_cast<long long>(today) - lastDay >= 1) {
             LuckyRouletter::show(
@@ -136,8 +137,9 @@ void HomeSceneUI::setMusic() {
 
 void HomeSceneUI::openStore() {
     AudioManager::PlayClickSound();
-    CoinStore::show(*canvasTransform, CoinStore::SuccessAction::bind(this, &HomeSceneUI::OnStoreAddCoins),
-                    CoinStore::CloseAction::bind(this, &HomeSceneUI::OnStoreClose));
+    openedStore = CoinStore::show(
+        *canvasTransform, CoinStore::SuccessAction::bind(this, &HomeSceneUI::OnStoreAddCoins),
+        CoinStore::CloseAction::bind(this, &HomeSceneUI::OnStoreClose));
     ADManager::HideBannerAd();
 }
 
@@ -184,6 +186,13 @@ void HomeSceneUI::OnStoreAddCoins(const std::string& msg, int count) {
 }
 
 void HomeSceneUI::OnStoreClose() {
+    startRoutine(bannerAfterStore());
+}
+
+host::Routine HomeSceneUI::bannerAfterStore() {
+    // The closing panel hides the banner as it goes, at the end of a frame: asked for before
+    // that, the banner would go with it.
+    co_await host::WaitUntil{[this] { return !openedStore; }};
     ADManager::showBannerAD(true);
 }
 

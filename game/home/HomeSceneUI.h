@@ -13,6 +13,7 @@
 #pragma once
 
 #include "game/coins/CoinBt.h"
+#include "game/coins/CoinStore.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"
 #include "host/core/Routine.h"
@@ -63,7 +64,8 @@ public:
     void RestoreIAP();
     void CloseRemovedADsSuccessDialog();
 
-    // Callbacks and listeners.
+    // Callbacks and listeners. The store's close callback asks for the banner once the closing
+    // panel, which hides the banner when it goes, is gone.
     void AddCoinsCountByLuckyRouletter(int coinCount);
     void OnStoreAddCoins(const std::string& msg, int count);
     void OnStoreClose();
@@ -79,9 +81,11 @@ protected:
 
 private:
     host::Routine startUp();
+    host::Routine bannerAfterStore();
     void beginPlayPulse();
 
     host::TweenHandle playBtSe;
+    host::Handle<CoinStore> openedStore;
 };
 
 } // namespace velmora

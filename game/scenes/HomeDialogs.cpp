@@ -56,12 +56,18 @@ struct LanguageEntry {
     const char* endonym;
 };
 constexpr LanguageEntry kLanguages[] = {
-    {"English", "English"},          {"Spanish", "Español"},
-    {"French", "Français"},          {"German", "Deutsch"},
-    {"Italian", "Italiano"},         {"Portuguese", "Português"},
-    {"Russian", "Русский"},          {"Arabic", "العربية"},
-    {"Japanese", "日本語"},          {"Korean", "한국어"},
-    {"ChineseSimplified", "简体中文"}, {"ChineseTraditional", "繁體中文"},
+    {"English", "English"},
+    {"Spanish", "Español"},
+    {"French", "Français"},
+    {"German", "Deutsch"},
+    {"Italian", "Italiano"},
+    {"Portuguese", "Português"},
+    {"Russian", "Русский"},
+    {"Arabic", "العربية"},
+    {"Japanese", "日本語"},
+    {"Korean", "한국어"},
+    {"ChineseSimplified", "简体中文"},
+    {"ChineseTraditional", "繁體中文"},
 };
 
 // A button with the shell's press feedback.

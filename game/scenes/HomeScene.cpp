@@ -38,7 +38,7 @@ constexpr Vec2 kNameAt{0, -310}; // from the top
 constexpr Vec2 kSubtitleSize{680, 70};
 constexpr Vec2 kSubtitleAt{0, -410};
 constexpr Vec2 kPlaySize{420, 150};
-constexpr Vec2 kPlayAt{0, -30}; // from the centre
+constexpr Vec2 kPlayAt{0, -30};      // from the centre
 constexpr float kPlayTextLeft = 120; // right of the play mark
 constexpr float kRowY = 260;         // the row of round buttons, from the bottom: over the banner
 constexpr float kRowXs[] = {-255, -85, 85, 255};
@@ -99,14 +99,14 @@ void addFoldStates(host::Animator& animator, SceneObject& panel) {
         target->setLocalScale({1, scale, 1});
         target->setActive(scale > 0.0f);
     };
-    animator.addState(HomeSceneUI::kPanelStateParameter, true, [show](SceneObject&, float t) {
-        show(std::min(1.0f, t / kFoldSeconds));
-    });
-    animator.addState(HomeSceneUI::kPanelStateParameter, false, [show, target](SceneObject&, float t) {
-        if (target && target->activeSelf()) {
-            show(std::max(0.0f, std::min(target->localScale().y, 1.0f - t / kFoldSeconds)));
-        }
-    });
+    animator.addState(HomeSceneUI::kPanelStateParameter, true,
+                      [show](SceneObject&, float t) { show(std::min(1.0f, t / kFoldSeconds)); });
+    animator.addState(
+        HomeSceneUI::kPanelStateParameter, false, [show, target](SceneObject&, float t) {
+            if (target && target->activeSelf()) {
+                show(std::max(0.0f, std::min(target->localScale().y, 1.0f - t / kFoldSeconds)));
+            }
+        });
 }
 
 void buildFoldOut(SceneObject& safe, HomeSceneUI& home, host::Button& more) {
@@ -146,8 +146,7 @@ void buildRemovedAdsDialog(SceneObject& safe, HomeSceneUI& home) {
     dialog.addComponent<host::UIImage>(kDim); // modal: presses stop here
     SceneObject& panel = rectObject(dialog, "Panel", {0.5f, 0.5f}, kMessageSize, {0, 0});
     image(panel, "ui/message_panel");
-    SceneObject& title =
-        rectObject(panel, "Title", {0.5f, 1}, kMessageTitleSize, kMessageTitleAt);
+    SceneObject& title = rectObject(panel, "Title", {0.5f, 1}, kMessageTitleSize, kMessageTitleAt);
     localizedLabel(title, "ads_removed_title", {42, Color::white(), true, 3, kTitleEdge});
     SceneObject& text = rectObject(panel, "Message", {0.5f, 1}, kMessageTextSize, kMessageTextAt);
     localizedLabel(text, "ads_removed_message", {32, kBrownText, false});
@@ -219,8 +218,8 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     };
     host::Button* more = nullptr;
     for (std::size_t i = 0; i < std::size(row); ++i) {
-        host::Button& made =
-            iconButton(safe, row[i].name, {0.5f, 0}, {kRowXs[i], kRowY}, row[i].picture, row[i].phrase);
+        host::Button& made = iconButton(safe, row[i].name, {0.5f, 0}, {kRowXs[i], kRowY},
+                                        row[i].picture, row[i].phrase);
         made.onClick().add(&home, row[i].operation);
         more = &made;
     }
@@ -235,9 +234,8 @@ void registerHomeScene(host::Engine& engine, bool withAdSimulator) {
     registerCoinStoreTemplate(engine);
     registerLuckyRouletteTemplate(engine);
     registerLanguageDialogTemplate(engine);
-    engine.registerScene(GameConstants::scene_name_home, [withAdSimulator](host::Engine& e) {
-        buildScene(e, withAdSimulator);
-    });
+    engine.registerScene(GameConstants::scene_name_home,
+                         [withAdSimulator](host::Engine& e) { buildScene(e, withAdSimulator); });
 }
 
 } // namespace velmora
