@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-tsan test-asan test-release bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-e2e test-tsan test-asan test-release bench fuzz format format-check clean
 
 all: build
 
@@ -46,9 +46,18 @@ test-release: setup
 	@cmake --build --preset release -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
 
-# The dev build, the ThreadSanitizer build of the message channel, then the AddressSanitizer
-# build; the last line printed is CTest's summary of the AddressSanitizer run.
-test: test-dev test-tsan test-asan
+# The whole app in a real window under Xvfb (scripts/e2e-home), with the dev build; skipped with a
+# note where there is no Xvfb.
+test-e2e: test-dev
+	@if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then \
+	    scripts/e2e-home; \
+	else \
+	    echo "test-e2e: skipped: xvfb-run, xdotool or ImageMagick is missing (scripts/setup installs them)"; \
+	fi
+
+# The dev build, the real-window walk, the ThreadSanitizer build of the message channel, then the
+# AddressSanitizer build; the last line printed is CTest's summary of the AddressSanitizer run.
+test: test-dev test-e2e test-tsan test-asan
 
 bench: setup
 	@cmake --preset release >/dev/null

@@ -47,8 +47,8 @@ constexpr Vec2 kTipSize{300, 120};
 // ---- the language dialog -----------------------------------------------------------------------
 constexpr Vec2 kLanguageSize{290, 88};
 constexpr float kLanguageColumn = 152;
-constexpr float kLanguagesTop = -205;
-constexpr float kLanguageRowStep = 118;
+constexpr float kLanguagesTop = -215;
+constexpr float kLanguageRowStep = 138;
 
 // The game's languages in the dialog's order, each named in its own language.
 struct LanguageEntry {

@@ -51,10 +51,10 @@ public:
 
 struct HomeStart {
     std::tm today = host::makeLocalTime(2026, 12, 23);
-    std::vector<int> draws;        // empty: a seeded random source
-    bool rewardReady = false;      // whether a rewarded video is available
-    bool withAdSimulator = true;   // the on-screen imitations answer the videos
-    StoredEntries stored;          // what an earlier process left
+    std::vector<int> draws;      // empty: a seeded random source
+    bool rewardReady = false;    // whether a rewarded video is available
+    bool withAdSimulator = true; // the on-screen imitations answer the videos
+    StoredEntries stored;        // what an earlier process left
 };
 
 class HomeScenario {
@@ -158,7 +158,6 @@ public:
     std::unique_ptr<host::Display> display;
     HomePlatform* platform = nullptr;
     std::vector<std::string> calls;
-
 };
 
 } // namespace velmora::testing

@@ -1,13 +1,13 @@
 #include "HomeScenario.h"
 #include "game/coins/StoreConstants.h"
 #include "game/home/LanguageDialog.h"
-#include "game/shell/AudioManager.h"
-#include "host/ui/UIImage.h"
 #include "game/platform/ADManager.h"
 #include "game/platform/PlatformConstants.h"
+#include "game/shell/AudioManager.h"
 #include "host/core/Resources.h"
 #include "host/l10n/LocalizedText.h"
 #include "host/tween/Tweens.h"
+#include "host/ui/UIImage.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         AdRemoval{"Bought", "NoADsBt", true, {}, true, true, true},
         AdRemoval{"PurchaseFailed", "NoADsBt", false, {}, false, false, false},
         AdRemoval{"Restored", "RestoreBt", true, {"velmora_remove_ads"}, true, false, false},
-        AdRemoval{"RestoredOtherItem", "RestoreBt", true, {"velmora_coins_30"}, false, false,
-                  false}),
+        AdRemoval{
+            "RestoredOtherItem", "RestoreBt", true, {"velmora_coins_30"}, false, false, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(HomeScreen, TheFoldOutToggleTwiceReturnsTheStateToItsFirstValue) {
@@ -291,13 +291,12 @@ TEST(HomeScreen, EveryLabelIsLocalizedInTheTwelveLanguagesAndFollowsAChange) {
     HomeScenario s;
     s.home().btGroupAnimator->setBool("state", true); // shows the fold-out's labels
     LanguageDialog::Show(*s.home().canvasTransform);
-    s.h.engine().instantiate(CoinStore::kTemplateName,
-                             &s.home().canvasTransform->sceneObject());
+    s.h.engine().instantiate(CoinStore::kTemplateName, &s.home().canvasTransform->sceneObject());
     s.home().removedADsSuccessDialog->setActive(true);
     s.h.runFor(0.3f);
 
-    const std::set<std::string> notWords = {"CoinCount", "ChangeTip", "Count", "Amount", "Text",
-                                             "Reward"};
+    const std::set<std::string> notWords = {"CoinCount", "ChangeTip", "Count",
+                                            "Amount",    "Text",      "Reward"};
     std::vector<host::UIText*> labels;
     std::vector<host::SceneObject*> pending(s.h.engine().roots());
     while (!pending.empty()) {
@@ -309,8 +308,7 @@ TEST(HomeScreen, EveryLabelIsLocalizedInTheTwelveLanguagesAndFollowsAChange) {
         auto* text = object->getComponent<host::UIText>();
         const bool endonym = object->name() == "Label" && object->parent() &&
                              object->parent()->getComponent<LanguageButton>();
-        if (!text || endonym || !object->activeInHierarchy() ||
-            notWords.count(object->name()) ||
+        if (!text || endonym || !object->activeInHierarchy() || notWords.count(object->name()) ||
             object->name().rfind("FPS", 0) == 0) {
             continue;
         }
@@ -332,8 +330,7 @@ TEST(HomeScreen, EveryLabelIsLocalizedInTheTwelveLanguagesAndFollowsAChange) {
     for (std::string_view language : host::kLanguageNames) {
         ASSERT_TRUE(table.setCurrentLanguage(std::string(language)));
         for (host::UIText* text : labels) {
-            const std::string& phrase =
-                text->getComponent<host::LocalizedText>()->phrase();
+            const std::string& phrase = text->getComponent<host::LocalizedText>()->phrase();
             const auto expected = table.textIn(phrase, std::string(language));
             ASSERT_TRUE(expected && !expected->empty()) << phrase << " in " << language;
             EXPECT_EQ(text->text(), *expected) << phrase << " in " << language;

@@ -1,5 +1,6 @@
-#include "HomeScenario.h"
 #include "game/home/LanguageDialog.h"
+
+#include "HomeScenario.h"
 #include "host/ui/UIImage.h"
 
 #include <gtest/gtest.h>
