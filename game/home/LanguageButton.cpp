@@ -1,5 +1,6 @@
 #include "game/home/LanguageButton.h"
 
+#include "host/core/SceneObject.h"
 #include "host/ui/UIImage.h"
 
 namespace velmora {
