@@ -46,17 +46,18 @@ test-release: setup
 	@cmake --build --preset release -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
 
-# Stage 1 played in a real window under Xvfb with real mouse events (scripts/e2e-stage), when
-# Xvfb is installed (scripts/setup installs it).
+# The app in real windows under Xvfb, with the dev build: stage 1 played with real mouse events
+# (scripts/e2e-stage), and the whole app walked from its home screen (scripts/e2e-home). Skipped
+# with a note where there is no Xvfb.
 test-e2e: test-dev
-	@if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then \
-	    scripts/e2e-stage; \
+	@if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then \
+	    scripts/e2e-stage && scripts/e2e-home; \
 	else \
-	    echo "test-e2e: xvfb-run or xdotool missing (scripts/setup installs them): skipped"; \
+	    echo "test-e2e: skipped: xvfb-run, xdotool or ImageMagick is missing (scripts/setup installs them)"; \
 	fi
 
-# The dev build and its real-window run, the ThreadSanitizer build of the message channel, then
-# the AddressSanitizer build; the last line printed is CTest's summary of the AddressSanitizer run.
+# The dev build, the real-window runs, the ThreadSanitizer build of the message channel, then the
+# AddressSanitizer build; the last line printed is CTest's summary of the AddressSanitizer run.
 test: test-dev test-e2e test-tsan test-asan
 
 bench: setup

@@ -4,6 +4,7 @@
 #include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/HomeScene.h"
 #include "game/scenes/StoreDemoScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
@@ -197,19 +198,23 @@ int main(int argc, char** argv) {
         velmora::addDeveloperAids(engine);
     }
 
+    // The game opens at the home screen; --demo and --store-demo open the development scenes.
+    // Desktop runs have no native services: the on-screen simulator stands in for the
+    // advertisements unless it is left out. Registered before the plug-in's global objects, so
+    // that those are made from the game's own templates.
+    velmora::registerDemoScene(engine);
+    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
+    velmora::registerHomeScene(engine, !options.noAdSimulator);
+    velmora::registerGameScene(engine, !options.noAdSimulator);
+
     if (javaPlugin) {
         velmora::JavaPluginRun::createGlobalObjects(engine);
     }
 
-    // Until the home screen lands, the program opens on the engine demo, or on the development
-    // scene of the coin store. Desktop runs have no native services: the on-screen simulator
-    // stands in for the advertisements unless it is left out.
-    velmora::registerDemoScene(engine);
-    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
-    velmora::registerGameScene(engine, options.developmentRun && !options.noAdSimulator);
     engine.loadScene(options.scene       ? *options.scene
+                     : options.demo      ? velmora::kDemoSceneName
                      : options.storeDemo ? velmora::kStoreDemoSceneName
-                                         : velmora::kDemoSceneName);
+                                         : velmora::GameConstants::scene_name_home);
 
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();

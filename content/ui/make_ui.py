@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the game's UI pictures (panels, buttons, coins, the spinner, the advert imitations).
+"""Draws the game's UI pictures (panels, buttons, coins, the spinner, the advert imitations, the
+home screen, the lucky roulette's wheel and the language buttons).
 
 Every picture is drawn with Cairo from shapes and gradients only, no fonts and no randomness,
 so the same script gives the same pixels on every run. Words on the pictures are text labels of
@@ -597,6 +598,385 @@ def blue_button():
     return s
 
 
+# ---- the home screen, the lucky roulette and the language dialog -------------------------------
+
+PURPLE_TOP = rgb("#B07CFF")
+PURPLE_BOTTOM = rgb("#6A2FB5")
+PURPLE_EDGE = rgb("#45177F")
+
+# The wheel's colour for each value it pays; scenes and tests tell the segments apart by them.
+WHEEL_VALUE_COLOURS = {
+    9: (PURPLE_TOP, PURPLE_BOTTOM),
+    5: (ORANGE_TOP, ORANGE_BOTTOM),
+    2: (SKY_TOP, SKY_BOTTOM),
+    1: (GREEN_TOP, GREEN_BOTTOM),
+}
+# Segment i, in the order the roulette counts them, and the coins it pays. Turning the wheel by
+# -45 * i degrees (clockwise on screen) brings segment i under the pointer at the top, so on the
+# picture segment i sits 45 * i degrees anticlockwise from the top.
+WHEEL_VALUES = (9, 1, 2, 1, 5, 1, 2, 1)
+WHEEL_SIZE = 540
+
+
+def digit_path(c, ch, h):
+    """One digit as strokes on a box of height h centred on the origin, y down."""
+    u = h
+    if ch == "1":
+        c.move_to(-0.16 * u, -0.3 * u)
+        c.line_to(0.04 * u, -0.5 * u)
+        c.line_to(0.04 * u, 0.5 * u)
+    elif ch == "2":
+        c.arc(0, -0.23 * u, 0.25 * u, math.radians(195), math.radians(380))
+        c.line_to(-0.27 * u, 0.5 * u)
+        c.line_to(0.29 * u, 0.5 * u)
+    elif ch == "5":
+        c.move_to(0.26 * u, -0.5 * u)
+        c.line_to(-0.2 * u, -0.5 * u)
+        c.line_to(-0.25 * u, -0.04 * u)
+        c.arc(0, 0.19 * u, 0.29 * u, math.radians(-140), math.radians(145))
+    elif ch == "9":
+        c.new_sub_path()
+        c.arc(0, -0.2 * u, 0.25 * u, 0, 2 * math.pi)
+        c.move_to(0.25 * u, -0.2 * u)
+        c.curve_to(0.25 * u, 0.3 * u, 0.05 * u, 0.52 * u, -0.24 * u, 0.42 * u)
+
+
+def stroked_digit(c, ch, h, fill=WHITE, edge=(0.12, 0.1, 0.2, 1)):
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_join(cairo.LINE_JOIN_ROUND)
+    digit_path(c, ch, h)
+    c.set_source_rgba(*edge)
+    c.set_line_width(h * 0.27)
+    c.stroke()
+    digit_path(c, ch, h)
+    c.set_source_rgba(*fill)
+    c.set_line_width(h * 0.15)
+    c.stroke()
+
+
+def roulette_wheel():
+    """Eight segments in the colours of their values, each with its value and a coin."""
+    w = WHEEL_SIZE
+    s, c = surface(w, w)
+    cx = cy = w / 2.0
+    r = w / 2.0 - 4
+    step = math.pi / 4
+    for i, value in enumerate(WHEEL_VALUES):
+        centre = -math.pi / 2 - i * step  # anticlockwise on screen: cairo's angles run clockwise
+        top, bottom = WHEEL_VALUE_COLOURS[value]
+        c.move_to(cx, cy)
+        c.arc(cx, cy, r, centre - step / 2, centre + step / 2)
+        c.close_path()
+        g = cairo.RadialGradient(cx, cy, r * 0.15, cx, cy, r)
+        g.add_color_stop_rgba(0, *bottom)
+        g.add_color_stop_rgba(0.45, *top)
+        g.add_color_stop_rgba(1, *bottom)
+        c.set_source(g)
+        c.fill()
+    # White spokes between the segments.
+    c.set_source_rgba(1, 1, 1, 0.95)
+    c.set_line_width(5)
+    for i in range(8):
+        a = -math.pi / 2 - i * step + step / 2
+        c.move_to(cx, cy)
+        c.line_to(cx + r * math.cos(a), cy + r * math.sin(a))
+    c.stroke()
+    c.arc(cx, cy, r, 0, 2 * math.pi)
+    c.set_source_rgba(*GOLD_RIM)
+    c.set_line_width(7)
+    c.stroke()
+    for i, value in enumerate(WHEEL_VALUES):
+        centre = -math.pi / 2 - i * step
+        for radius, draw in ((r * 0.7, "digit"), (r * 0.42, "coin")):
+            c.save()
+            c.translate(cx + radius * math.cos(centre), cy + radius * math.sin(centre))
+            c.rotate(centre + math.pi / 2)  # the value reads upright under the pointer
+            if draw == "digit":
+                stroked_digit(c, str(value), 62)
+            else:
+                coin_face(c, 0, 0, 24)
+            c.restore()
+    return s
+
+
+def roulette_rim():
+    """The fixed ring round the wheel, with its lights; the wheel shows through the middle."""
+    w = 620
+    s, c = surface(w, w)
+    cx = cy = w / 2.0
+    c.arc(cx, cy + 6, w / 2.0 - 4, 0, 2 * math.pi)
+    c.arc_negative(cx, cy + 6, WHEEL_SIZE / 2.0 - 10, 2 * math.pi, 0)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    c.arc(cx, cy, w / 2.0 - 6, 0, 2 * math.pi)
+    c.arc_negative(cx, cy, WHEEL_SIZE / 2.0 - 8, 2 * math.pi, 0)
+    g = cairo.LinearGradient(0, 0, 0, w)
+    g.add_color_stop_rgba(0, *rgb("#E0823A"))
+    g.add_color_stop_rgba(1, *BROWN_DARK)
+    c.set_source(g)
+    c.fill()
+    for radius, colour, width in ((w / 2.0 - 8, GOLD, 5), (WHEEL_SIZE / 2.0 - 6, GOLD_RIM, 5)):
+        c.arc(cx, cy, radius, 0, 2 * math.pi)
+        c.set_source_rgba(*colour)
+        c.set_line_width(width)
+        c.stroke()
+    bulb_ring = (w / 2.0 + WHEEL_SIZE / 2.0) / 2.0 - 3
+    for i in range(16):
+        a = -math.pi / 2 + i * math.pi / 8 + math.pi / 16
+        bx, by = cx + bulb_ring * math.cos(a), cy + bulb_ring * math.sin(a)
+        glow = cairo.RadialGradient(bx, by, 1, bx, by, 12)
+        glow.add_color_stop_rgba(0, 1, 1, 0.9, 1)
+        glow.add_color_stop_rgba(0.5, *GOLD_LIGHT)
+        glow.add_color_stop_rgba(1, *GOLD_DEEP)
+        c.arc(bx, by, 10, 0, 2 * math.pi)
+        c.set_source(glow)
+        c.fill()
+    return s
+
+
+def roulette_pointer():
+    """The arrow at the top of the wheel, pointing down at the segment that pays."""
+    w, h = 84, 110
+    s, c = surface(w, h)
+
+    def outline(dy=0.0):
+        c.new_sub_path()
+        c.arc(w / 2.0, 38 + dy, 34, math.radians(155), math.radians(25))
+        c.line_to(w / 2.0, h - 6 + dy)
+        c.close_path()
+
+    outline(4)
+    c.set_source_rgba(0, 0, 0, 0.3)
+    c.fill()
+    outline()
+    c.set_source(vertical(c, 4, h, RED_TOP, RED_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(1, 1, 1, 1)
+    c.set_line_width(5)
+    c.set_line_join(cairo.LINE_JOIN_ROUND)
+    c.stroke()
+    c.arc(w / 2.0, 38, 12, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 0.95)
+    c.fill()
+    return s
+
+
+def roulette_hub():
+    s, c = surface(120, 120)
+    c.arc(60, 63, 54, 0, 2 * math.pi)
+    c.set_source_rgba(0, 0, 0, 0.28)
+    c.fill()
+    c.arc(60, 60, 54, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 1)
+    c.fill()
+    c.arc(60, 60, 46, 0, 2 * math.pi)
+    g = cairo.RadialGradient(46, 44, 6, 60, 60, 50)
+    g.add_color_stop_rgba(0, *GOLD_LIGHT)
+    g.add_color_stop_rgba(0.6, *GOLD)
+    g.add_color_stop_rgba(1, *GOLD_DEEP)
+    c.set_source(g)
+    c.fill()
+    star(c, 60, 62, 28, 12)
+    c.set_source_rgba(*GOLD_RIM[:3], 0.9)
+    c.fill()
+    star(c, 59, 60, 26, 11)
+    c.set_source_rgba(1, 1, 1, 0.92)
+    c.fill()
+    return s
+
+
+def green_button():
+    """The big button of the roulette's free spin and of the messages."""
+    w, h = 360, 110
+    s, c = surface(w, h)
+    pill(c, 3, 3, w - 6, h - 5, GREEN_TOP, GREEN_BOTTOM, GREEN_EDGE)
+    return s
+
+
+def play_button():
+    """The home screen's play button: a large glossy green plate with a play mark at the left."""
+    w, h = 420, 150
+    s, c = surface(w, h)
+    pill(c, 4, 4, w - 8, h - 8, GREEN_TOP, GREEN_BOTTOM, GREEN_EDGE, gloss=0.4, edge_width=5)
+    c.arc(78, 68, 42, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 0.95)
+    c.fill()
+    c.move_to(66, 46)
+    c.line_to(100, 68)
+    c.line_to(66, 90)
+    c.close_path()
+    c.set_source_rgba(*GREEN_EDGE)
+    c.fill()
+    for x, y, size in ((w - 44, 28, 11), (w - 70, h - 34, 7)):
+        sparkle(c, x, y, size, 0.9)
+    return s
+
+
+def globe(c, cx, cy, r):
+    c.set_line_width(5)
+    c.arc(cx, cy, r, 0, 2 * math.pi)
+    c.stroke()
+    c.save()
+    c.translate(cx, cy)
+    c.scale(0.45, 1)
+    c.arc(0, 0, r, 0, 2 * math.pi)
+    c.restore()
+    c.stroke()
+    c.move_to(cx - r, cy)
+    c.line_to(cx + r, cy)
+    c.stroke()
+    for dy in (-r * 0.5, r * 0.5):
+        half = math.sqrt(r * r - dy * dy)
+        c.move_to(cx - half, cy + dy)
+        c.line_to(cx + half, cy + dy)
+        c.stroke()
+
+
+def home_icon(kind):
+    """The round buttons of the home screen, in the style of the sound and music switches."""
+    size = 128
+    s, c = surface(size, size)
+    m = size / 2.0
+    c.arc(m, m + 4, 58, 0, 2 * math.pi)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    c.arc(m, m, 58, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 1)
+    c.fill()
+    faces = {
+        "store": (ORANGE_TOP, ORANGE_BOTTOM),
+        "rate": (rgb("#FFD96B"), GOLD_DEEP),
+        "language": (SKY_TOP, SKY_BOTTOM),
+        "more": (PURPLE_TOP, PURPLE_BOTTOM),
+        "no_ads": (RED_TOP, RED_BOTTOM),
+        "restore": (GREEN_TOP, GREEN_BOTTOM),
+    }
+    top, bottom = faces[kind]
+    c.arc(m, m, 50, 0, 2 * math.pi)
+    c.set_source(vertical(c, m - 50, m + 50, top, bottom))
+    c.fill()
+    c.arc(m, m - 14, 36, math.pi * 1.1, math.pi * 1.9)
+    c.set_source_rgba(1, 1, 1, 0.22)
+    c.set_line_width(10)
+    c.stroke()
+    c.set_source_rgba(1, 1, 1, 1)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_join(cairo.LINE_JOIN_ROUND)
+    if kind == "store":
+        # A shopping bag with a coin on it.
+        rounded(c, m - 28, m - 14, 56, 46, 8)
+        c.fill()
+        c.set_line_width(6)
+        c.arc(m, m - 14, 14, math.pi, 2 * math.pi)
+        c.stroke()
+        coin_face(c, m, m + 9, 15)
+    elif kind == "rate":
+        star(c, m, m + 3, 36, 15)
+        c.fill()
+    elif kind == "language":
+        globe(c, m, m, 32)
+    elif kind == "more":
+        for dx in (-22, 0, 22):
+            c.arc(m + dx, m, 8, 0, 2 * math.pi)
+            c.fill()
+    elif kind == "no_ads":
+        ad_badge(c, m - 32 * 1.05, m - 18 * 1.05, 1.05)
+        c.set_source_rgba(1, 1, 1, 1)
+        c.set_line_width(8)
+        c.move_to(m - 34, m + 30)
+        c.line_to(m + 34, m - 30)
+        c.stroke()
+    elif kind == "restore":
+        c.set_line_width(8)
+        c.arc(m, m, 27, math.radians(-60), math.radians(240))
+        c.stroke()
+        a = math.radians(-60)
+        tx, ty = m + 27 * math.cos(a), m + 27 * math.sin(a)
+        c.move_to(tx + 14, ty - 8)
+        c.line_to(tx + 2, ty + 10)
+        c.line_to(tx - 14, ty - 4)
+        c.close_path()
+        c.fill()
+    return s
+
+
+def fold_panel():
+    """The plate of the fold-out buttons, opening upwards from the "more" button."""
+    w, h = 170, 360
+    s, c = surface(w, h)
+    rounded(c, 4, 8, w - 8, h - 10, 40)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    rounded(c, 4, 2, w - 8, h - 12, 40)
+    c.set_source(vertical(c, 0, h, CREAM_TOP, CREAM_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(*BROWN)
+    c.set_line_width(6)
+    c.stroke()
+    return s
+
+
+def message_panel():
+    """A small panel for messages, in the style of the store's."""
+    w, h = 600, 460
+    s, c = surface(w, h)
+    rounded(c, 4, 8, w - 8, h - 10, 40)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    rounded(c, 4, 2, w - 8, h - 12, 40)
+    c.set_source(vertical(c, 0, h, CREAM_TOP, CREAM_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(*BROWN)
+    c.set_line_width(8)
+    c.stroke()
+    rounded(c, 30, 26, w - 60, 90, 28)
+    c.set_source(vertical(c, 26, 116, SKY_TOP, SKY_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(*rgb("#1B5CAB"))
+    c.set_line_width(4)
+    c.stroke()
+    for x, y, size in ((64, 70, 11), (w - 70, 56, 9)):
+        sparkle(c, x, y, size, 0.85)
+    return s
+
+
+def language_button(selected):
+    """A language's button: cream when not chosen, green with a tick when chosen."""
+    w, h = 290, 88
+    s, c = surface(w, h)
+    if selected:
+        pill(c, 3, 3, w - 6, h - 5, GREEN_TOP, GREEN_BOTTOM, GREEN_EDGE)
+        c.arc(w - 40, h / 2.0 - 3, 19, 0, 2 * math.pi)
+        c.set_source_rgba(1, 1, 1, 1)
+        c.fill()
+        c.set_source_rgba(*GREEN_EDGE)
+        c.set_line_width(6)
+        c.set_line_cap(cairo.LINE_CAP_ROUND)
+        c.set_line_join(cairo.LINE_JOIN_ROUND)
+        c.move_to(w - 50, h / 2.0 - 3)
+        c.line_to(w - 42, h / 2.0 + 5)
+        c.line_to(w - 29, h / 2.0 - 11)
+        c.stroke()
+    else:
+        pill(c, 3, 3, w - 6, h - 5, rgb("#FFFFFF"), rgb("#FFF1D1"), BROWN, gloss=0.2)
+    return s
+
+
+def home_background():
+    """The home screen behind its controls: a sunny sky over hills, with a few clouds."""
+    w, h = 750, 1334
+    s, c = surface(w, h)
+    landscape(c, 0, 0, w, h, rgb("#5FB4FF"), rgb("#CDEBFF"), rgb("#FFE27A"))
+    for cx, cy, r in ((110, 560, 44), (170, 544, 58), (236, 562, 40), (520, 700, 36),
+                      (572, 686, 50), (626, 704, 34)):
+        c.arc(cx, cy, r, 0, 2 * math.pi)
+        c.set_source_rgba(1, 1, 1, 0.9)
+        c.fill()
+    for x, y, size in ((90, 330, 12), (660, 300, 10), (610, 520, 8), (140, 760, 9)):
+        sparkle(c, x, y, size, 0.8)
+    return s
+
+
 PICTURES = {
     "store_panel": store_panel,
     "balance_bar": balance_bar,
@@ -622,6 +1002,23 @@ PICTURES = {
     "music_on": lambda: round_switch("music", True),
     "music_off": lambda: round_switch("music", False),
     "blue_button": blue_button,
+    "roulette_wheel": roulette_wheel,
+    "roulette_rim": roulette_rim,
+    "roulette_pointer": roulette_pointer,
+    "roulette_hub": roulette_hub,
+    "green_button": green_button,
+    "play_button": play_button,
+    "store_icon": lambda: home_icon("store"),
+    "rate_icon": lambda: home_icon("rate"),
+    "language_icon": lambda: home_icon("language"),
+    "more_icon": lambda: home_icon("more"),
+    "no_ads_icon": lambda: home_icon("no_ads"),
+    "restore_icon": lambda: home_icon("restore"),
+    "fold_panel": fold_panel,
+    "message_panel": message_panel,
+    "language_normal": lambda: language_button(False),
+    "language_selected": lambda: language_button(True),
+    "home_background": home_background,
 }
 
 

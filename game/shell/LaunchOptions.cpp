@@ -53,7 +53,7 @@ std::string launchUsage() {
            "  --sim-device  with --dev, the safe area and screen shape of a phone: " +
            simDeviceList() +
            "\n"
-           "  --demo        the engine demo scene\n"
+           "  --demo        the engine demo scene instead of the home screen\n"
            "  --store-demo  the coin store and the advertisements, with the fallbacks' answers\n"
            "  --scene       open a registered scene directly: VGameScene (a stage), Demo, "
            "StoreDemo\n"

@@ -486,6 +486,10 @@ void Engine::registerScene(const std::string& name, SceneBuilder builder) {
     scenes_[name] = std::move(builder);
 }
 
+bool Engine::hasScene(const std::string& name) const {
+    return scenes_.count(name) != 0;
+}
+
 void Engine::loadScene(const std::string& name) {
     if (!scenes_.count(name)) {
         throw std::invalid_argument("no scene named '" + name + "'");

@@ -119,6 +119,7 @@ public:
     // a scene builder), at the end of the app pause/quit delivery that made the call, else at the
     // end of the next frame, so that no caller is destroyed under its own feet.
     void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const;
     void loadScene(const std::string& name);
     const std::string& currentSceneName() const { return currentScene_; }
 

@@ -318,7 +318,25 @@ TEST(LocalizationLoad, ShippedPhrasesCoverEveryLanguage) {
                                             "guide_zoom",
                                             "demo_hello",
                                             "store_title",
-                                            "store_no_video"};
+                                            "store_no_video",
+                                            "app_name",
+                                            "home_subtitle",
+                                            "home_play",
+                                            "home_store",
+                                            "home_rate",
+                                            "home_language",
+                                            "home_more",
+                                            "home_no_ads",
+                                            "home_restore",
+                                            "ads_removed_title",
+                                            "ads_removed_message",
+                                            "ok",
+                                            "roulette_title",
+                                            "roulette_spin",
+                                            "roulette_spin_again",
+                                            "language_title",
+                                            "placeholder_game",
+                                            "back_home"};
     for (std::string_view language : host::kLanguageNames) {
         ASSERT_TRUE(table.setCurrentLanguage(std::string(language)));
         for (const auto& phrase : formats) {

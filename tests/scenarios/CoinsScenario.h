@@ -4,6 +4,7 @@
 // sounds, a memory preference store, fixed frame time, presses through the UI's pointers.
 #pragma once
 
+#include "ScenarioTools.h"
 #include "game/coins/CoinBt.h"
 #include "game/coins/CoinStore.h"
 #include "game/platform/BasePlatformUtils.h"
@@ -123,35 +124,14 @@ public:
             CoinStore::CloseAction::of(life, [this] { ++closes; }));
     }
 
-    // A press and release at the centre of the object's rectangle, as a finger would.
-    void press(const host::SceneObject& object) {
-        host::ui::layoutOnce();
-        const host::Vec2 at = object.getComponent<host::RectTransform>()->screenRect().center();
-        host::ui::pointerDown(at, 0);
-        h.step();
-        host::ui::pointerUp(at, 0);
-        h.step();
-    }
+    void press(const host::SceneObject& object) { pressAt(h, object); }
     void press(const std::string& path) {
         host::SceneObject* object = findPath(path);
         ASSERT_NE(object, nullptr) << path;
         press(*object);
     }
-    // An object by its path from a root ("CoinBt/ChangeTip" is looked for under every root).
     host::SceneObject* findPath(const std::string& path) const {
-        const auto slash = path.find('/');
-        const std::string first = path.substr(0, slash);
-        for (host::SceneObject* root : h.engine().roots()) {
-            host::SceneObject* start = root->name() == first ? root : nullptr;
-            if (!start) {
-                start = findDeep(*root, first);
-            }
-            if (start) {
-                return slash == std::string::npos ? start
-                                                  : start->findChild(path.substr(slash + 1));
-            }
-        }
-        return nullptr;
+        return testing::findPath(h.engine(), path);
     }
     std::string textOf(const std::string& path) const {
         host::SceneObject* object = findPath(path);
@@ -174,19 +154,6 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> grants;
     int closes = 0;
-
-private:
-    static host::SceneObject* findDeep(host::SceneObject& object, const std::string& name) {
-        for (host::SceneObject* child : object.children()) {
-            if (child->name() == name) {
-                return child;
-            }
-            if (host::SceneObject* found = findDeep(*child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
 };
 
 } // namespace velmora::testing
