@@ -12,6 +12,7 @@
 #include "game/scenes/GlobalTemplates.h"
 #include "game/scenes/SceneKit.h"
 #include "game/shell/InitGlobalObject.h"
+#include "game/shell/MyUISafeArea.h"
 #include "host/audio/SoundClip.h"
 #include "host/base/Guard.h"
 #include "host/core/Resources.h"
@@ -471,7 +472,7 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     Built b;
     b.layout = GameSceneLayout::forScreen(
         {static_cast<float>(screen.width()), static_cast<float>(screen.height())},
-        screen.safeArea(), pictureSize());
+        MyUISafeArea::currentSafeArea(), pictureSize());
     b.pixelsPerUnit = static_cast<float>(screen.height()) / (2 * b.layout.cameraSize);
 
     SceneObject& cameraObject = e.createObject("Main Camera");
@@ -518,7 +519,8 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     logic.alterCover = flash;
 
     SceneObject& safe = kit::child(canvas, "SafeArea");
-    const host::Rect area = screen.safeArea();
+    // The screen's safe area, or in a development run the simulated phone's.
+    const host::Rect area = MyUISafeArea::currentSafeArea();
     const float k = b.layout.canvasScale;
     kit::stretch(safe).setOffsets({area.x / k, area.y / k},
                                   {-(static_cast<float>(screen.width()) - area.xMax()) / k,
