@@ -267,6 +267,30 @@ def coin_icon():
     return s
 
 
+SHINE_FRAMES = 6
+
+
+def coin_shine(frame):
+    """The coin icon with a glint sweeping across its face, one frame of SHINE_FRAMES; the store's
+    balance coin plays them as a frame animation."""
+    s, c = surface(72, 72)
+    coin_face(c, 36, 36, 32)
+    c.save()
+    c.arc(36, 36, 32 * 0.9, 0, 2 * math.pi)
+    c.clip()
+    centre = 72 * (frame + 0.5) / SHINE_FRAMES  # from the upper left to the lower right
+    g = cairo.LinearGradient(centre - 10, centre - 10, centre + 10, centre + 10)
+    g.add_color_stop_rgba(0, 1, 1, 1, 0)
+    g.add_color_stop_rgba(0.5, 1, 1, 1, 0.75)
+    g.add_color_stop_rgba(1, 1, 1, 1, 0)
+    c.rectangle(0, 0, 72, 72)
+    c.set_source(g)
+    c.fill()
+    c.restore()
+    sparkle(c, 54, 16, 8 + 4 * math.sin(math.pi * (frame + 0.5) / SHINE_FRAMES), 0.95)
+    return s
+
+
 def price_button():
     w, h = 230, 80
     s, c = surface(w, h)
@@ -986,6 +1010,7 @@ PICTURES = {
     "coins_150": lambda: coins_pile(3),
     "coins_320": lambda: coins_pile(4),
     "coin_icon": coin_icon,
+    **{f"coin_shine_{i}": (lambda i=i: coin_shine(i)) for i in range(SHINE_FRAMES)},
     "price_button": price_button,
     "video_button": video_button,
     "play_icon": play_icon,

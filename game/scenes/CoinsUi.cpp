@@ -2,6 +2,7 @@
 
 #include "game/coins/CoinStore.h"
 #include "game/scenes/UiKit.h"
+#include "game/shell/ImageSequenceAnimation.h"
 #include "host/l10n/LocalizedText.h"
 
 namespace velmora {
@@ -12,6 +13,24 @@ using host::Color;
 using host::SceneObject;
 using host::Vec2;
 using namespace ui_kit;
+
+// A glint sweeps across the coin every couple of seconds: the shine's frames, then the plain coin
+// held for the rest of the loop.
+constexpr int kCoinShineFrames = 6;
+constexpr int kCoinShineHoldFrames = 24;
+constexpr float kCoinShineInterval = 0.07f;
+
+void addCoinShine(SceneObject& coin) {
+    auto& shine = coin.addComponent<ImageSequenceAnimation>();
+    for (int i = 0; i < kCoinShineFrames; ++i) {
+        shine.sprites.push_back(picture("ui/coin_shine_" + std::to_string(i)));
+    }
+    for (int i = 0; i < kCoinShineHoldFrames; ++i) {
+        shine.sprites.push_back(picture("ui/coin_icon"));
+    }
+    shine.interval = kCoinShineInterval;
+    shine.isLoop = true;
+}
 
 // ---- layout of the store, in canvas units; positions are of centres, from the top of the panel
 // unless said otherwise --------------------------------------------------------------------------
@@ -113,7 +132,10 @@ void buildStore(SceneObject& root) {
 
     SceneObject& balance = rectObject(panel, "Balance", {0.5f, 1}, kBalanceSize, kBalanceAt);
     image(balance, "ui/balance_bar");
-    image(rectObject(balance, "Coin", {0, 0.5f}, kBalanceCoinSize, kBalanceCoinAt), "ui/coin_icon");
+    SceneObject& balanceCoin =
+        rectObject(balance, "Coin", {0, 0.5f}, kBalanceCoinSize, kBalanceCoinAt);
+    image(balanceCoin, "ui/coin_icon");
+    addCoinShine(balanceCoin);
     SceneObject& balanceText =
         rectObject(balance, "Count", {0.5f, 0.5f}, kBalanceTextSize, kBalanceTextAt);
     store.userCointCountText = label(balanceText, "0", {46, kBrownText});

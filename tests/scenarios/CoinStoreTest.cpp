@@ -2,10 +2,13 @@
 #include "game/coins/BuyItemSuccessListener.h"
 #include "game/coins/StoreConstants.h"
 #include "game/platform/ADManager.h"
+#include "game/shell/ImageSequenceAnimation.h"
+#include "host/ui/UIImage.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,29 @@ TEST(CoinStorePanel, HeadlessScreenshotOfTheOpenStore) {
     const std::vector<int> green = at({price.x + 12, price.y + price.height * 0.5f});
     EXPECT_GT(green[1], green[0] + 40) << "the green price button";
     EXPECT_EQ(s.h.errorCount(), 0);
+}
+
+// The balance coin's glint is a frame animation: the shine's pictures one after another, then the
+// plain coin held, over and over.
+TEST(CoinStorePanel, TheBalanceCoinShinesInALoop) {
+    CoinsScenario s;
+    s.openStore();
+    host::SceneObject* coin = s.findPath(kPanel + "/Balance/Coin");
+    ASSERT_NE(coin, nullptr);
+    auto* shine = coin->getComponent<ImageSequenceAnimation>();
+    ASSERT_NE(shine, nullptr);
+    auto* image = coin->getComponent<host::UIImage>();
+    const std::shared_ptr<host::Sprite> plain = image->sprite();
+    std::set<const host::Sprite*> shown;
+    bool backToPlain = false;
+    for (int frame = 0; frame < 240; ++frame) { // 4 s at 60 frames a second: about two loops
+        s.h.step();
+        shown.insert(image->sprite().get());
+        backToPlain = backToPlain || (shown.size() > 2 && image->sprite() == plain);
+    }
+    EXPECT_EQ(shine->currentState, FrameSequenceAnimation::State::playing);
+    EXPECT_GE(shown.size(), 7u) << "the six shine frames and the plain coin";
+    EXPECT_TRUE(backToPlain);
 }
 
 } // namespace
