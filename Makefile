@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-tsan test-asan test-release bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
 
 all: build
 
@@ -46,9 +46,30 @@ test-release: setup
 	@cmake --build --preset release -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
 
-# The dev build, the ThreadSanitizer build of the message channel, then the AddressSanitizer
-# build; the last line printed is CTest's summary of the AddressSanitizer run.
-test: test-dev test-tsan test-asan
+# The browser build (docs/web.md): the wasm libraries from Debian's sources, built once and kept
+# outside the build tree (scripts/web/build-sysroot), then the page in build/web/page.
+web-build: setup
+	@sysroot=$$(scripts/web/build-sysroot) && export VELMORA_WASM_SYSROOT=$$sysroot && \
+	    cmake --preset web >/dev/null && cmake --build --preset web -j $(JOBS)
+
+# Builds the page and serves it on 127.0.0.1 (WEB_PORT, default 8080) until interrupted.
+WEB_PORT ?= 8080
+web: web-build
+	@node scripts/web/serve.mjs build/web/page --port $(WEB_PORT)
+
+# The page in headless Chromium (tests/web). SKIP_WEB_TEST=1 leaves it out, and says so.
+SKIP_WEB_TEST ?=
+test-web:
+ifeq ($(SKIP_WEB_TEST),1)
+	@echo "test-web: SKIPPED (SKIP_WEB_TEST=1): the browser build was neither built nor tested"
+else
+	@$(MAKE) --no-print-directory web-build
+	@scripts/web/test
+endif
+
+# The dev build, the ThreadSanitizer build of the message channel, the page in a browser, then
+# the AddressSanitizer build; the last line printed is CTest's summary of the AddressSanitizer run.
+test: test-dev test-tsan test-web test-asan
 
 bench: setup
 	@cmake --preset release >/dev/null
