@@ -136,23 +136,51 @@ async function playStageOne(/* page */) {
     return null;
 }
 
+// The coin balance in a save file, read by the save-file tool of the desktop build (make test
+// builds it first; VELMORA_SAVE names another).
+function coinsInSave(bytes) {
+    if (bytes === null) return 0;
+    const file = join(shotDir, 'prefs-from-the-page.json');
+    writeFileSync(file, Buffer.from(bytes));
+    const tool = process.env.VELMORA_SAVE || new URL('../../build/dev/app/velmora-save', import.meta.url).pathname;
+    return Number(execFileSync(tool, ['--store', file, 'get', 'key_coins_count'], { encoding: 'utf8' }).trim());
+}
+
+async function savedFile(page) {
+    return page.evaluate(() => {
+        const path = '/data/prefs.json';
+        return Module.FS.analyzePath(path).exists ? Array.from(Module.FS.readFile(path)) : null;
+    });
+}
+
 test('coins bought in the store and the stage in progress survive closing and reopening the page', async () => {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     try {
         let { page, problems } = await openPage(context, '?store-demo');
         await settle(page, 5);
-        const coinsBefore = await page.evaluate(() => Module.velmoraCoins?.());
-        await screenshot(page, 'web-store-demo.png');
-        // ...the coin counter opens the store, whose first pack is bought through the fallbacks.
+        const coinsBefore = coinsInSave(await savedFile(page));
+        await clickContent(page, 0.5, 0.299); // "Coin store"
+        await settle(page, 30);
+        await screenshot(page, 'web-store-open.png');
+        await clickContent(page, 0.3, 0.457); // the first pack, bought through the fallbacks
+        await settle(page, 30);
+        const stats = await screenshot(page, 'web-store-bought.png');
+        assert.ok(stats.colours > 20);
         const stage = await playStageOne(page);
-        await syncsDone(page);
+        await page.waitForFunction(() => Module.velmoraSyncs > 0 && Module.velmoraSyncIdle(), null, { timeout: 10000 });
+        const coinsBought = coinsInSave(await savedFile(page));
         assert.deepEqual(problems, []);
         await page.close();
+
         ({ page, problems } = await openPage(context, '?store-demo'));
         await settle(page, 5);
-        const coinsAfter = await page.evaluate(() => Module.velmoraCoins?.());
-        assert.notEqual(coinsAfter, coinsBefore);
+        await screenshot(page, 'web-store-demo-reopened.png');
+        const coinsReopened = coinsInSave(await savedFile(page));
+        assert.equal(coinsBefore, 0);
+        assert.equal(coinsBought, 30);
+        assert.equal(coinsReopened, coinsBought, 'the coins did not survive closing the page');
         assert.equal(stage, null);
+        assert.deepEqual(problems, []);
     } finally {
         await context.close();
     }
