@@ -53,7 +53,8 @@ void fetched(emscripten_fetch_t* fetch) {
     if (fetch->status == 200) {
         problem = writeFile(job->localPath, fetch->data, static_cast<std::size_t>(fetch->numBytes));
     } else {
-        problem = "cannot fetch " + job->url + " (HTTP status " + std::to_string(fetch->status) + ")";
+        problem =
+            "cannot fetch " + job->url + " (HTTP status " + std::to_string(fetch->status) + ")";
     }
     emscripten_fetch_close(fetch);
     if (!problem.empty()) {
@@ -92,7 +93,9 @@ void FetchedFiles::request(const host::Tracked& owner, const std::vector<std::st
     for (const std::string& name : names) {
         const auto found = files_.find(name);
         if (found == files_.end()) {
-            pending->error = "no file on the page's server is named " + name;
+            if (pending->error.empty()) {
+                pending->error = "no file on the page's server is named " + name;
+            }
             continue;
         }
         const std::string localPath = localFolder_ + "/" + found->second;
@@ -100,7 +103,8 @@ void FetchedFiles::request(const host::Tracked& owner, const std::vector<std::st
         if (std::filesystem::is_regular_file(localPath, error)) {
             continue;
         }
-        jobs.push_back(std::make_unique<Fetch>(Fetch{pending, urlBase_ + found->second, localPath}));
+        jobs.push_back(
+            std::make_unique<Fetch>(Fetch{pending, urlBase_ + found->second, localPath}));
     }
     // Counted before the first fetch starts, so that none can finish the request early.
     pending->remaining = static_cast<int>(jobs.size()) + 1;

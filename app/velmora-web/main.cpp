@@ -91,7 +91,29 @@ void pageSize(int& width, int& height) {
     height = h >= 1.0 ? static_cast<int>(h) : 640;
 }
 
+// What asked for a stage by hand, from the page's console in a development run.
+host::Life& consoleRequests() {
+    static host::Life life;
+    return life;
+}
+
+EM_JS(void, velmora_stage_fetched, (int stage, const char* error),
+      { Module.velmoraStageFetched = {stage : stage, error : UTF8ToString(error)}; });
+
 } // namespace
+
+// A development aid: Module._velmora_fetch_stage(n) in the page's console brings in stage n's
+// pictures as the stage scene will, and sets Module.velmoraStageFetched = {stage, error} when
+// they are on disk (error empty) or cannot be had.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_fetch_stage(int stage) {
+    if (!host::Services::isDevelopmentRun()) {
+        return;
+    }
+    const std::string name = std::to_string(stage);
+    host::OnDemandFiles::instance().request(
+        consoleRequests(), {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"},
+        [stage](const std::string& error) { velmora_stage_fetched(stage, error.c_str()); });
+}
 
 int main(int argc, char** argv) {
     const velmora::LaunchParse parsed =
@@ -118,7 +140,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());
         return 1;
     }
-    host::Services::setPrefs(std::make_unique<velmora::web::SyncedPreferenceStore>(std::move(prefs)));
+    host::Services::setPrefs(
+        std::make_unique<velmora::web::SyncedPreferenceStore>(std::move(prefs)));
     try {
         host::OnDemandFiles::install(std::make_unique<velmora::web::FetchedFiles>(
             VELMORA_WEB_STAGE_MANIFEST, "/generated-assets", ""));

@@ -130,6 +130,41 @@ test('a high-DPI page in landscape draws at the device pixel ratio and follows a
     }
 });
 
+test('a stage\'s pictures are fetched when first asked for, and kept for the next visit', async () => {
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    const fetchStage = async (page, stage) => {
+        await page.evaluate((n) => { Module.velmoraStageFetched = null; Module._velmora_fetch_stage(n); }, stage);
+        await page.waitForFunction(() => Module.velmoraStageFetched, null, { timeout: 10000 });
+        return page.evaluate(() => Module.velmoraStageFetched);
+    };
+    const stageRequests = (responses) => responses.map((r) => new URL(r.url()).pathname)
+        .filter((path) => path.startsWith('/Pictures/')).sort();
+    try {
+        let { page, responses, problems } = await openPage(context, '?dev');
+        assert.deepEqual(stageRequests(responses), []);
+        assert.deepEqual(await fetchStage(page, 1), { stage: 1, error: '' });
+        assert.deepEqual(stageRequests(responses), ['/Pictures/diff/1_cover.webp', '/Pictures/origin/1.jpg']);
+        const onDisk = await page.evaluate(() => ['/generated-assets/Pictures/origin/1.jpg',
+            '/generated-assets/Pictures/diff/1_cover.webp'].map((p) => Module.FS.stat(p).size));
+        assert.ok(onDisk.every((size) => size > 1000), `files of ${onDisk} bytes`);
+        // Asked again in the same visit: already on disk, no request.
+        assert.deepEqual(await fetchStage(page, 1), { stage: 1, error: '' });
+        assert.equal(stageRequests(responses).length, 2);
+        // A stage the server does not have is an error, not a hang.
+        const missing = await fetchStage(page, 100000);
+        assert.match(missing.error, /no file on the page's server is named Pictures\/origin\/100000/);
+        problems = problems.filter((p) => !/Pictures\/origin\/100000/.test(p));
+        assert.deepEqual(problems, []);
+        await page.close();
+
+        ({ page, responses } = await openPage(context, '?dev'));
+        assert.deepEqual(await fetchStage(page, 1), { stage: 1, error: '' });
+        assert.deepEqual(stageRequests(responses), [], 'fetched again on the next visit');
+    } finally {
+        await context.close();
+    }
+});
+
 // To be filled in once the game's stage scene is in: play stage 1 by clicking its differences
 // and return what the player should find again after a reload (the stage in progress).
 async function playStageOne(/* page */) {
