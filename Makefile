@@ -57,13 +57,16 @@ WEB_PORT ?= 8080
 web: web-build
 	@node scripts/web/serve.mjs build/web/page --port $(WEB_PORT)
 
-# The page in headless Chromium (tests/web). SKIP_WEB_TEST=1 leaves it out, and says so.
+# The page in headless Chromium (tests/web); the desktop save-file tool reads the coins out of the
+# page's save file. SKIP_WEB_TEST=1 leaves it out, and says so.
 SKIP_WEB_TEST ?=
 test-web:
 ifeq ($(SKIP_WEB_TEST),1)
 	@echo "test-web: SKIPPED (SKIP_WEB_TEST=1): the browser build was neither built nor tested"
 else
 	@$(MAKE) --no-print-directory web-build
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target velmora-save
 	@scripts/web/test
 endif
 
