@@ -123,6 +123,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const velmora::LaunchOptions& options = parsed.options;
+    if (options.dataDir || options.javaPlugin) {
+        std::fprintf(stderr, "velmora: a page has no %s\n",
+                     options.dataDir ? "data folder to choose (--data-dir)"
+                                     : "Java plug-in (--java-plugin)");
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "velmora: %s\n", SDL_GetError());
         return 1;
