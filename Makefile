@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-e2e test-tsan test-asan test-release bench fuzz format format-check clean
+.PHONY: all setup build run demo test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
 
 all: build
 
@@ -45,6 +45,31 @@ test-release: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
+
+# The browser build (docs/web.md): the wasm libraries from Debian's sources, built once and kept
+# outside the build tree (scripts/web/build-sysroot), then the page in build/web/page.
+web-build: setup
+	@sysroot=$$(scripts/web/build-sysroot) && export VELMORA_WASM_SYSROOT=$$sysroot && \
+	    cmake --preset web >/dev/null && cmake --build --preset web -j $(JOBS)
+
+# Builds the page and serves it on 127.0.0.1 (WEB_PORT, default 8080) until interrupted.
+WEB_PORT ?= 8080
+web: web-build
+	@node scripts/web/serve.mjs build/web/page --port $(WEB_PORT)
+
+# The page in headless Chromium (tests/web); the desktop save-file tool reads the coins out of the
+# page's save file. Not yet part of `make test`: it joins once the stage play-through is in it.
+# SKIP_WEB_TEST=1 leaves it out, and says so.
+SKIP_WEB_TEST ?=
+test-web:
+ifeq ($(SKIP_WEB_TEST),1)
+	@echo "test-web: SKIPPED (SKIP_WEB_TEST=1): the browser build was neither built nor tested"
+else
+	@$(MAKE) --no-print-directory web-build
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target velmora-save
+	@scripts/web/test
+endif
 
 # The app in real windows under Xvfb, with the dev build: stage 1 played with real mouse events
 # (scripts/e2e-stage), and the whole app walked from its home screen (scripts/e2e-home). Skipped

@@ -1,12 +1,12 @@
 #include "game/saved_state/NumberText.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <stdexcept>
@@ -61,7 +61,9 @@ struct Decimal {
 };
 
 Decimal exactDecimal(float magnitude) {
-    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof magnitude);
+    std::memcpy(&bits, &magnitude, sizeof bits);
     const std::uint32_t field = (bits >> 23) & 0xFFu;
     const std::uint32_t fraction = bits & 0x7FFFFFu;
     const std::uint32_t mantissa = field == 0 ? fraction : (fraction | 0x800000u);

@@ -3,7 +3,6 @@
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "host/services/Services.h"
 
-#include <bit>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -20,6 +19,12 @@
 
 namespace velmora::number_text {
 namespace {
+
+float floatOfBits(std::uint32_t bits) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -93,7 +98,7 @@ TEST(NumberTextTest, FloatDigitsAgreeWithPrintfAcrossTheRange) {
     int checked = 0;
     for (int i = 0; i < 40000; ++i) {
         bits = bits * 1664525u + 1013904223u;
-        const float value = std::bit_cast<float>(bits);
+        const float value = floatOfBits(bits);
         if (!std::isfinite(value) || value == 0.0f) {
             continue;
         }
@@ -232,7 +237,7 @@ TEST(NumberTextTest, WrittenTextsReadBackAsTheNearestFloat) {
     std::uint32_t bits = 7;
     for (int i = 0; i < 20000; ++i) {
         bits = bits * 1664525u + 1013904223u;
-        const float value = std::bit_cast<float>(bits);
+        const float value = floatOfBits(bits);
         if (!std::isfinite(value)) {
             continue;
         }

@@ -1,0 +1,125 @@
+#include "app/velmora-web/FetchedFiles.h"
+
+#include "host/base/Log.h"
+
+#include <cstring>
+#include <emscripten/fetch.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+
+namespace velmora::web {
+
+namespace {
+
+// One request: done runs when the last of its fetches has ended.
+struct Pending {
+    host::LifeRef owner;
+    host::OnDemandFiles::Done done;
+    int remaining = 0;
+    std::string error;
+
+    void finishOne(const std::string& problem) {
+        if (error.empty()) {
+            error = problem;
+        }
+        if (--remaining == 0 && done && owner->live()) {
+            done(error);
+        }
+    }
+};
+
+struct Fetch {
+    std::shared_ptr<Pending> pending;
+    std::string url;
+    std::string localPath;
+};
+
+std::string writeFile(const std::string& path, const char* data, std::size_t size) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+    out.close();
+    return out ? std::string() : "cannot write " + path;
+}
+
+void fetched(emscripten_fetch_t* fetch) {
+    std::unique_ptr<Fetch> job(static_cast<Fetch*>(fetch->userData));
+    std::string problem;
+    if (fetch->status == 200) {
+        problem = writeFile(job->localPath, fetch->data, static_cast<std::size_t>(fetch->numBytes));
+    } else {
+        problem =
+            "cannot fetch " + job->url + " (HTTP status " + std::to_string(fetch->status) + ")";
+    }
+    emscripten_fetch_close(fetch);
+    if (!problem.empty()) {
+        host::log::error(problem);
+    }
+    job->pending->finishOne(problem);
+}
+
+} // namespace
+
+FetchedFiles::FetchedFiles(const std::string& manifestPath, std::string localFolder,
+                           std::string urlBase)
+    : localFolder_(std::move(localFolder)), urlBase_(std::move(urlBase)) {
+    std::ifstream in(manifestPath, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read the manifest " + manifestPath);
+    }
+    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    if (!manifest.is_object()) {
+        throw std::runtime_error(manifestPath + " is not a JSON object");
+    }
+    for (const auto& [name, file] : manifest.items()) {
+        if (!file.is_string()) {
+            throw std::runtime_error(manifestPath + ": the file of " + name + " is not a text");
+        }
+        files_[name] = file.get<std::string>();
+    }
+}
+
+void FetchedFiles::request(const host::Tracked& owner, const std::vector<std::string>& names,
+                           Done done) {
+    auto pending = std::make_shared<Pending>();
+    pending->owner = owner.life();
+    pending->done = std::move(done);
+    std::vector<std::unique_ptr<Fetch>> jobs;
+    for (const std::string& name : names) {
+        const auto found = files_.find(name);
+        if (found == files_.end()) {
+            if (pending->error.empty()) {
+                pending->error = "no file on the page's server is named " + name;
+            }
+            continue;
+        }
+        const std::string localPath = localFolder_ + "/" + found->second;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(localPath, error)) {
+            continue;
+        }
+        jobs.push_back(
+            std::make_unique<Fetch>(Fetch{pending, urlBase_ + found->second, localPath}));
+    }
+    // Counted before the first fetch starts, so that none can finish the request early.
+    pending->remaining = static_cast<int>(jobs.size()) + 1;
+    for (std::unique_ptr<Fetch>& job : jobs) {
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::strcpy(attr.requestMethod, "GET");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_PERSIST_FILE;
+        attr.onsuccess = fetched;
+        attr.onerror = fetched;
+        const std::string url = job->url;
+        attr.userData = job.release();
+        emscripten_fetch(&attr, url.c_str());
+    }
+    pending->finishOne(std::string());
+}
+
+} // namespace velmora::web

@@ -1,0 +1,51 @@
+# The browser page: velmora-web.{js,wasm} with index.html, the data package of what every screen
+# needs (assets/, the fonts, the stage manifest), and the stage pictures as files of their own,
+# fetched when first played. Everything the page serves goes to ${VELMORA_WEB_PAGE_DIR}.
+set(VELMORA_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(VELMORA_WEB_DATA_DIR /data)
+set(_web ${CMAKE_CURRENT_SOURCE_DIR}/velmora-web)
+
+# name -> file for every stage picture, the name as the resource loader asks for it.
+set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/stage-files.json)
+set(_entries "")
+foreach(file ${VELMORA_STAGE_FILES})
+  string(REGEX REPLACE "\\.[^./]+$" "" name "${file}")
+  list(APPEND _entries "  \"${name}\": \"${file}\"")
+endforeach()
+list(JOIN _entries ",\n" _entries)
+file(CONFIGURE OUTPUT ${_manifest} CONTENT "{\n${_entries}\n}\n")
+set(_manifest_in_page /generated-assets/stage-files.json)
+
+configure_file(${_web}/pre.js.in ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/pre.js @ONLY)
+
+target_compile_definitions(velmora-web PRIVATE VELMORA_WEB_DATA_DIR="${VELMORA_WEB_DATA_DIR}"
+                                               VELMORA_WEB_STAGE_MANIFEST="${_manifest_in_page}")
+target_include_directories(velmora-web PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(velmora-web PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${VELMORA_WEB_PAGE_DIR}
+                                             OUTPUT_NAME index)
+add_dependencies(velmora-web velmora_fonts)
+target_link_options(velmora-web PRIVATE
+  -fexceptions -O2
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
+  -sEXIT_RUNTIME=0
+  # Debian's emcc fails in its HTML minifier.
+  -sMINIFY_HTML=0
+  # JavaScript helpers SDL 2.26 calls without declaring them.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web}/library-funcs.json"
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
+  --shell-file ${_web}/shell.html
+  --pre-js ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/pre.js
+  "SHELL:--preload-file ${VELMORA_ASSETS_DIR}@/assets"
+  "SHELL:--preload-file ${VELMORA_GENERATED_ASSETS_DIR}/fonts@/generated-assets/fonts"
+  "SHELL:--preload-file ${_manifest}@${_manifest_in_page}")
+set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS
+  ${_web}/shell.html ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/pre.js ${_web}/library-funcs.json ${_manifest})
+# The data package is made at link time from these folders: a changed font or picture relinks.
+file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS ${VELMORA_ASSETS_DIR}/*)
+set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS ${_web_assets})
+
+# The stage pictures beside the page, at the paths the manifest gives.
+add_custom_command(TARGET velmora-web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VELMORA_GENERATED_ASSETS_DIR}/Pictures
+          ${VELMORA_WEB_PAGE_DIR}/Pictures
+  VERBATIM)

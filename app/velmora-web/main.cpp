@@ -1,0 +1,193 @@
+// The browser game: the desktop program's engine, services and scenes in a page. The browser owns
+// the main loop (emscripten_set_main_loop_arg: one engine step per animation frame), since a
+// loop of our own would never give the page back its turn. The canvas fills the page and follows
+// its size at the device's pixel ratio (SDL's resizable high-DPI window); the page's query string
+// is the command line ("?store-demo&lang=French" is --store-demo --lang French).
+//
+// The save file lives in an IndexedDB file system the page mounts at the data folder before the
+// program starts (pre.js) and is synced after every flush (SyncedPreferenceStore). Stage pictures
+// are fetched when first asked for (FetchedFiles); fonts and the interface come in the page's
+// data package. There are no native services: the development behaviour runs, with the on-screen
+// ad simulator, as on the desktop.
+#include "app/velmora-web/FetchedFiles.h"
+#include "app/velmora-web/SyncedPreferenceStore.h"
+#include "game/scenes/DemoScene.h"
+#include "game/scenes/StoreDemoScene.h"
+#include "game/shell/LaunchOptions.h"
+#include "game/shell/MyUISafeArea.h"
+#include "game/shell/SceneHelpers.h"
+#include "host/audio/Audio.h"
+#include "host/backend/Display.h"
+#include "host/base/Log.h"
+#include "host/core/Engine.h"
+#include "host/core/OnDemandFiles.h"
+#include "host/input/Input.h"
+#include "host/l10n/LocalizationTable.h"
+#include "host/messages/MessageChannel.h"
+#include "host/services/FileSystem.h"
+#include "host/services/PreferenceStore.h"
+#include "host/services/Services.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kLongestFrame = 0.1f; // a hidden tab's pause is not a leap in time
+#if !defined(VELMORA_WEB_DATA_DIR) || !defined(VELMORA_WEB_STAGE_MANIFEST)
+#error "the web build defines VELMORA_WEB_DATA_DIR and VELMORA_WEB_STAGE_MANIFEST"
+#endif
+
+// Tells the page a frame was drawn (the first one ends the loading screen; tests count them).
+EM_JS(void, velmora_frame_drawn, (), { Module.velmoraFrameDrawn(); });
+
+struct WebRun {
+    std::unique_ptr<host::Display> display;
+    double lastMs = 0.0;
+};
+
+// A hidden page is the browser's counterpart of a phone sending the app to the background.
+void forwardAppEvents(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) {
+        return;
+    }
+    host::Engine& engine = host::Engine::instance();
+    if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+        event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        engine.sendAppPause(true);
+    } else if (event.window.event == SDL_WINDOWEVENT_SHOWN ||
+               event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        engine.sendAppPause(false);
+    }
+}
+
+void frame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    if (!run.display->pumpEvents(forwardAppEvents)) {
+        emscripten_cancel_main_loop();
+        host::Engine::instance().sendAppQuit();
+        return;
+    }
+    const double now = emscripten_get_now();
+    const float dt = run.lastMs > 0.0 ? static_cast<float>((now - run.lastMs) / 1000.0) : 0.0f;
+    run.lastMs = now;
+    host::Engine::instance().step(dt > kLongestFrame ? kLongestFrame : dt);
+    velmora_frame_drawn();
+}
+
+// The page's size in CSS pixels; SDL scales the canvas by the device's pixel ratio.
+void pageSize(int& width, int& height) {
+    double w = 0.0;
+    double h = 0.0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    width = w >= 1.0 ? static_cast<int>(w) : 360;
+    height = h >= 1.0 ? static_cast<int>(h) : 640;
+}
+
+// What asked for a stage by hand, from the page's console in a development run.
+host::Life& consoleRequests() {
+    static host::Life life;
+    return life;
+}
+
+EM_JS(void, velmora_stage_fetched, (int stage, const char* error),
+      { Module.velmoraStageFetched = {stage : stage, error : UTF8ToString(error)}; });
+
+} // namespace
+
+// A development aid: Module._velmora_fetch_stage(n) in the page's console brings in stage n's
+// pictures as the stage scene will, and sets Module.velmoraStageFetched = {stage, error} when
+// they are on disk (error empty) or cannot be had.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_fetch_stage(int stage) {
+    if (!host::Services::isDevelopmentRun()) {
+        return;
+    }
+    const std::string name = std::to_string(stage);
+    host::OnDemandFiles::instance().request(
+        consoleRequests(), {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"},
+        [stage](const std::string& error) { velmora_stage_fetched(stage, error.c_str()); });
+}
+
+int main(int argc, char** argv) {
+    const velmora::LaunchParse parsed =
+        velmora::parseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "velmora: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const velmora::LaunchOptions& options = parsed.options;
+    if (options.dataDir || options.javaPlugin) {
+        std::fprintf(stderr, "velmora: a page has no %s\n",
+                     options.dataDir ? "data folder to choose (--data-dir)"
+                                     : "Java plug-in (--java-plugin)");
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "velmora: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    host::Services::setDevelopmentRun(options.developmentRun);
+    velmora::MyUISafeArea::Sim = options.simDevice;
+    // One page holds the data folder (IndexedDB is the page's origin's own), yet the lock keeps
+    // the same rule as on the desktop.
+    std::string lockProblem;
+    auto prefs = host::FilePreferenceStore::openLocked(
+        std::string(VELMORA_WEB_DATA_DIR) + "/" + std::string(host::kPrefsFileName),
+        host::realFileSystem(), std::chrono::milliseconds(0), lockProblem);
+    if (!prefs) {
+        std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());
+        return 1;
+    }
+    host::Services::setPrefs(
+        std::make_unique<velmora::web::SyncedPreferenceStore>(std::move(prefs)));
+    try {
+        host::OnDemandFiles::install(std::make_unique<velmora::web::FetchedFiles>(
+            VELMORA_WEB_STAGE_MANIFEST, "/generated-assets", ""));
+    } catch (const std::exception& e) {
+        host::log::error("stages cannot be fetched: ", e.what());
+    }
+
+    host::Engine& engine = host::Engine::instance();
+    host::MessageChannel::install(engine);
+    // Browsers start audio only after the first input; SDL resumes it then.
+    host::Audio::useMixerBackend();
+    auto& texts = host::LocalizationTable::instance();
+    texts.loadDefault();
+    texts.startLanguage(host::LocalizationTable::preferredLocales());
+    if (options.language) {
+        texts.setLanguageForThisRun(*options.language);
+    }
+
+    int width = 0;
+    int height = 0;
+    pageSize(width, height);
+    auto* run = new WebRun; // lives as long as the page: the browser's loop holds it
+    run->display = host::Display::openWindow("Velmora", width, height, true);
+    if (!run->display) {
+        std::fprintf(stderr, "velmora: cannot open the canvas (%s)\n", SDL_GetError());
+        return 1;
+    }
+    // The portrait layout between bars in a landscape page, as in a desktop window.
+    run->display->setContentAspect(9, 16);
+    // A page has nothing to close to: "back" does nothing until the game's screens give it a
+    // meaning.
+    host::Input::instance().back().setFallback([] {});
+
+    if (options.developmentRun) {
+        velmora::addDeveloperAids(engine);
+    }
+    velmora::registerDemoScene(engine);
+    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
+    engine.loadScene(options.storeDemo ? velmora::kStoreDemoSceneName : velmora::kDemoSceneName);
+
+    emscripten_set_main_loop_arg(frame, run, 0, 1);
+    return 0;
+}

@@ -1,0 +1,86 @@
+// Serves the browser page (build/web/page) on 127.0.0.1, compressed with gzip for clients that
+// accept it, as a web host would serve it; the figures in docs/web.md are measured through it.
+//
+//   node scripts/web/serve.mjs [FOLDER] [--port N]    (port 0 picks a free one; default 8080)
+//
+// Prints "serving FOLDER at http://127.0.0.1:PORT/" once it listens. Only files inside FOLDER
+// are served; anything else is 404.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const kTypes = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+    '.json': 'application/json',
+    '.jpg': 'image/jpeg',
+    '.png': 'image/png',
+    '.webp': 'image/webp',
+};
+// Pictures are compressed already; gzip would only cost time.
+const kCompressed = new Set(['.html', '.js', '.wasm', '.data', '.json']);
+
+export function startServer(folder, port = 0) {
+    const root = resolve(folder);
+    const gzipped = new Map(); // path -> { mtimeMs, body }
+    const server = createServer(async (request, response) => {
+        try {
+            const url = new URL(request.url, 'http://127.0.0.1');
+            let path = normalize(join(root, decodeURIComponent(url.pathname)));
+            if (path !== root && !path.startsWith(root + sep)) {
+                throw new Error('outside');
+            }
+            let info = await stat(path);
+            if (info.isDirectory()) {
+                path = join(path, 'index.html');
+                info = await stat(path);
+            }
+            const type = extname(path);
+            const headers = {
+                'Content-Type': kTypes[type] || 'application/octet-stream',
+                'Cache-Control': 'no-cache',
+            };
+            let body;
+            if (kCompressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+                let cached = gzipped.get(path);
+                if (!cached || cached.mtimeMs !== info.mtimeMs) {
+                    cached = { mtimeMs: info.mtimeMs, body: gzipSync(await readFile(path), { level: 9 }) };
+                    gzipped.set(path, cached);
+                }
+                body = cached.body;
+                headers['Content-Encoding'] = 'gzip';
+            } else {
+                body = await readFile(path);
+            }
+            headers['Content-Length'] = body.length;
+            response.writeHead(200, headers);
+            response.end(request.method === 'HEAD' ? undefined : body);
+        } catch {
+            response.writeHead(404, { 'Content-Type': 'text/plain' });
+            response.end('not found\n');
+        }
+    });
+    return new Promise((resolveServer, reject) => {
+        server.once('error', reject);
+        server.listen(port, '127.0.0.1', () => resolveServer(server));
+    });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+    const args = process.argv.slice(2);
+    let folder = 'build/web/page';
+    let port = 8080;
+    for (let i = 0; i < args.length; ++i) {
+        if (args[i] === '--port') {
+            port = Number(args[++i]);
+        } else {
+            folder = args[i];
+        }
+    }
+    const server = await startServer(folder, port);
+    console.log(`serving ${folder} at http://127.0.0.1:${server.address().port}/`);
+}
