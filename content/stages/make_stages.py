@@ -31,12 +31,12 @@ sys.path.insert(0, HERE)
 STAGES_FILE = os.path.join(HERE, "stages.json")
 
 
-def load_specs():
+def load_entries():
     with open(STAGES_FILE, encoding="utf-8") as f:
-        specs = json.load(f)
-    if not isinstance(specs, list) or not specs:
+        entries = json.load(f)
+    if not isinstance(entries, list) or not entries:
         raise SystemExit("%s: expected a non-empty list of stages" % STAGES_FILE)
-    return specs
+    return entries
 
 
 def origin_name(n):
@@ -65,23 +65,23 @@ def write_if_changed(path, data):
 
 
 def _build_one(job):
-    number, spec, total, out_dir = job
+    number, entry, total, out_dir = job
     from stagegen import stage as st
-    s = st.build(number, spec, total)
+    s = st.build(number, entry, total)
     write_if_changed(os.path.join(out_dir, origin_name(number)), s.origin_jpeg)
     write_if_changed(os.path.join(out_dir, cover_name(number)), s.cover_webp)
-    return dict(stage=number, theme=spec["theme"], seed=spec["seed"], changes=s.changes,
+    return dict(stage=number, theme=entry["theme"], seed=entry["seed"], changes=s.changes,
                 regions=[list(b) for b in s.boxes], origin_bytes=len(s.origin_jpeg),
                 cover_bytes=len(s.cover_webp))
 
 
 def build(out_dir, jobs, only):
-    specs = load_specs()
-    total = len(specs)
+    entries = load_entries()
+    total = len(entries)
     for sub in ("Pictures/origin", "Pictures/diff"):
         os.makedirs(os.path.join(out_dir, sub), exist_ok=True)
     numbers = only or list(range(1, total + 1))
-    work = [(n, specs[n - 1], total, out_dir) for n in numbers]
+    work = [(n, entries[n - 1], total, out_dir) for n in numbers]
     started = time.time()
     if jobs == 1:
         results = [_build_one(w) for w in work]
@@ -99,8 +99,8 @@ def preview(number, out):
     import numpy as np
     from PIL import Image, ImageDraw
     from stagegen import stage as st
-    specs = load_specs()
-    s = st.build(number, specs[number - 1], len(specs))
+    entries = load_entries()
+    s = st.build(number, entries[number - 1], len(entries))
     origin = st.decode(s.origin_jpeg, "RGB")
     a = s.cover[:, :, 3:] / 255.0
     shown = (origin * (1 - a) + s.cover[:, :, :3] * a).astype(np.uint8)
@@ -128,7 +128,7 @@ def main():
     v.add_argument("--out", required=True)
     args = p.parse_args()
     if args.command == "outputs":
-        n = len(load_specs())
+        n = len(load_entries())
         names = [origin_name(i) for i in range(1, n + 1)] + [cover_name(i) for i in range(1, n + 1)]
         print("\n".join(names + [SUMMARY]))
     elif args.command == "build":

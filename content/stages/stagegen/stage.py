@@ -18,9 +18,9 @@ ATTEMPTS = 6
 
 
 class Stage:
-    def __init__(self, number, spec):
+    def __init__(self, number, entry):
         self.number = number
-        self.spec = spec
+        self.entry = entry
         self.origin = None  # RGB arrays of the pictures as drawn
         self.changed = None
         self.changes = []
@@ -34,15 +34,15 @@ def theme_module(name):
     return importlib.import_module("stagegen.themes." + name)
 
 
-def draw(number, spec, total=100):
+def draw(number, entry, total=100):
     """Draws the stage's two pictures and chooses its differences (no encoding)."""
-    stage = Stage(number, spec)
-    theme = theme_module(spec["theme"])
+    stage = Stage(number, entry)
+    theme = theme_module(entry["theme"])
     last = None
     for attempt in range(ATTEMPTS):
         # Each attempt is a new scene from a seed derived from the stage's own.
-        rng = random.Random("%s/%d/%d" % (spec["theme"], spec["seed"], attempt))
-        items, extras = theme.build(rng, spec)
+        rng = random.Random("%s/%d/%d" % (entry["theme"], entry["seed"], attempt))
+        items, extras = theme.build(rng, entry)
         origin_items = [it for it in items if not it.extra]
         try:
             changes, masks, base = diffs.choose(rng, origin_items, extras, number, total)
@@ -55,7 +55,7 @@ def draw(number, spec, total=100):
         stage.masks = masks
         stage.items = origin_items
         return stage
-    raise RuntimeError("stage %d (%s, seed %d): %s" % (number, spec["theme"], spec["seed"], last))
+    raise RuntimeError("stage %d (%s, seed %d): %s" % (number, entry["theme"], entry["seed"], last))
 
 
 def encode_jpeg(rgb):
@@ -85,8 +85,8 @@ def cut_cover(changed_shown, mask):
     return cover
 
 
-def build(number, spec, total=100):
-    stage = draw(number, spec, total)
+def build(number, entry, total=100):
+    stage = draw(number, entry, total)
     mask = np.zeros((HEIGHT, WIDTH), dtype=bool)
     for m in stage.masks:
         mask |= m

@@ -1,1 +1,1 @@
-"""One module per kind of scene; each has build(rng, spec) -> (items, extras)."""
+"""One module per kind of scene; each has build(rng, entry) -> (items, extras)."""

@@ -23,9 +23,9 @@ def _sky(rng, items, sky, horizon):
     return place
 
 
-def build(rng, spec):
-    place = spec.get("place", "pond")
-    sky = SKIES[spec.get("time", "day")]
+def build(rng, entry):
+    place = entry.get("place", "pond")
+    sky = SKIES[entry.get("time", "day")]
     items, extras = [], []
     horizon = HEIGHT * rng.uniform(0.36, 0.42)
     sky_place = _sky(rng, items, sky, horizon)

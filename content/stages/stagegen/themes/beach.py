@@ -7,8 +7,8 @@ from ..scene import HEIGHT, WIDTH, Item
 BRIGHT = ["#e8485a", "#f4a52b", "#3f7fe0", "#2fb89a", "#8e5bd6", "#f06fb0", "#ffd23a"]
 
 
-def build(rng, spec):
-    sky = SKIES[spec.get("time", "day")]
+def build(rng, entry):
+    sky = SKIES[entry.get("time", "day")]
     items, extras = [], []
     horizon = HEIGHT * rng.uniform(0.38, 0.44)
     shore = horizon + rng.uniform(120, 160)

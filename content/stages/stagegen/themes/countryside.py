@@ -20,15 +20,15 @@ ROOFS = ["#b8432f", "#7a4b3a", "#3f5d8a", "#8c3a4a", "#5b6e3a"]
 FLOWERS = ["#e8485a", "#f4a52b", "#8e5bd6", "#f06fb0", "#ffffff", "#3f7fe0"]
 
 
-def build(rng, spec):
-    sky = SKIES[spec.get("time", "day")]
-    season = SEASONS[spec.get("season", "summer")]
+def build(rng, entry):
+    sky = SKIES[entry.get("time", "day")]
+    season = SEASONS[entry.get("season", "summer")]
     items, extras = [], []
     horizon = HEIGHT * rng.uniform(0.42, 0.5)
 
     items.append(Item("sky", z=-100, top=sky["top"], mid=sky["mid"], bottom=sky["bottom"],
                       horizon=horizon + 40))
-    sun_kind = "moon" if spec.get("time") == "evening" else "sun"
+    sun_kind = "moon" if entry.get("time") == "evening" else "sun"
     sx = rng.uniform(0.15, 0.85) * WIDTH
     items.append(Item(sun_kind, sx, horizon * rng.uniform(0.25, 0.45), z=-95,
                       s=rng.uniform(0.8, 1.0), col=sky["sun"]))
@@ -60,20 +60,20 @@ def build(rng, spec):
                       col=mix(season["far"], sky["bottom"], 0.2), rim=False))
     near_top = horizon + 58
     items.append(Item("hillband", z=near_top - 20, seed=rng.randrange(999), top=near_top, amp=22,
-                      col=season["ground"], tufts=0 if spec.get("season") == "winter" else 90))
+                      col=season["ground"], tufts=0 if entry.get("season") == "winter" else 90))
     if rng.random() < 0.6:
         px0 = rng.uniform(0.3, 0.7) * WIDTH
         items.append(Item("path", z=near_top - 19, x0=px0, x1=px0 + rng.uniform(-200, 200),
-                          top=near_top + 15, col=hexc("#d9c08a") if spec.get("season") != "winter"
+                          top=near_top + 15, col=hexc("#d9c08a") if entry.get("season") != "winter"
                           else hexc("#d8dde6")))
 
     # a row of small trees on the far hills
     far = Placer(rng, margin=2)
     for _ in range(rng.randint(5, 9)):
-        kn = "pine" if spec.get("season") == "winter" or rng.random() < 0.5 else "tree"
+        kn = "pine" if entry.get("season") == "winter" or rng.random() < 0.5 else "tree"
         it = far.place(kn, (20, far_top + 22, WIDTH - 20, far_top + 40),
                        scale=rng.uniform(0.28, 0.38), col=darken(season["leaves"], 0.1),
-                       seed=rng.randrange(999), snow=spec.get("season") == "winter")
+                       seed=rng.randrange(999), snow=entry.get("season") == "winter")
         if it:
             it.z = -59
             items.append(it)
@@ -94,15 +94,15 @@ def build(rng, spec):
     if it:
         items.append(it)
     for _ in range(rng.randint(3, 5)):
-        kn = "pine" if spec.get("season") == "winter" and rng.random() < 0.6 else "tree"
+        kn = "pine" if entry.get("season") == "winter" and rng.random() < 0.6 else "tree"
         it = place.place(kn, ground, scale=scale, col=season["leaves"], seed=rng.randrange(999),
-                         fruit_col=season["fruit"], snow=spec.get("season") == "winter",
+                         fruit_col=season["fruit"], snow=entry.get("season") == "winter",
                          flip=rng.random() < 0.5)
         if it:
             items.append(it)
     for _ in range(rng.randint(2, 3)):
         it = place.place("bush", ground, scale=scale, col=darken(season["leaves"], 0.05)
-                         if spec.get("season") != "spring" else hexc("#5aa040"),
+                         if entry.get("season") != "spring" else hexc("#5aa040"),
                          seed=rng.randrange(999), flower_col=hexc(rng.choice(FLOWERS)))
         if it:
             items.append(it)

@@ -8,8 +8,8 @@ FLOWERS = ["#e8485a", "#f4a52b", "#8e5bd6", "#f06fb0", "#ffffff", "#3f7fe0", "#f
 POTS = ["#c8703a", "#b85a3a", "#3f6fb8", "#e0a03a", "#7a9a5a"]
 
 
-def build(rng, spec):
-    sky = SKIES[spec.get("time", "day")]
+def build(rng, entry):
+    sky = SKIES[entry.get("time", "day")]
     items, extras = [], []
     hedge_y = HEIGHT * rng.uniform(0.46, 0.52)
     items.append(Item("sky", z=-100, top=sky["top"], mid=sky["mid"], bottom=sky["bottom"],

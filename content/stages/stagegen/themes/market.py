@@ -9,8 +9,8 @@ FRUIT = ["#d83a2f", "#f4a52b", "#8cc63f", "#f4d83a", "#8a3ab8", "#e85a8a"]
 FACADES = ["#e9b872", "#d98a7a", "#9cc3d5", "#e6d3a3", "#b5c99a", "#f2c1c1"]
 
 
-def build(rng, spec):
-    time = spec.get("time", "day")
+def build(rng, entry):
+    time = entry.get("time", "day")
     sky = SKIES[time]
     items, extras = [], []
     ground = HEIGHT * rng.uniform(0.6, 0.66)

@@ -9,10 +9,10 @@ WOODS = ["#b98a5a", "#a8764a", "#c9a06e", "#8f6a48"]
 FABRICS = ["#3f6fb8", "#c8463c", "#4f9a6a", "#e0a03a", "#7a5ab8", "#2f8a8a", "#d87aa0"]
 
 
-def build(rng, spec):
+def build(rng, entry):
     items, extras = [], []
     floor = HEIGHT * rng.uniform(0.64, 0.7)
-    night = spec.get("time") == "evening"
+    night = entry.get("time") == "evening"
     wall = hexc(rng.choice(WALLS))
     if night:
         wall = darken(wall, 0.25)

@@ -9,7 +9,7 @@ NEBULAE = [("#6a3a9a", "#2a1f5a", "#0a0a1f"), ("#2a6a9a", "#1a2a5a", "#05081a"),
            ("#9a3a6a", "#3a1a4a", "#0f0515"), ("#2a8a7a", "#143a4a", "#040f14")]
 
 
-def build(rng, spec):
+def build(rng, entry):
     items, extras = [], []
     neb, mid, dark = (hexc(c) for c in rng.choice(NEBULAE))
     items.append(Item("space", z=-100, nebula=neb, mid=mid, dark=dark,

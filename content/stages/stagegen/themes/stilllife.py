@@ -12,7 +12,7 @@ FRUIT = {"apple": ["#d83a2f", "#8cc63f", "#f2c12e"], "pear": ["#c8d84a", "#e0b04
          "lemon": ["#f4d83a"], "cherries": ["#b8202a"]}
 
 
-def build(rng, spec):
+def build(rng, entry):
     items, extras = [], []
     top = HEIGHT * rng.uniform(0.46, 0.55)
     items.append(Item("tablescene", z=-100, top=top, wall=hexc(rng.choice(WALLS)),

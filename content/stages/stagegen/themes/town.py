@@ -11,8 +11,8 @@ CARS = ["#d8342f", "#2f6fd8", "#f2c12e", "#3aa05a", "#f4f4f4", "#7a4ad8", "#ff8a
 AWNINGS = ["#d8342f", "#2f8a4f", "#2f6fd8", "#e07a2e", "#8a3ab8"]
 
 
-def build(rng, spec):
-    time = spec.get("time", "day")
+def build(rng, entry):
+    time = entry.get("time", "day")
     sky = SKIES[time]
     night = time == "evening"
     items, extras = [], []

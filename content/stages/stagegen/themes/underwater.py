@@ -8,9 +8,9 @@ FISH = ["#f4a52b", "#e8485a", "#ffd23a", "#3f7fe0", "#8e5bd6", "#2fd89a", "#f06f
 CORAL = ["#f47a6a", "#f4a0c8", "#f4c84a", "#b87ae8", "#f4845a"]
 
 
-def build(rng, spec):
+def build(rng, entry):
     items, extras = [], []
-    deep = spec.get("time") == "evening"
+    deep = entry.get("time") == "evening"
     items.append(Item("deepwater", z=-100, top=hexc("#3aa8d8" if not deep else "#2a6aa8"),
                       mid=hexc("#1f78b8" if not deep else "#1a4a88"),
                       bottom=hexc("#145a90" if not deep else "#0f2f60"), seed=rng.randrange(99)))
