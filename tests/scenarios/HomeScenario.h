@@ -138,16 +138,8 @@ public:
     host::SceneObject* findPath(const std::string& path) const {
         return testing::findPath(h.engine(), path);
     }
-    std::string textOf(const std::string& path) const {
-        host::SceneObject* object = findPath(path);
-        return object && object->getComponent<host::UIText>()
-                   ? object->getComponent<host::UIText>()->text()
-                   : "<no label at " + path + ">";
-    }
-    bool shown(const std::string& path) const {
-        host::SceneObject* object = findPath(path);
-        return object && object->activeInHierarchy();
-    }
+    std::string textOf(const std::string& path) const { return testing::textAt(h.engine(), path); }
+    bool shown(const std::string& path) const { return testing::shownAt(h.engine(), path); }
     int soundsOf(const std::string& name) const { return recorder.countOf(name); }
     int saves() const { return prefs->saveCount(); }
 

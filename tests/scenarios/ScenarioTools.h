@@ -5,6 +5,7 @@
 #include "host/core/SceneObject.h"
 #include "host/testing/Harness.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/UIText.h"
 #include "host/ui/UiSystem.h"
 
 #include <string>
@@ -35,6 +36,20 @@ inline host::SceneObject* findPath(const host::Engine& engine, const std::string
         }
     }
     return nullptr;
+}
+
+// The text of the label at a path, or a note that there is none (so a failing check says where).
+inline std::string textAt(const host::Engine& engine, const std::string& path) {
+    host::SceneObject* object = findPath(engine, path);
+    return object && object->getComponent<host::UIText>()
+               ? object->getComponent<host::UIText>()->text()
+               : "<no label at " + path + ">";
+}
+
+// The object at a path exists and is active in the hierarchy.
+inline bool shownAt(const host::Engine& engine, const std::string& path) {
+    host::SceneObject* object = findPath(engine, path);
+    return object && object->activeInHierarchy();
 }
 
 // A press and release at the centre of the object's rectangle, as a finger would, a frame each.
