@@ -1,10 +1,12 @@
 #include "game/puzzle/GameContainer.h"
 
 #include "game/puzzle/DiffRegions.h"
+#include "game/puzzle/RegionSearch.h"
 #include "host/core/Resources.h"
 #include "host/core/SceneObject.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace velmora {
 
@@ -16,9 +18,12 @@ const std::string kCoverSuffix = "_cover";
 
 void GameContainer::LoadPicturesAndInitDataFromAssetBundle(const std::string& picName) {
     // Both pictures are loaded before anything changes: a stage with a missing picture must not
-    // leave the windows showing one stage while the regions belong to another.
-    auto origin = host::Resources::loadSprite(kOriginFolder + picName);
+    // leave the windows showing one stage while the regions belong to another. The cover comes
+    // first so that its regions are found while the origin decodes.
     auto coverSprite = host::Resources::loadSprite(kCoverFolder + picName + kCoverSuffix);
+    RegionSearch regions(coverSprite->texture);
+    auto origin = host::Resources::loadSprite(kOriginFolder + picName);
+    std::vector<DiffArea> areas = regions.get();
 
     if (srcLeft->sprite()) {
         if (!loadedPicName_.empty()) {
@@ -33,7 +38,9 @@ void GameContainer::LoadPicturesAndInitDataFromAssetBundle(const std::string& pi
     srcRight->setSprite(origin);
     cover->setSprite(coverSprite);
     loadedPicName_ = picName;
-    initData(*coverSprite->texture);
+    pictureWidth = coverSprite->texture->width();
+    pictureHeight = coverSprite->texture->height();
+    diffAreas = std::move(areas);
 }
 
 void GameContainer::initData(const host::Texture& coverTexture) {
