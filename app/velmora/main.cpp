@@ -200,12 +200,14 @@ int main(int argc, char** argv) {
 
     // The game opens at the home screen; --demo and --store-demo open the development scenes.
     // Desktop runs have no native services: the on-screen simulator stands in for the
-    // advertisements unless it is left out. Registered before the plug-in's global objects, so
-    // that those are made from the game's own templates.
+    // advertisements unless it is left out. With the Java plug-in the plug-in shows them, so there
+    // is no simulator to offer. Registered before the plug-in's global objects, so that those are
+    // made from the game's own templates.
+    const bool adSimulator = !options.noAdSimulator && !javaPlugin;
     velmora::registerDemoScene(engine);
-    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
-    velmora::registerHomeScene(engine, !options.noAdSimulator);
-    velmora::registerGameScene(engine, !options.noAdSimulator);
+    velmora::registerStoreDemoScene(engine, adSimulator);
+    velmora::registerHomeScene(engine, adSimulator);
+    velmora::registerGameScene(engine, adSimulator);
 
     if (javaPlugin) {
         velmora::JavaPluginRun::createGlobalObjects(engine);
