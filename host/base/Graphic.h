@@ -31,6 +31,9 @@ public:
     virtual ~HasText() = default;
     virtual const std::string& text() const = 0;
     virtual void setText(const std::string& text) = 0;
+    // The language the text is in, for labels whose font depends on it (Han characters are drawn
+    // differently in Chinese and Japanese); a label without such a choice ignores it.
+    virtual void setTextLanguage(const std::string& language) { static_cast<void>(language); }
 };
 
 } // namespace host

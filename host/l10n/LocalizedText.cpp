@@ -64,7 +64,9 @@ void LocalizedText::refresh() {
         }
         return;
     }
-    label->setText(table().format(phrase_, arguments_));
+    LocalizationTable& t = table();
+    label->setTextLanguage(t.currentLanguage());
+    label->setText(t.format(phrase_, arguments_));
 }
 
 void LocalizedText::onEnable() {

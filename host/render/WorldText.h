@@ -30,6 +30,7 @@ public:
 
     const TextStyle& style() const { return style_; }
     void setStyle(const TextStyle& style) { style_ = style; }
+    void setTextLanguage(const std::string& language) override { style_.language = language; }
     int sortingOrder() const override { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }

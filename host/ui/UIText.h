@@ -63,6 +63,7 @@ public:
     // The language the text is in ("Japanese", ...), for the choice of CJK face.
     const std::string& language() const { return language_; }
     void setLanguage(std::string language) { language_ = std::move(language); }
+    void setTextLanguage(const std::string& language) override { language_ = language; }
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool target) { raycastTarget_ = target; }
 

@@ -27,8 +27,10 @@ constexpr const char* kPhrases = R"({
 
 struct FakeLabel : host::Component, host::HasText {
     std::string value;
+    std::string language;
     int writes = 0;
     const std::string& text() const override { return value; }
+    void setTextLanguage(const std::string& l) override { language = l; }
     void setText(const std::string& text) override {
         value = text;
         ++writes;
@@ -379,8 +381,10 @@ TEST(LocalizedText, WritesOnEnableAndFollowsTheLanguageWhileEnabled) {
     object.setActive(true);
     EXPECT_EQ(label.value, "Stage 4");
 
+    EXPECT_EQ(label.language, "English");
     table->setCurrentLanguage("French");
     EXPECT_EQ(label.value, "Niveau 4");
+    EXPECT_EQ(label.language, "French") << "the label's font follows the language of its text";
     localized.setFormat("stage", 5);
     EXPECT_EQ(label.value, "Niveau 5");
 
