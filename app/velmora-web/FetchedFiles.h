@@ -23,6 +23,7 @@ public:
 
     void request(const host::Tracked& owner, const std::vector<std::string>& names,
                  Done done) override;
+    bool fetchable(const std::string& name) const override { return files_.count(name) != 0; }
 
     std::size_t fileCount() const { return files_.size(); }
 

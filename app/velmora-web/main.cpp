@@ -11,7 +11,10 @@
 // ad simulator, as on the desktop.
 #include "app/velmora-web/FetchedFiles.h"
 #include "app/velmora-web/SyncedPreferenceStore.h"
+#include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/HomeScene.h"
 #include "game/scenes/StoreDemoScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
@@ -29,6 +32,7 @@
 #include "host/services/Services.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <emscripten.h>
@@ -129,6 +133,13 @@ int main(int argc, char** argv) {
                                      : "Java plug-in (--java-plugin)");
         return 2;
     }
+    const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
+                                             velmora::kDemoSceneName, velmora::kStoreDemoSceneName};
+    if (options.scene && std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
+        std::fprintf(stderr, "velmora: ?scene= takes %s, %s or %s; not '%s'\n", scenes[0].c_str(),
+                     scenes[1].c_str(), scenes[2].c_str(), options.scene->c_str());
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "velmora: %s\n", SDL_GetError());
         return 1;
@@ -184,9 +195,15 @@ int main(int argc, char** argv) {
     if (options.developmentRun) {
         velmora::addDeveloperAids(engine);
     }
+    // The game opens at the home screen; ?demo and ?store-demo open the development scenes.
     velmora::registerDemoScene(engine);
     velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
-    engine.loadScene(options.storeDemo ? velmora::kStoreDemoSceneName : velmora::kDemoSceneName);
+    velmora::registerHomeScene(engine, !options.noAdSimulator);
+    velmora::registerGameScene(engine, !options.noAdSimulator);
+    engine.loadScene(options.scene       ? *options.scene
+                     : options.demo      ? velmora::kDemoSceneName
+                     : options.storeDemo ? velmora::kStoreDemoSceneName
+                                         : velmora::GameConstants::scene_name_home);
 
     emscripten_set_main_loop_arg(frame, run, 0, 1);
     return 0;
