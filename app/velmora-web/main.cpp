@@ -57,8 +57,17 @@ struct WebRun {
     double lastMs = 0.0;
 };
 
-// A hidden page is the browser's counterpart of a phone sending the app to the background.
+// The page's source of fetched files (installed in OnDemandFiles, which keeps it for the page's
+// life), or nullptr.
+velmora::web::FetchedFiles* fetchedFiles = nullptr;
+
+// A hidden page is the browser's counterpart of a phone sending the app to the background. The
+// first input lets the held files come (see main).
 void forwardAppEvents(const SDL_Event& event) {
+    if (fetchedFiles && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+                         event.type == SDL_KEYDOWN)) {
+        fetchedFiles->allowLateFiles();
+    }
     if (event.type != SDL_WINDOWEVENT) {
         return;
     }
@@ -160,8 +169,12 @@ int main(int argc, char** argv) {
     host::Services::setPrefs(
         std::make_unique<velmora::web::SyncedPreferenceStore>(std::move(prefs)));
     try {
-        host::OnDemandFiles::install(std::make_unique<velmora::web::FetchedFiles>(
-            VELMORA_WEB_STAGE_MANIFEST, "/generated-assets", ""));
+        auto files = std::make_unique<velmora::web::FetchedFiles>(VELMORA_WEB_STAGE_MANIFEST,
+                                                                  "/generated-assets", "");
+        // Browsers play sound only after the first input: the music track comes then.
+        files->holdUntilAllowed({"sounds/music"});
+        fetchedFiles = files.get();
+        host::OnDemandFiles::install(std::move(files));
     } catch (const std::exception& e) {
         host::log::error("stages cannot be fetched: ", e.what());
     }
