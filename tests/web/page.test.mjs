@@ -352,3 +352,31 @@ test('stage 1 is played by clicking its differences, and its progress and the co
         await context.close();
     }
 });
+
+test('a stage whose pictures cannot be fetched says so, and opens when tried again', async () => {
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    const retry = [270, 523]; // the panel's "Try again", 60 canvas units below its middle
+    try {
+        await context.route('**/Pictures/**', (route) => route.abort('internetdisconnected'));
+        const { page, problems } = await openPage(context, '?scene=VGameScene');
+        await page.waitForFunction(() => Module.velmoraFrames > 30, null, { timeout: 20000 });
+        await settle(page, 30);
+        assert.ok(isOrange(pixelAt(await shotOf(page, 'web-stage-unavailable.png'), [150, retry[1]])),
+                  'no "Try again" on the screen');
+        // The browser's own line for each refused request, and the game's for the fetch and the stage.
+        assert.ok(problems.some((p) => /opening stage 1: cannot fetch Pictures\/origin\/1\.jpg/.test(p)), problems.join('\n'));
+        assert.ok(problems.every((p) => /Pictures\/|ERR_INTERNET_DISCONNECTED/.test(p)), problems.join('\n'));
+
+        await context.unroute('**/Pictures/**');
+        const pictures = page.waitForResponse((r) => new URL(r.url()).pathname === '/Pictures/origin/1.jpg',
+                                              { timeout: 20000 });
+        await page.mouse.click(...retry);
+        assert.ok((await pictures).ok());
+        await settle(page, 30);
+        const png = await shotOf(page, 'web-stage-after-retry.png');
+        assert.ok(!isOrange(pixelAt(png, [150, retry[1]])), 'the panel stayed');
+        assert.ok(pictureStats(decodePng(png)).colours > 20);
+    } finally {
+        await context.close();
+    }
+});
