@@ -57,8 +57,8 @@ WEB_PORT ?= 8080
 web: web-build
 	@node scripts/web/serve.mjs build/web/page --port $(WEB_PORT)
 
-# The page in headless Chromium (tests/web); the desktop save-file tool reads the coins out of the
-# page's save file. Not yet part of `make test`: it joins once the stage play-through is in it.
+# The page in headless Chromium (tests/web): the desktop save-file tool reads the page's save file,
+# and the desktop stage tool gives scripts/e2e-stage the regions of stage 1 to click.
 # SKIP_WEB_TEST=1 leaves it out, and says so.
 SKIP_WEB_TEST ?=
 test-web:
@@ -67,7 +67,7 @@ ifeq ($(SKIP_WEB_TEST),1)
 else
 	@$(MAKE) --no-print-directory web-build
 	@cmake --preset dev >/dev/null
-	@cmake --build --preset dev -j $(JOBS) --target velmora-save
+	@cmake --build --preset dev -j $(JOBS) --target velmora-save velmora-stage
 	@scripts/web/test
 endif
 
@@ -81,9 +81,10 @@ test-e2e: test-dev
 	    echo "test-e2e: skipped: xvfb-run, xdotool or ImageMagick is missing (scripts/setup installs them)"; \
 	fi
 
-# The dev build, the real-window runs, the ThreadSanitizer build of the message channel, then the
-# AddressSanitizer build; the last line printed is CTest's summary of the AddressSanitizer run.
-test: test-dev test-e2e test-tsan test-asan
+# The dev build, the real-window runs, the ThreadSanitizer build of the message channel, the page
+# in a browser, then the AddressSanitizer build; the last line printed is CTest's summary of the
+# AddressSanitizer run.
+test: test-dev test-e2e test-tsan test-web test-asan
 
 bench: setup
 	@cmake --preset release >/dev/null

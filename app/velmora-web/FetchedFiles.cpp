@@ -32,11 +32,15 @@ struct Pending {
     }
 };
 
-struct Fetch {
+} // namespace
+
+struct FetchedFiles::Fetch {
     std::shared_ptr<Pending> pending;
     std::string url;
     std::string localPath;
 };
+
+namespace {
 
 std::string writeFile(const std::string& path, const char* data, std::size_t size) {
     std::error_code error;
@@ -48,7 +52,7 @@ std::string writeFile(const std::string& path, const char* data, std::size_t siz
 }
 
 void fetched(emscripten_fetch_t* fetch) {
-    std::unique_ptr<Fetch> job(static_cast<Fetch*>(fetch->userData));
+    std::unique_ptr<FetchedFiles::Fetch> job(static_cast<FetchedFiles::Fetch*>(fetch->userData));
     std::string problem;
     if (fetch->status == 200) {
         problem = writeFile(job->localPath, fetch->data, static_cast<std::size_t>(fetch->numBytes));
@@ -84,6 +88,8 @@ FetchedFiles::FetchedFiles(const std::string& manifestPath, std::string localFol
     }
 }
 
+FetchedFiles::~FetchedFiles() = default;
+
 void FetchedFiles::request(const host::Tracked& owner, const std::vector<std::string>& names,
                            Done done) {
     auto pending = std::make_shared<Pending>();
@@ -103,23 +109,43 @@ void FetchedFiles::request(const host::Tracked& owner, const std::vector<std::st
         if (std::filesystem::is_regular_file(localPath, error)) {
             continue;
         }
-        jobs.push_back(
-            std::make_unique<Fetch>(Fetch{pending, urlBase_ + found->second, localPath}));
+        auto job = std::make_unique<Fetch>(Fetch{pending, urlBase_ + found->second, localPath});
+        if (!allowed_ && held_.count(name) != 0) {
+            waiting_.push_back(std::move(job));
+            ++pending->remaining;
+        } else {
+            jobs.push_back(std::move(job));
+        }
     }
     // Counted before the first fetch starts, so that none can finish the request early.
-    pending->remaining = static_cast<int>(jobs.size()) + 1;
+    pending->remaining += static_cast<int>(jobs.size()) + 1;
     for (std::unique_ptr<Fetch>& job : jobs) {
-        emscripten_fetch_attr_t attr;
-        emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, "GET");
-        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_PERSIST_FILE;
-        attr.onsuccess = fetched;
-        attr.onerror = fetched;
-        const std::string url = job->url;
-        attr.userData = job.release();
-        emscripten_fetch(&attr, url.c_str());
+        launch(std::move(job));
     }
     pending->finishOne(std::string());
+}
+
+void FetchedFiles::allowLateFiles() {
+    if (allowed_) {
+        return;
+    }
+    allowed_ = true;
+    std::vector<std::unique_ptr<Fetch>> waiting = std::move(waiting_);
+    for (std::unique_ptr<Fetch>& job : waiting) {
+        launch(std::move(job));
+    }
+}
+
+void FetchedFiles::launch(std::unique_ptr<Fetch> job) {
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_PERSIST_FILE;
+    attr.onsuccess = fetched;
+    attr.onerror = fetched;
+    const std::string url = job->url;
+    attr.userData = job.release();
+    emscripten_fetch(&attr, url.c_str());
 }
 
 } // namespace velmora::web

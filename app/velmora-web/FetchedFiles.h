@@ -6,11 +6,14 @@
 // ("Pictures/origin/7" to "Pictures/origin/7.jpg"); the same relative path is the file's address
 // under the page and its place under the generated resource folder. A name the manifest does not
 // list, a failed fetch and a file that cannot be written all end the request with a message.
+// Main thread only.
 #pragma once
 
 #include "host/core/OnDemandFiles.h"
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,14 +23,30 @@ class FetchedFiles final : public host::OnDemandFiles {
 public:
     // Throws std::runtime_error when the manifest cannot be read.
     FetchedFiles(const std::string& manifestPath, std::string localFolder, std::string urlBase);
+    ~FetchedFiles() override;
 
     void request(const host::Tracked& owner, const std::vector<std::string>& names,
                  Done done) override;
+    bool fetchable(const std::string& name) const override { return files_.count(name) != 0; }
 
     std::size_t fileCount() const { return files_.size(); }
 
+    // Files of these names are fetched only after allowLateFiles(): what the page cannot use
+    // before the player's first input (sound, which browsers start only then) does not compete
+    // with the first screen, nor count in its download.
+    void holdUntilAllowed(std::set<std::string> names) { held_ = std::move(names); }
+    // Starts the held fetches; later requests fetch at once. Further calls do nothing.
+    void allowLateFiles();
+
+    struct Fetch;
+
 private:
+    void launch(std::unique_ptr<Fetch> job);
+
     std::map<std::string, std::string> files_;
+    std::set<std::string> held_;
+    bool allowed_ = false;
+    std::vector<std::unique_ptr<Fetch>> waiting_;
     std::string localFolder_;
     std::string urlBase_;
 };

@@ -5,10 +5,14 @@ set(VELMORA_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(VELMORA_WEB_DATA_DIR /data)
 set(_web ${CMAKE_CURRENT_SOURCE_DIR}/velmora-web)
 
-# name -> file for every stage picture, the name as the resource loader asks for it.
+# Files left out of the data package and fetched when first asked for: the music track (the
+# largest file of the interface; it starts once it is in) beside the stage pictures.
+set(_fetched_assets sounds/music.wav)
+
+# name -> file for every file fetched on demand, the name as the resource loader asks for it.
 set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/stage-files.json)
 set(_entries "")
-foreach(file ${VELMORA_STAGE_FILES})
+foreach(file ${VELMORA_STAGE_FILES} ${_fetched_assets})
   string(REGEX REPLACE "\\.[^./]+$" "" name "${file}")
   list(APPEND _entries "  \"${name}\": \"${file}\"")
 endforeach()
@@ -17,6 +21,11 @@ file(CONFIGURE OUTPUT ${_manifest} CONTENT "{\n${_entries}\n}\n")
 set(_manifest_in_page /generated-assets/stage-files.json)
 
 configure_file(${_web}/pre.js.in ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/pre.js @ONLY)
+
+set(_exclude_fetched "")
+foreach(file ${_fetched_assets})
+  list(APPEND _exclude_fetched "SHELL:--exclude-file ${VELMORA_ASSETS_DIR}/${file}")
+endforeach()
 
 target_compile_definitions(velmora-web PRIVATE VELMORA_WEB_DATA_DIR="${VELMORA_WEB_DATA_DIR}"
                                                VELMORA_WEB_STAGE_MANIFEST="${_manifest_in_page}")
@@ -36,6 +45,7 @@ target_link_options(velmora-web PRIVATE
   --shell-file ${_web}/shell.html
   --pre-js ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/pre.js
   "SHELL:--preload-file ${VELMORA_ASSETS_DIR}@/assets"
+  ${_exclude_fetched}
   "SHELL:--preload-file ${VELMORA_GENERATED_ASSETS_DIR}/fonts@/generated-assets/fonts"
   "SHELL:--preload-file ${_manifest}@${_manifest_in_page}")
 set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS
@@ -49,3 +59,8 @@ add_custom_command(TARGET velmora-web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${VELMORA_GENERATED_ASSETS_DIR}/Pictures
           ${VELMORA_WEB_PAGE_DIR}/Pictures
   VERBATIM)
+foreach(file ${_fetched_assets})
+  add_custom_command(TARGET velmora-web POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_ASSETS_DIR}/${file} ${VELMORA_WEB_PAGE_DIR}/${file}
+    VERBATIM)
+endforeach()

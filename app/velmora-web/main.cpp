@@ -11,7 +11,10 @@
 // ad simulator, as on the desktop.
 #include "app/velmora-web/FetchedFiles.h"
 #include "app/velmora-web/SyncedPreferenceStore.h"
+#include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/HomeScene.h"
 #include "game/scenes/StoreDemoScene.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
@@ -29,6 +32,7 @@
 #include "host/services/Services.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <emscripten.h>
@@ -53,8 +57,17 @@ struct WebRun {
     double lastMs = 0.0;
 };
 
-// A hidden page is the browser's counterpart of a phone sending the app to the background.
+// The page's source of fetched files (installed in OnDemandFiles, which keeps it for the page's
+// life), or nullptr.
+velmora::web::FetchedFiles* fetchedFiles = nullptr;
+
+// A hidden page is the browser's counterpart of a phone sending the app to the background. The
+// first input lets the held files come (see main).
 void forwardAppEvents(const SDL_Event& event) {
+    if (fetchedFiles && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+                         event.type == SDL_KEYDOWN)) {
+        fetchedFiles->allowLateFiles();
+    }
     if (event.type != SDL_WINDOWEVENT) {
         return;
     }
@@ -129,6 +142,13 @@ int main(int argc, char** argv) {
                                      : "Java plug-in (--java-plugin)");
         return 2;
     }
+    const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
+                                             velmora::kDemoSceneName, velmora::kStoreDemoSceneName};
+    if (options.scene && std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
+        std::fprintf(stderr, "velmora: ?scene= takes %s, %s or %s; not '%s'\n", scenes[0].c_str(),
+                     scenes[1].c_str(), scenes[2].c_str(), options.scene->c_str());
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "velmora: %s\n", SDL_GetError());
         return 1;
@@ -149,8 +169,12 @@ int main(int argc, char** argv) {
     host::Services::setPrefs(
         std::make_unique<velmora::web::SyncedPreferenceStore>(std::move(prefs)));
     try {
-        host::OnDemandFiles::install(std::make_unique<velmora::web::FetchedFiles>(
-            VELMORA_WEB_STAGE_MANIFEST, "/generated-assets", ""));
+        auto files = std::make_unique<velmora::web::FetchedFiles>(VELMORA_WEB_STAGE_MANIFEST,
+                                                                  "/generated-assets", "");
+        // Browsers play sound only after the first input: the music track comes then.
+        files->holdUntilAllowed({"sounds/music"});
+        fetchedFiles = files.get();
+        host::OnDemandFiles::install(std::move(files));
     } catch (const std::exception& e) {
         host::log::error("stages cannot be fetched: ", e.what());
     }
@@ -184,9 +208,15 @@ int main(int argc, char** argv) {
     if (options.developmentRun) {
         velmora::addDeveloperAids(engine);
     }
+    // The game opens at the home screen; ?demo and ?store-demo open the development scenes.
     velmora::registerDemoScene(engine);
     velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
-    engine.loadScene(options.storeDemo ? velmora::kStoreDemoSceneName : velmora::kDemoSceneName);
+    velmora::registerHomeScene(engine, !options.noAdSimulator);
+    velmora::registerGameScene(engine, !options.noAdSimulator);
+    engine.loadScene(options.scene       ? *options.scene
+                     : options.demo      ? velmora::kDemoSceneName
+                     : options.storeDemo ? velmora::kStoreDemoSceneName
+                                         : velmora::GameConstants::scene_name_home);
 
     emscripten_set_main_loop_arg(frame, run, 0, 1);
     return 0;

@@ -12,7 +12,10 @@
 //
 // Stages are the picture pairs shipped in the assets, numbered from 1: totalPicsCount is how many
 // there are (counted at the scene's start from the first stage up to the first one missing a
-// picture), and a stage whose pictures do not exist is never opened. A stored value that does not
+// picture), and a stage whose pictures do not exist is never opened. In a browser the pictures
+// stay on the page's server until their stage opens (host::OnDemandFiles): such a stage counts
+// as shipped, and opening it waits for its pictures, or offers to try again when they cannot
+// be had. A stored value that does not
 // decrypt, or a stored index with no pictures, never locks the player out: the scene opens a
 // fresh stage instead and stores clean values (see start()).
 //
@@ -85,6 +88,8 @@ public:
     host::Handle<host::SceneObject> askIsContinuePanel;
     host::Handle<host::SceneObject> noMorePicturesPanel;
     host::Handle<host::SceneObject> noMoreCoinsPanel;
+    // Shown when a stage's pictures cannot be had (a browser offline): try again, or go home.
+    host::Handle<host::SceneObject> stageUnavailablePanel;
     std::int32_t totalPicsCount = 100;
     host::Handle<host::Camera> mainCamera;
     std::vector<host::Handle<host::SceneObject>> tipsList;
@@ -139,6 +144,7 @@ public:
     void replayStage();
     void nextStage();
     void restartGame();
+    void retryStage();
     void pauseGame();
     void resumeGame();
     void ShowHowToPlayWhenPauseGame();
@@ -163,6 +169,8 @@ private:
     void readStoredProgress();
     void restoreFinishedDiffs();
     void loadStagePictures();
+    // Opens the current stage in its stored state, its pictures on disk.
+    void openStage();
     void clearMarkers();
     void redrawClock();
     void updateLowTimeWarning();
@@ -177,6 +185,7 @@ private:
     std::int32_t totalFinishedCount = 0;
     host::TweenHandle finishSequence;
     host::TweenHandle overSequence;
+    int stageRequests = 0; // picture requests made; only the latest one opens a stage
 };
 
 } // namespace velmora

@@ -10,8 +10,10 @@
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "game/saved_state/PrefsCipher.h"
 #include "game/shell/AudioManager.h"
+#include "host/base/Guard.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
+#include "host/core/OnDemandFiles.h"
 #include "host/core/Resources.h"
 #include "host/input/Input.h"
 #include "host/l10n/LocalizationTable.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 namespace velmora {
@@ -39,9 +42,13 @@ bool GameLogic::stagePicturesExist(int picNumber) {
         return false;
     }
     const std::string name = std::to_string(picNumber);
+    // On disk, or on the page's server until the stage is played.
+    const auto present = [](const std::string& resource) {
+        return host::Resources::locatePicture(resource).has_value() ||
+               host::OnDemandFiles::instance().fetchable(resource);
+    };
     try {
-        return host::Resources::locatePicture("Pictures/origin/" + name).has_value() &&
-               host::Resources::locatePicture("Pictures/diff/" + name + "_cover").has_value();
+        return present("Pictures/origin/" + name) && present("Pictures/diff/" + name + "_cover");
     } catch (const host::ResourceError&) {
         return false; // two files of one name: the loader refuses it, so the stage is not there
     }
@@ -200,6 +207,47 @@ void GameLogic::initGame() {
     if (zoomInOrOut) {
         zoomInOrOut->ResetZoomIn();
     }
+    setActive(stageUnavailablePanel, false);
+    // The pictures may have to be fetched first (in a browser); where they are on disk the answer
+    // comes inside request() and the stage opens at once. Only the answer to the latest request
+    // opens a stage: replaying or moving on meanwhile makes an earlier one stale.
+    const std::string name = std::to_string(currentStageIndex + 1);
+    const int request = ++stageRequests;
+    auto answered = std::make_shared<bool>(false);
+    host::OnDemandFiles::instance().request(
+        *this, {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"},
+        [this, request, answered](const std::string& error) {
+            *answered = true;
+            if (request != stageRequests) {
+                return;
+            }
+            // A fetched answer arrives outside the engine's frame, so nothing may escape here.
+            const auto where = [this] {
+                return "opening stage " + std::to_string(currentStageIndex + 1);
+            };
+            if (error.empty() && host::guarded(where, [this] { openStage(); })) {
+                return;
+            }
+            if (!error.empty()) {
+                host::log::error(where(), ": ", error);
+            }
+            TheGame::Instance().SetCurrentState(GameState::WaitForStart);
+            setActive(stageUnavailablePanel, true);
+        });
+    if (!*answered) {
+        // Nothing of the stage before stays in view, and no tap counts, while the pictures come.
+        container->hidePicture();
+        clearMarkers();
+        TheGame::Instance().SetCurrentState(GameState::WaitForStart);
+    }
+}
+
+void GameLogic::retryStage() {
+    AudioManager::PlayClickSound();
+    initGame();
+}
+
+void GameLogic::openStage() {
     switch (currentStageState) {
     case MyStageState::WaitStart:
         loadStagePictures();

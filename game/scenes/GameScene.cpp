@@ -91,7 +91,8 @@ Vec2 pictureSize() {
     Vec2 size = kDefaultPictureSize;
     host::guarded([] { return std::string("reading the size of stage 1's picture"); },
                   [&] {
-                      if (GameLogic::stagePicturesExist(1)) {
+                      // Only when on disk: in a browser the pictures come with their stage.
+                      if (host::Resources::locatePicture("Pictures/origin/1")) {
                           size = host::Resources::loadSprite("Pictures/origin/1")->worldSize();
                       }
                   });
@@ -370,6 +371,15 @@ void buildPanels(Built& b, GameLogic& logic) {
         logic.noMorePicturesPanel = p.root;
     }
     {
+        Panel p = panel(canvas, "StageUnavailablePanel", {620, 500});
+        panelText(p, "Message", text("stage_unavailable"), 36, 110, 200);
+        wire(panelButton(p, "RetryButton", "try_again", kit::colors::primary, -60).button, logic,
+             &GameLogic::retryStage);
+        wire(panelButton(p, "HomeButton", "leave", kit::colors::quiet, -160).button, logic,
+             &GameLogic::BackToReDownloadTheme);
+        logic.stageUnavailablePanel = p.root;
+    }
+    {
         Panel p = panel(canvas, "NoMoreCoinsPanel", {620, 460});
         auto& dialog = p.root.addComponent<NoMoreCoinsPanel>();
         dialog.noMoreCoinMsg = panelText(p, "Message", "", 34, 100, 180);
@@ -381,7 +391,8 @@ void buildPanels(Built& b, GameLogic& logic) {
     }
     for (const auto* panelObject :
          {&logic.gamePausePanel, &logic.gameOverPanel, &logic.gameFinishedPanel,
-          &logic.askIsContinuePanel, &logic.noMorePicturesPanel, &logic.noMoreCoinsPanel}) {
+          &logic.askIsContinuePanel, &logic.noMorePicturesPanel, &logic.stageUnavailablePanel,
+          &logic.noMoreCoinsPanel}) {
         (*panelObject)->setActive(false);
     }
 }

@@ -6,6 +6,7 @@
 #include "game/scenes/UiKit.h"
 #include "game/shell/AudioManager.h"
 #include "host/audio/AudioPlayer.h"
+#include "host/core/OnDemandFiles.h"
 #include "host/ui/Canvas.h"
 
 #include <cmath>
@@ -83,11 +84,18 @@ void buildSoundService(SceneObject& root) {
     SceneObject& effects = root.engine().createObject("SoundSource", &root);
     auto& soundSource = effects.addComponent<host::AudioPlayer>();
     SceneObject& music = root.engine().createObject("MusicSource", &root);
-    auto& musicSource =
-        music.addComponent<host::AudioPlayer>(sound("sounds/music"), true, kMusicVolume);
+    auto& musicSource = music.addComponent<host::AudioPlayer>(nullptr, true, kMusicVolume);
     auto& service = root.addComponent<AudioManager>();
     service.soundSource = soundSource;
     service.musicSource = musicSource;
+    // The track is the largest file of the interface: a browser fetches it after the first
+    // screen is up (on disk, it is here at once).
+    host::OnDemandFiles::instance().request(service, {"sounds/music"},
+                                            [&service](const std::string& error) {
+                                                if (error.empty()) {
+                                                    service.setMusic(sound("sounds/music"));
+                                                }
+                                            });
     service.clickSound = sound("sounds/click");
     service.soundNormalImage = picture("ui/sound_on");
     service.soundDisableImage = picture("ui/sound_off");

@@ -44,6 +44,16 @@ void AudioManager::checkAndPlayOrStopMusic() {
     }
 }
 
+void AudioManager::setMusic(std::shared_ptr<host::SoundClip> track) {
+    if (!musicSource) {
+        return;
+    }
+    musicSource->setClip(std::move(track));
+    if (started()) {
+        checkAndPlayOrStopMusic();
+    }
+}
+
 void AudioManager::PlaySound(const std::shared_ptr<host::SoundClip>& clip) {
     AudioManager& self = Require();
     if (self.isSoundOpened && clip && self.soundSource) {

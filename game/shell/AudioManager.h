@@ -47,6 +47,10 @@ public:
     static void UpdateSoundButton(host::Button& button);
     static void UpdateMusicButton(host::Button& button);
 
+    // The music track, when it comes after the service was made: it starts at once if music is
+    // on and the service has started (before that, start() starts it).
+    void setMusic(std::shared_ptr<host::SoundClip> track);
+
     bool IsSoundOpened() const { return isSoundOpened; }
     bool IsMusicOpened() const { return isMusicOpened; }
 

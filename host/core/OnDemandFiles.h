@@ -26,6 +26,12 @@ public:
     virtual ~OnDemandFiles() = default;
     virtual void request(const Tracked& owner, const std::vector<std::string>& names,
                          Done done) = 0;
+    // Whether a request can bring in `name` although it is not on disk yet (a file the page's
+    // server has). Files on disk are not asked about: a caller looks for those itself.
+    virtual bool fetchable(const std::string& name) const {
+        (void)name;
+        return false;
+    }
 
     // The program's source of such files; files already on disk until one is installed.
     static OnDemandFiles& instance();

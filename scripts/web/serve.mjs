@@ -24,9 +24,22 @@ const kTypes = {
 // Pictures are compressed already; gzip would only cost time.
 const kCompressed = new Set(['.html', '.js', '.wasm', '.data', '.json']);
 
-export function startServer(folder, port = 0) {
+// Files a web host keeps compressed ahead of time: the page's own (HTML, JavaScript, wasm, the
+// data package), so that no visitor waits for them to be compressed.
+async function precompress(root, gzipped) {
+    for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
+        const path = join(root, name);
+        const info = await stat(path).catch(() => null);
+        if (info) {
+            gzipped.set(path, { mtimeMs: info.mtimeMs, body: gzipSync(await readFile(path), { level: 9 }) });
+        }
+    }
+}
+
+export async function startServer(folder, port = 0) {
     const root = resolve(folder);
     const gzipped = new Map(); // path -> { mtimeMs, body }
+    await precompress(root, gzipped);
     const server = createServer(async (request, response) => {
         try {
             const url = new URL(request.url, 'http://127.0.0.1');

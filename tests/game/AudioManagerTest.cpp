@@ -142,6 +142,21 @@ TEST_F(AudioManagerTest, ClickIsHeardWhenTurningSoundOffAndNotWhenTurningItOn) {
     EXPECT_EQ(MyPlayerPrefs::GetInt(AudioManager::SoundsOpenOrClose, 0), 1);
 }
 
+// The track fetched after the first screen is up: heard at once if music is on, not otherwise.
+TEST_F(AudioManagerTest, AMusicTrackThatComesLateStartsOnlyWhenMusicIsOn) {
+    for (const bool musicOn : {true, false}) {
+        MyPlayerPrefs::SetInt(AudioManager::MusicOpenOrClose, musicOn ? 1 : 0);
+        AudioManager& service = makeService(musicOn ? "On" : "Off");
+        service.musicSource->setClip(nullptr);
+        h.step();
+        EXPECT_FALSE(service.musicSource->isPlaying());
+        service.setMusic(host::SoundClip::load("sounds/music"));
+        EXPECT_EQ(service.musicSource->isPlaying(), musicOn) << musicOn;
+        h.engine().destroy(&service.sceneObject());
+        h.step();
+    }
+}
+
 TEST_F(AudioManagerTest, ASecondServiceIsNotRegistered) {
     AudioManager& first = makeService();
     makeService("AnotherAudioManager");

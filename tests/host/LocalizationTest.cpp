@@ -338,7 +338,9 @@ TEST(LocalizationLoad, ShippedPhrasesCoverEveryLanguage) {
                                             "roulette_spin_again",
                                             "language_title",
                                             "placeholder_game",
-                                            "back_home"};
+                                            "back_home",
+                                            "stage_unavailable",
+                                            "try_again"};
     for (std::string_view language : host::kLanguageNames) {
         ASSERT_TRUE(table.setCurrentLanguage(std::string(language)));
         for (const auto& phrase : formats) {

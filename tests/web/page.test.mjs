@@ -1,6 +1,7 @@
-// The browser page (build/web/page) in headless Chromium: it starts and draws, answers clicks,
-// keeps what it saved across a reload, and loads no stage picture before a stage is played.
-// Figures (time to the first frame, frame rate, bytes before the first stage) are printed for
+// The browser page (build/web/page) in headless Chromium: it starts at the home screen and
+// draws, loads no stage picture before a stage is played, plays stage 1 by clicking its
+// differences, and keeps the stage progress and the coins across a reload. Figures (time to the
+// first frame, frame rate on a stage, bytes before the first stage) are printed for
 // docs/web.md. Screenshots go to VELMORA_WEB_SCREENSHOTS.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -87,7 +88,7 @@ async function syncsDone(page) {
     await page.waitForFunction(() => Module.velmoraSyncIdle(), null, { timeout: 10000 });
 }
 
-test('the page draws its first frame, keeps drawing, and loads no stage picture up front', async () => {
+test('the page draws its first frame, keeps drawing, and loads no stage picture nor the music up front', async () => {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     try {
         const { page, responses, problems } = await openPage(context, '');
@@ -97,15 +98,17 @@ test('the page draws its first frame, keeps drawing, and loads no stage picture 
         const t0 = Date.now();
         await page.waitForTimeout(2000);
         const fps = ((await page.evaluate(() => Module.velmoraFrames)) - frames0) / ((Date.now() - t0) / 1000);
-        const stats = await screenshot(page, 'web-demo.png');
+        const stats = await screenshot(page, 'web-home.png');
         const bytes = await transferred(responses);
         console.log(`first frame ${firstFrameMs.toFixed(0)} ms after the page started; ` +
-                    `${fps.toFixed(1)} frames/s; ${(bytes / 1e6).toFixed(2)} MB transferred before any stage`);
+                    `${fps.toFixed(1)} frames/s at home; ${(bytes / 1e6).toFixed(2)} MB transferred before any stage`);
         assert.ok(stats.colours > 20 && stats.litShare > 0.2, `a blank screen: ${JSON.stringify(stats)}`);
         assert.ok(fps > 20, `only ${fps.toFixed(1)} frames a second`);
         assert.ok(bytes > 0 && bytes < 5e6, `${bytes} bytes before the first stage`);
         const stageFiles = responses.filter((r) => new URL(r.url()).pathname.startsWith('/Pictures/'));
         assert.deepEqual(stageFiles.map((r) => r.url()), [], 'stage pictures fetched before any stage was played');
+        const music = responses.filter((r) => new URL(r.url()).pathname.startsWith('/sounds/'));
+        assert.deepEqual(music.map((r) => r.url()), [], 'the music fetched before the first input');
         assert.deepEqual(problems, []);
     } finally {
         await context.close();
@@ -123,7 +126,7 @@ test('a high-DPI page in landscape draws at the device pixel ratio and follows a
         await page.waitForFunction(() => Module.canvas.width === 900 && Module.canvas.height === 1600,
                                    null, { timeout: 5000 });
         await settle(page, 3);
-        const stats = await screenshot(page, 'web-demo-portrait-2x.png');
+        const stats = await screenshot(page, 'web-home-portrait-2x.png');
         assert.ok(stats.colours > 20, `a blank screen after the resize: ${JSON.stringify(stats)}`);
     } finally {
         await context.close();
@@ -165,20 +168,22 @@ test('a stage\'s pictures are fetched when first asked for, and kept for the nex
     }
 });
 
-// To be filled in once the game's stage scene is in: play stage 1 by clicking its differences
-// and return what the player should find again after a reload (the stage in progress).
-async function playStageOne(/* page */) {
-    return null;
-}
-
-// The coin balance in a save file, read by the save-file tool of the desktop build (make test
-// builds it first; VELMORA_SAVE names another).
-function coinsInSave(bytes) {
-    if (bytes === null) return 0;
+// A value of a save file, read by the save-file tool of the desktop build (make test-web builds
+// it first; VELMORA_SAVE names another); null when the file or the entry is not there.
+function savedValue(bytes, key) {
+    if (bytes === null) return null;
     const file = join(shotDir, 'prefs-from-the-page.json');
     writeFileSync(file, Buffer.from(bytes));
     const tool = process.env.VELMORA_SAVE || new URL('../../build/dev/app/velmora-save', import.meta.url).pathname;
-    return Number(execFileSync(tool, ['--store', file, 'get', 'key_coins_count'], { encoding: 'utf8' }).trim());
+    try {
+        return execFileSync(tool, ['--store', file, 'get', key], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+    } catch {
+        return null;
+    }
+}
+
+function coinsInSave(bytes) {
+    return Number(savedValue(bytes, 'key_coins_count') ?? 0);
 }
 
 async function savedFile(page) {
@@ -188,7 +193,7 @@ async function savedFile(page) {
     });
 }
 
-test('coins bought in the store and the stage in progress survive closing and reopening the page', async () => {
+test('coins bought in the store survive closing and reopening the page', async () => {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     try {
         let { page, problems } = await openPage(context, '?store-demo');
@@ -201,7 +206,6 @@ test('coins bought in the store and the stage in progress survive closing and re
         await settle(page, 30);
         const stats = await screenshot(page, 'web-store-bought.png');
         assert.ok(stats.colours > 20);
-        const stage = await playStageOne(page);
         await page.waitForFunction(() => Module.velmoraSyncs > 0 && Module.velmoraSyncIdle(), null, { timeout: 10000 });
         const coinsBought = coinsInSave(await savedFile(page));
         assert.deepEqual(problems, []);
@@ -214,8 +218,164 @@ test('coins bought in the store and the stage in progress survive closing and re
         assert.equal(coinsBefore, 0);
         assert.equal(coinsBought, 30);
         assert.equal(coinsReopened, coinsBought, 'the coins did not survive closing the page');
-        assert.equal(stage, null);
         assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+    }
+});
+
+// ---- stage 1, played as a player would ----------------------------------------------------------
+
+// Where things are on a 540 × 960 page (0.72 page pixels per canvas unit of the 750 × 1334
+// reference screen; game/scenes/HomeScene.cpp, HomeDialogs.cpp, GameScene.cpp), as the desktop
+// walk (scripts/e2e-home) clicks them in a window of the same size.
+const kHome = { play: [270, 502], dialogClose: [499, 114], playButtonGreen: [410, 502] };
+const kFinishedHome = [270, 494];
+
+// The points of stage 1 on such a page: the guide's close button, a miss, each difference, and
+// the finished panel's "Next stage" button, worked out by scripts/e2e-stage from the stage's
+// cover as the page serves it and from the game scene's layout rules.
+function stageOnePoints() {
+    const script = new URL('../../scripts/e2e-stage', import.meta.url).pathname;
+    const out = execFileSync(script, ['--points'], {
+        encoding: 'utf8', env: { ...process.env, VELMORA_PICTURES: join(pageDir, 'Pictures') },
+    });
+    const points = out.trim().split('\n').map((line) => line.split(' ').map(Number));
+    assert.ok(points.length >= 4 && points.every((p) => p.length === 2 && p.every(Number.isFinite)), out);
+    return { guide: points[0], miss: points[1], differences: points.slice(2, -1), next: points.at(-1) };
+}
+
+// The colour of one page pixel in a screenshot.
+function pixelAt(png, [x, y]) {
+    const picture = decodePng(png);
+    const at = (y * picture.width + x) * picture.channels;
+    return Array.from(picture.pixels.subarray(at, at + 3));
+}
+const isOrange = ([r, g, b]) => r > 200 && g > 100 && g < 180 && b < 90; // a primary button
+const isGreen = ([r, g, b]) => g > r + 40 && g > b + 40;
+
+async function shotOf(page, name) {
+    const png = await page.screenshot();
+    writeFileSync(join(shotDir, name), png);
+    return png;
+}
+
+// Game seconds pass with the page's clock; the wait is for the page's own animations.
+const waitSeconds = (page, seconds) => page.waitForTimeout(seconds * 1000);
+
+async function framesPerSecond(page, seconds) {
+    const frames0 = await page.evaluate(() => Module.velmoraFrames);
+    const t0 = Date.now();
+    await waitSeconds(page, seconds);
+    return ((await page.evaluate(() => Module.velmoraFrames)) - frames0) / ((Date.now() - t0) / 1000);
+}
+
+async function savedNow(page) {
+    await page.waitForFunction(() => Module.velmoraSyncs > 0 && Module.velmoraSyncIdle(), null, { timeout: 10000 });
+    return savedFile(page);
+}
+
+// From the home screen into the game scene, once the stage's pictures have come.
+async function playFromHome(page, stage) {
+    const pictures = page.waitForResponse((r) => new URL(r.url()).pathname === `/Pictures/origin/${stage}.jpg`,
+                                          { timeout: 20000 }).catch(() => null);
+    await page.mouse.click(...kHome.play);
+    return pictures;
+}
+
+test('stage 1 is played by clicking its differences, and its progress and the coins survive a reload', async () => {
+    const at = stageOnePoints();
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    try {
+        let { page, responses, problems } = await openPage(context, '');
+        await settle(page, 30);
+        await shotOf(page, 'web-stage-home-roulette.png');
+        await page.mouse.click(...kHome.dialogClose); // the daily roulette, left unspun
+        await settle(page, 30);
+        assert.ok(isGreen(pixelAt(await shotOf(page, 'web-stage-home.png'), kHome.playButtonGreen)),
+                  'the home screen\'s play button');
+        const coins = coinsInSave(await savedNow(page));
+
+        const fetched = await playFromHome(page, 1);
+        assert.ok(fetched && fetched.ok(), 'stage 1\'s picture was not fetched when the stage opened');
+        await settle(page, 30);
+        await shotOf(page, 'web-stage-guide.png');
+        await page.mouse.click(...at.guide);
+        await waitSeconds(page, 3.2); // 3, 2, 1, GO
+        const fps = await framesPerSecond(page, 2);
+        const playing = await screenshot(page, 'web-stage-1.png');
+        console.log(`${fps.toFixed(1)} frames/s on stage 1`);
+        assert.ok(playing.colours > 20 && playing.litShare > 0.2, `no stage on the screen: ${JSON.stringify(playing)}`);
+        assert.ok(fps > 20, `only ${fps.toFixed(1)} frames a second on a stage`);
+
+        for (const point of [at.miss, ...at.differences]) {
+            await page.mouse.click(...point);
+            await settle(page, 10);
+        }
+        await waitSeconds(page, 3.8); // the finished panel comes 3.25 s after the last find
+        assert.ok(isOrange(pixelAt(await shotOf(page, 'web-stage-finished.png'), at.next)),
+                  'the finished panel\'s "Next stage" button is not there');
+        await page.mouse.click(...kFinishedHome);
+        await settle(page, 30);
+        const saved = await savedNow(page);
+        const progress = {
+            index: savedValue(saved, 'current_stage_index'),
+            state: savedValue(saved, 'current_stage_state'),
+            finished: savedValue(saved, 'total_finished_count'),
+        };
+        assert.deepEqual(progress, { index: '0', state: '3', finished: '1' }, 'stage 1 is not saved as finished');
+        assert.deepEqual(problems, []);
+        await page.close();
+
+        // The page opened again: the same coins, and stage 1 reopens finished, with the next one
+        // a press away.
+        ({ page, responses, problems } = await openPage(context, ''));
+        await settle(page, 30);
+        const reopened = await savedFile(page);
+        assert.equal(coinsInSave(reopened), coins, 'the coins did not survive closing the page');
+        assert.equal(savedValue(reopened, 'total_finished_count'), '1');
+        assert.ok(isGreen(pixelAt(await shotOf(page, 'web-stage-home-reopened.png'), kHome.playButtonGreen)),
+                  'no roulette again on the same day, the home screen at once');
+        await page.mouse.click(...kHome.play); // stage 1's pictures come from IndexedDB now
+        await settle(page, 30);
+        assert.ok(isOrange(pixelAt(await shotOf(page, 'web-stage-reopened.png'), at.next)),
+                  'stage 1 did not reopen finished');
+        const stageTwo = page.waitForResponse((r) => new URL(r.url()).pathname === '/Pictures/origin/2.jpg',
+                                              { timeout: 20000 });
+        await page.mouse.click(...at.next);
+        assert.ok((await stageTwo).ok(), 'stage 2 did not open');
+        await waitSeconds(page, 3.2);
+        const second = await screenshot(page, 'web-stage-2.png');
+        assert.ok(second.colours > 20, `no stage 2 on the screen: ${JSON.stringify(second)}`);
+        assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+    }
+});
+
+test('a stage whose pictures cannot be fetched says so, and opens when tried again', async () => {
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    const retry = [270, 523]; // the panel's "Try again", 60 canvas units below its middle
+    try {
+        await context.route('**/Pictures/**', (route) => route.abort('internetdisconnected'));
+        const { page, problems } = await openPage(context, '?scene=VGameScene');
+        await page.waitForFunction(() => Module.velmoraFrames > 30, null, { timeout: 20000 });
+        await settle(page, 30);
+        assert.ok(isOrange(pixelAt(await shotOf(page, 'web-stage-unavailable.png'), [150, retry[1]])),
+                  'no "Try again" on the screen');
+        // The browser's own line for each refused request, and the game's for the fetch and the stage.
+        assert.ok(problems.some((p) => /opening stage 1: cannot fetch Pictures\/origin\/1\.jpg/.test(p)), problems.join('\n'));
+        assert.ok(problems.every((p) => /Pictures\/|ERR_INTERNET_DISCONNECTED/.test(p)), problems.join('\n'));
+
+        await context.unroute('**/Pictures/**');
+        const pictures = page.waitForResponse((r) => new URL(r.url()).pathname === '/Pictures/origin/1.jpg',
+                                              { timeout: 20000 });
+        await page.mouse.click(...retry);
+        assert.ok((await pictures).ok());
+        await settle(page, 30);
+        const png = await shotOf(page, 'web-stage-after-retry.png');
+        assert.ok(!isOrange(pixelAt(png, [150, retry[1]])), 'the panel stayed');
+        assert.ok(pictureStats(decodePng(png)).colours > 20);
     } finally {
         await context.close();
     }

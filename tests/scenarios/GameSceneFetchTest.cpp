@@ -1,0 +1,142 @@
+// The game scene where a stage's pictures must be fetched before it opens (the browser's case):
+// nothing of the stage shows or counts until they come, a failed fetch offers to try again or to
+// go home, and only the latest request opens a stage.
+#include "host/core/OnDemandFiles.h"
+#include "tests/scenarios/GameSceneSupport.h"
+
+#include <utility>
+
+namespace {
+
+using velmora::GameState;
+using velmora::MyPlayerPrefs;
+using namespace velmora::GameConstants;
+
+// Holds every request for stage pictures until the test answers it (the pictures themselves
+// are on disk already) and answers any other at once. Stage 101 is one more stage "on the
+// server": counted, though its pictures never load.
+class HeldFiles final : public host::OnDemandFiles {
+public:
+    struct Request {
+        host::LifeRef owner;
+        std::vector<std::string> names;
+        Done done;
+    };
+    std::vector<Request> requests;
+
+    void request(const host::Tracked& owner, const std::vector<std::string>& names,
+                 Done done) override {
+        if (names.empty() || names[0].rfind("Pictures/", 0) != 0) {
+            done(std::string());
+            return;
+        }
+        requests.push_back({owner.life(), names, std::move(done)});
+    }
+    bool fetchable(const std::string& name) const override {
+        return name == "Pictures/origin/101" || name == "Pictures/diff/101_cover";
+    }
+    void answer(std::size_t index, const std::string& error) {
+        Request& r = requests.at(index);
+        if (r.owner->live()) {
+            r.done(error);
+        }
+    }
+};
+
+class FetchedStage : public velmora::testing::GameScene {
+protected:
+    void SetUp() override {
+        GameScene::SetUp();
+        auto files = std::make_unique<HeldFiles>();
+        held = files.get();
+        host::OnDemandFiles::install(std::move(files));
+        MyPlayerPrefs::SetString(guide_has_showed, "1");
+    }
+    void TearDown() override {
+        host::OnDemandFiles::install(nullptr);
+        GameScene::TearDown();
+    }
+    bool picturesShown() const { return container().srcLeft->sceneObject().activeInHierarchy(); }
+
+    HeldFiles* held = nullptr;
+};
+
+TEST_F(FetchedStage, NothingOfTheStageShowsOrCountsUntilItsPicturesCome) {
+    open();
+    EXPECT_EQ(logic().totalPicsCount, 101) << "a stage on the server counts as shipped";
+    ASSERT_EQ(held->requests.size(), 1u);
+    EXPECT_EQ(held->requests[0].names,
+              (std::vector<std::string>{"Pictures/origin/1", "Pictures/diff/1_cover"}));
+    h.runFor(kCountdown + 1.0f);
+    EXPECT_EQ(state(), GameState::WaitForStart);
+    EXPECT_FALSE(picturesShown());
+    EXPECT_FALSE(logic().countTimeTip->activeInHierarchy()) << "no countdown before the pictures";
+    EXPECT_EQ(logic().currentTime, 60.0f);
+
+    held->answer(0, "");
+    EXPECT_GE(logic().diffCount, 5);
+    h.runFor(kCountdown);
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_TRUE(picturesShown());
+    tapWorld(regionOnScreen(0));
+    EXPECT_EQ(logic().finishedDiffCount, 1);
+    EXPECT_EQ(h.errorCount(), 0);
+}
+
+TEST_F(FetchedStage, AFailedFetchOffersToTryAgainOrToGoHome) {
+    bool homeBuilt = false;
+    h.engine().registerScene(scene_name_home, [&homeBuilt](host::Engine&) { homeBuilt = true; });
+    open();
+    held->answer(0, "cannot fetch Pictures/origin/1.jpg (HTTP status 0)");
+    h.step();
+    EXPECT_TRUE(shown(logic().stageUnavailablePanel));
+    EXPECT_EQ(h.errorCount(), 1) << "the reason is logged";
+    h.runFor(kCountdown);
+    EXPECT_EQ(state(), GameState::WaitForStart);
+
+    click("StageUnavailablePanel/Box/RetryButton");
+    EXPECT_FALSE(shown(logic().stageUnavailablePanel));
+    ASSERT_EQ(held->requests.size(), 2u);
+    EXPECT_EQ(held->requests[1].names, held->requests[0].names);
+    held->answer(1, "");
+    h.runFor(kCountdown);
+    EXPECT_EQ(state(), GameState::Playing);
+
+    // Pictures that arrive but cannot be read are the same failure, not a broken scene.
+    h.quit();
+    MyPlayerPrefs::SetInt(current_stage_index, 100);
+    MyPlayerPrefs::SetInt(current_stage_state, 0);
+    open();
+    ASSERT_EQ(held->requests.size(), 3u);
+    held->answer(2, "");
+    h.step();
+    EXPECT_TRUE(shown(logic().stageUnavailablePanel));
+    EXPECT_EQ(state(), GameState::WaitForStart);
+    click("StageUnavailablePanel/Box/HomeButton");
+    EXPECT_TRUE(homeBuilt);
+}
+
+TEST_F(FetchedStage, OnlyTheLatestRequestOpensAStage) {
+    open();
+    held->answer(0, "");
+    h.runFor(kCountdown);
+    logic().currentStageIndex = 1;
+    logic().currentStageState = velmora::MyStageState::WaitStart;
+    logic().initGame();
+    logic().currentStageIndex = 2;
+    logic().initGame();
+    ASSERT_EQ(held->requests.size(), 3u);
+    EXPECT_EQ(state(), GameState::WaitForStart) << "no tap counts while the pictures come";
+    EXPECT_FALSE(picturesShown());
+
+    held->answer(2, "");
+    const int regions = logic().diffCount;
+    held->answer(1, "offline");
+    EXPECT_FALSE(shown(logic().stageUnavailablePanel)) << "a stale failure";
+    EXPECT_EQ(container().diffAreas.size(), static_cast<std::size_t>(regions));
+    EXPECT_EQ(h.errorCount(), 0);
+    h.runFor(kCountdown);
+    EXPECT_EQ(state(), GameState::Playing);
+}
+
+} // namespace
