@@ -491,7 +491,7 @@ void buildBars(Built& b, GameLogic& logic) {
         kit::label(timeText, "60", {28, kit::colors::text, true, 2, kit::colors::darkEdge});
 
     const Vec2 itemAnchor = wide ? Vec2{1, 0} : Vec2{0.5f, 0};
-    const float itemY = wide ? l.bottomBar / 2 : 62.0f;
+    const float itemY = wide ? l.bottomBar / 2 : 74.0f; // tall: clear of the corners below
     auto item = [&](const char* name, const std::string& phrase, const char* icon, float x,
                     const std::string& use) {
         SceneObject& object = kit::rectObject(bottom, name, itemAnchor, kItemSize, {x, itemY});

@@ -16,9 +16,9 @@ namespace {
 constexpr int kDeveloperCanvasOrder = 1000;
 constexpr host::Vec2 kReference{750, 1334};
 constexpr float kMatchHalfway = 0.5f;
-constexpr host::Vec2 kFpsLabelSize{200, 30};
-constexpr host::Vec2 kFpsLabelInset{8, 4};
-constexpr int kFpsFontSize = 22;
+constexpr host::Vec2 kFpsLabelSize{130, 24};
+constexpr host::Vec2 kFpsLabelInset{6, 2};
+constexpr int kFpsFontSize = 20;
 } // namespace
 
 ButtonClickScaleAnimator& addPressFeedback(host::Button& button) {
