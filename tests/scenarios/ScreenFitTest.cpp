@@ -28,12 +28,12 @@ TEST(FitInParent, ShrinksOnlyWhatDoesNotFitWithItsOffsetAndMargin) {
         float margin, scale;
     };
     const Case cases[] = {
-        {{600, 500}, {0, 0}, {750, 1334}, 24, 1.0f},      // room to spare: drawn as it is
-        {{600, 1000}, {0, 0}, {1334, 750}, 25, 0.7f},     // too tall: (375 - 25) / 500
-        {{660, 1000}, {0, 30}, {1334, 750}, 25, 0.64f},   // the offset takes room too
-        {{1000, 200}, {0, 0}, {750, 1334}, 25, 0.7f},     // too wide
-        {{600, 500}, {0, 0}, {10, 10}, 24, 0.05f},        // never below a twentieth
-        {{0, 500}, {0, 0}, {750, 1334}, 24, 1.0f},        // an empty rectangle is left alone
+        {{600, 500}, {0, 0}, {750, 1334}, 24, 1.0f},    // room to spare: drawn as it is
+        {{600, 1000}, {0, 0}, {1334, 750}, 25, 0.7f},   // too tall: (375 - 25) / 500
+        {{660, 1000}, {0, 30}, {1334, 750}, 25, 0.64f}, // the offset takes room too
+        {{1000, 200}, {0, 0}, {750, 1334}, 25, 0.7f},   // too wide
+        {{600, 500}, {0, 0}, {10, 10}, 24, 0.05f},      // never below a twentieth
+        {{0, 500}, {0, 0}, {750, 1334}, 24, 1.0f},      // an empty rectangle is left alone
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(FitInParent::scaleFor(c.size, c.offset, c.room, c.margin), c.scale, 1e-4f)
@@ -66,8 +66,10 @@ TEST_P(FittedScene, EveryPanelOfTheStageLiesOnTheScreen) {
         ASSERT_NE(panel, nullptr) << name;
         panel->setActive(true);
         h.step();
-        const host::Rect box = panel->findChild("Box")->getComponent<host::RectTransform>()->screenRect();
-        EXPECT_TRUE(inside(box, screenRect())) << name << " on the " << GetParam().name << " screen";
+        const host::Rect box =
+            panel->findChild("Box")->getComponent<host::RectTransform>()->screenRect();
+        EXPECT_TRUE(inside(box, screenRect()))
+            << name << " on the " << GetParam().name << " screen";
         // Its buttons lie on the panel.
         for (host::SceneObject* child : panel->findChild("Box")->children()) {
             if (child->getComponent<host::Button>()) {
@@ -101,8 +103,9 @@ TEST_P(FittedScene, TheFrameRateLabelKeepsClearOfTheTopBar) {
 
 TEST_P(FittedScene, TheTopBarsControlsStandApart) {
     openAndPlay();
-    const char* controls[] = {"Canvas/SafeArea/TopBar/PauseButton", "Canvas/SafeArea/TopBar/StageLabel",
-                              "Canvas/SafeArea/TopBar/FoundCounter", "Canvas/SafeArea/TopBar/CoinBt"};
+    const char* controls[] = {
+        "Canvas/SafeArea/TopBar/PauseButton", "Canvas/SafeArea/TopBar/StageLabel",
+        "Canvas/SafeArea/TopBar/FoundCounter", "Canvas/SafeArea/TopBar/CoinBt"};
     for (std::size_t i = 0; i < std::size(controls); ++i) {
         EXPECT_TRUE(inside(rectOf(controls[i]), screenRect())) << controls[i];
         for (std::size_t j = i + 1; j < std::size(controls); ++j) {
