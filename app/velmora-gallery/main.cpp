@@ -213,141 +213,164 @@ void runOutOfTime() {
 
 // ---- the shots ---------------------------------------------------------------------------------
 
-using Shot = std::function<void(const Options&)>;
+// How to reach the moment, and an object that must be shown then: a shot that no longer reaches
+// its screen fails instead of writing a picture of something else.
+struct Shot {
+    std::function<void(const Options&)> play;
+    const char* shows;
+};
 
 const std::map<std::string, Shot>& shots() {
     static const std::map<std::string, Shot> table = {
         {"home",
-         [](const Options&) {
-             returningPlayer();
-             openHome();
-             runFor(0.2f);
-         }},
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              runFor(0.2f);
+          },
+          "Canvas/SafeArea/PlayBt"}},
         {"roulette", // the first start of a day: the welcome gift and the daily wheel
-         [](const Options&) {
-             openHome();
-             runFor(0.6f);
-         }},
+         {[](const Options&) {
+              openHome();
+              runFor(0.6f);
+          },
+          "LuckyRouletteDialog(Clone)/Panel"}},
         {"roulette-won",
-         [](const Options&) {
-             openHome();
-             runFor(0.6f);
-             press("LuckyRouletteDialog(Clone)/Panel/StartBt");
-             runFor(4.3f);
-         }},
+         {[](const Options&) {
+              openHome();
+              runFor(0.6f);
+              press("LuckyRouletteDialog(Clone)/Panel/StartBt");
+              runFor(4.3f);
+          },
+          "LuckyRouletteDialog(Clone)/Panel/SuccessTip"}},
         {"store",
-         [](const Options&) {
-             returningPlayer();
-             openHome();
-             press("StoreBt");
-             runFor(0.6f);
-         }},
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("StoreBt");
+              runFor(0.6f);
+          },
+          "CoinStore(Clone)/Panel"}},
         {"language",
-         [](const Options&) {
-             returningPlayer();
-             openHome();
-             press("LanguageBt");
-             runFor(0.6f);
-         }},
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("LanguageBt");
+              runFor(0.6f);
+          },
+          "LanguageDialog(Clone)/Panel"}},
         {"more",
-         [](const Options&) {
-             returningPlayer();
-             openHome();
-             press("MoreBt");
-             runFor(0.5f);
-         }},
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("MoreBt");
+              runFor(0.5f);
+          },
+          "ButtonGroup/Panel/NoADsBt"}},
         {"ads-removed",
-         [](const Options&) {
-             returningPlayer();
-             openHome();
-             press("MoreBt");
-             runFor(0.5f);
-             press("NoADsBt");
-             runFor(0.5f);
-         }},
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("MoreBt");
+              runFor(0.5f);
+              press("NoADsBt");
+              runFor(0.5f);
+          },
+          "RemovedADsSuccessDialog/Panel"}},
         {"guide", // the first stage ever opens with the how-to-play guide
-         [](const Options& o) {
-             openStage(o, false);
-             runFor(0.5f);
-         }},
+         {[](const Options& o) {
+              openStage(o, false);
+              runFor(0.5f);
+          },
+          "HowToPlay(Clone)/Box"}},
         {"countdown",
-         [](const Options& o) {
-             openStage(o);
-             runFor(0.75f);
-         }},
+         {[](const Options& o) {
+              openStage(o);
+              runFor(0.75f);
+          },
+          "Countdown"}},
         {"play", // two differences found, one miss
-         [](const Options& o) {
-             velmora::CoinStore::setCoinCount(35);
-             playStage(o);
-             tapWorld(regionOnScreen(0));
-             tapWorld(regionOnScreen(2));
-             tapWorld(missOnScreen());
-             runFor(0.25f);
-         }},
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(0));
+              tapWorld(regionOnScreen(2));
+              tapWorld(missOnScreen());
+              runFor(0.25f);
+          },
+          "ErrorTip(Clone)"}},
         {"low-time",
-         [](const Options& o) {
-             velmora::CoinStore::setCoinCount(35);
-             playStage(o);
-             tapWorld(regionOnScreen(1));
-             logic().setGameTimeAndUpdateTimeText(12.0f);
-             runFor(0.45f);
-         }},
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(1));
+              logic().setGameTimeAndUpdateTimeText(12.0f);
+              runFor(0.45f);
+          },
+          "AlterCover"}},
         {"pause",
-         [](const Options& o) {
-             velmora::CoinStore::setCoinCount(35);
-             playStage(o);
-             press("SafeArea/TopBar/PauseButton");
-             runFor(0.3f);
-         }},
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              press("SafeArea/TopBar/PauseButton");
+              runFor(0.3f);
+          },
+          "PausePanel/Box"}},
         {"continue",
-         [](const Options& o) {
-             velmora::CoinStore::setCoinCount(35);
-             playStage(o);
-             tapWorld(regionOnScreen(0));
-             runOutOfTime();
-             runFor(2.5f);
-         }},
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(0));
+              runOutOfTime();
+              runFor(2.5f);
+          },
+          "ContinuePanel/Box/SpendCoinsButton"}},
         {"game-over",
-         [](const Options& o) {
-             velmora::CoinStore::setCoinCount(35);
-             playStage(o);
-             runOutOfTime();
-             runFor(2.5f);
-             press("ContinuePanel/Box/NoThanksButton");
-             runFor(0.5f);
-         }},
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              runOutOfTime();
+              runFor(2.5f);
+              press("ContinuePanel/Box/NoThanksButton");
+              runFor(0.5f);
+          },
+          "GameOverPanel/Box"}},
         {"no-coins",
-         [](const Options& o) {
-             velmora::CoinStore::setCoinCount(2);
-             playStage(o);
-             press("SafeArea/BottomBar/RevealItemButton");
-             runFor(0.4f);
-         }},
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(2);
+              playStage(o);
+              press("SafeArea/BottomBar/RevealItemButton");
+              runFor(0.4f);
+          },
+          "NoMoreCoinsPanel/Box"}},
         {"finished",
-         [](const Options& o) {
-             velmora::CoinStore::setCoinCount(35);
-             playStage(o);
-             findAll();
-             runFor(3.4f);
-         }},
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              findAll();
+              runFor(3.4f);
+          },
+          "FinishedPanel/Box/WatchVideoButton"}},
         {"rate", // the second finished stage asks for a rating
-         [](const Options& o) {
-             velmora::MyPlayerPrefs::SetInt(velmora::GameConstants::total_finished_count, 1);
-             velmora::CoinStore::setCoinCount(35);
-             playStage(o);
-             findAll();
-             runFor(3.4f);
-         }},
+         {[](const Options& o) {
+              velmora::MyPlayerPrefs::SetInt(velmora::GameConstants::total_finished_count, 1);
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              findAll();
+              runFor(3.4f);
+          },
+          "RequesRatePanel(Clone)/Box/RewardCoinTip"}},
         {"no-more-pictures",
-         [](const Options& o) {
-             Options last = o;
-             last.stage = GameLogic::countShippedStages();
-             playStage(last);
-             findAll();
-             runFor(3.4f);
-             press("FinishedPanel/Box/NextButton");
-             runFor(0.5f);
-         }},
+         {[](const Options& o) {
+              Options last = o;
+              last.stage = GameLogic::countShippedStages();
+              playStage(last);
+              findAll();
+              runFor(3.4f);
+              press("FinishedPanel/Box/NextButton");
+              runFor(0.5f);
+          },
+          "NoMorePicturesPanel/Box"}},
     };
     return table;
 }
@@ -381,6 +404,7 @@ bool parse(int argc, char** argv, Options& o) {
             o.developerAids = true;
         } else if (arg == "--list") {
             for (const auto& [name, shot] : shots()) {
+                (void)shot;
                 std::printf("%s\n", name.c_str());
             }
             return false;
@@ -434,7 +458,10 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        shots().at(options.shot)(options);
+        const Shot& shot = shots().at(options.shot);
+        shot.play(options);
+        host::ui::layoutOnce();
+        (void)findPath(shot.shows);
         if (!display->screenshot(options.out)) {
             status = 1;
         }
