@@ -61,15 +61,22 @@ void registerHowToPlayTemplate(host::Engine& engine) {
             {"guide_time", "ui/guide_miss"},
             {"guide_zoom", "ui/guide_zoom"},
         };
+        // A language read from right to left has its rows mirrored: the icon on the right, the
+        // lines set flush to it.
+        const bool mirrored = readsRightToLeft(language);
+        const Vec2 edge{mirrored ? 1.0f : 0.0f, 0.5f};
+        const float side = mirrored ? -1.0f : 1.0f;
         float y = kFirstRowY;
         for (const Row& row : rows) {
-            host::SceneObject& icon = rectObject(box, std::string("Icon_") + row.phrase, {0, 0.5f},
-                                                 kIcon, {kRowX + kIcon.x / 2, y});
+            host::SceneObject& icon = rectObject(box, std::string("Icon_") + row.phrase, edge,
+                                                 kIcon, {side * (kRowX + kIcon.x / 2), y});
             image(icon, row.icon).setRaycastTarget(false);
-            host::SceneObject& line = rectObject(box, row.phrase, {0, 0.5f}, kRowText,
-                                                 {kRowX + kIcon.x + 24 + kRowText.x / 2, y});
+            host::SceneObject& line =
+                rectObject(box, row.phrase, edge, kRowText,
+                           {side * (kRowX + kIcon.x + 24 + kRowText.x / 2), y});
             auto& words = label(line, text(row.phrase), {30, colors::brownText, false});
-            words.setAlignment(host::TextAnchor::MiddleLeft);
+            words.setAlignment(mirrored ? host::TextAnchor::MiddleRight
+                                        : host::TextAnchor::MiddleLeft);
             words.setLanguage(language);
             y -= kRowStep;
         }

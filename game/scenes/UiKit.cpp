@@ -112,6 +112,10 @@ host::UIText& localizedLabel(host::SceneObject& object, const std::string& phras
     return text;
 }
 
+bool readsRightToLeft(const std::string& language) {
+    return language == "Arabic";
+}
+
 host::Button& pressableButton(host::SceneObject& object) {
     auto& button = object.addComponent<host::Button>();
     addPressFeedback(button);

@@ -67,6 +67,10 @@ host::UIText& label(host::SceneObject& object, const std::string& text, const La
 host::UIText& localizedLabel(host::SceneObject& object, const std::string& phrase,
                              const LabelStyle& style);
 
+// Whether the localization table's language is written from right to left (Arabic, of the
+// game's twelve): text set flush to one side goes to the right then.
+bool readsRightToLeft(const std::string& language);
+
 // A button with the game's press feedback (it grows while pressed, see addPressFeedback).
 host::Button& pressableButton(host::SceneObject& object);
 
