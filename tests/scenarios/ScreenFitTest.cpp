@@ -88,6 +88,22 @@ TEST_P(FittedScene, TheGuideLiesOnTheScreen) {
     EXPECT_TRUE(inside(rectOf("HowToPlay(Clone)/Box/CloseButton"), rectOf("HowToPlay(Clone)/Box")));
 }
 
+TEST_P(FittedScene, TheGuidesRowsFollowTheReadingDirection) {
+    for (const char* language : {"English", "Arabic"}) {
+        host::LocalizationTable::instance().setLanguageForThisRun(language);
+        open(); // a stage the guide has not been shown for opens with it
+        h.step();
+        const std::string row = "HowToPlay(Clone)/Box/";
+        const host::Rect icon = rectOf(row + "Icon_guide_find");
+        const host::Rect words = rectOf(row + "guide_find");
+        const bool iconFirst = icon.xMax() <= words.x;
+        EXPECT_EQ(iconFirst, std::string(language) != "Arabic") << language;
+        EXPECT_TRUE(inside(icon, rectOf(row.substr(0, row.size() - 1)))) << language;
+        EXPECT_TRUE(inside(words, rectOf(row.substr(0, row.size() - 1)))) << language;
+        velmora::MyPlayerPrefs::SetString(velmora::GameConstants::guide_has_showed, "0");
+    }
+}
+
 TEST_P(FittedScene, TheFrameRateLabelKeepsClearOfTheTopBar) {
     velmora::addDeveloperAids(h.engine());
     openAndPlay();
