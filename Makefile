@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
+.PHONY: all setup build run demo gallery test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
 
 all: build
 
@@ -22,6 +22,10 @@ run: build
 
 demo: build
 	@./build/dev/app/velmora --demo $(ARGS)
+
+# docs/gallery.md and its pictures, from the dev build (scripts/gallery).
+gallery: build
+	@scripts/gallery
 
 test-dev: setup
 	@cmake --preset dev >/dev/null

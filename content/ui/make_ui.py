@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the game's UI pictures (panels, buttons, coins, the spinner, the advert imitations, the
-home screen, the lucky roulette's wheel and the language buttons).
+home screen, the lucky roulette's wheel, the language buttons, and the game scene's panels, bars,
+markers and icons).
 
 Every picture is drawn with Cairo from shapes and gradients only, no fonts and no randomness,
 so the same script gives the same pixels on every run. Words on the pictures are text labels of
@@ -1001,6 +1002,269 @@ def home_background():
     return s
 
 
+# ---- the game scene: its panels, buttons, bars, markers and the guide's icons -----------------
+
+GREY_TOP = rgb("#C9CED6")
+GREY_BOTTOM = rgb("#8A919C")
+GREY_EDGE = rgb("#5A616C")
+SKY_EDGE = rgb("#1B4F9C")
+NIGHT = rgb("#0E1A33")
+
+# Each panel of the game scene at the size it is shown (game/scenes/GameScene.cpp and
+# GameTemplates.cpp have the same sizes): those with a title carry the header band.
+GAME_PANELS = {
+    "pause_panel": (600, 560, True),
+    "over_panel": (600, 460, True),
+    "finished_panel": (620, 600, True),
+    "continue_panel": (620, 620, False),
+    "no_pictures_panel": (620, 440, False),
+    "no_coins_panel": (620, 500, False),
+    "guide_panel": (640, 800, True),
+    "rate_panel": (640, 760, False),
+}
+# The pill buttons of the panels, one per role.
+PANEL_BUTTON = (460, 100)
+PANEL_BUTTON_FACES = {
+    "orange": (ORANGE_TOP, ORANGE_BOTTOM, ORANGE_EDGE),
+    "green": (GREEN_TOP, GREEN_BOTTOM, GREEN_EDGE),
+    "blue": (SKY_TOP, SKY_BOTTOM, SKY_EDGE),
+    "grey": (GREY_TOP, GREY_BOTTOM, GREY_EDGE),
+}
+
+
+def cream_panel(w, h, header):
+    """A panel in the style of the store's: cream, a brown rim, a faint dotted pattern, and for a
+    panel with a title the sky-blue header band."""
+    s, c = surface(w, h)
+    rounded(c, 4, 8, w - 8, h - 10, 40)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    rounded(c, 4, 2, w - 8, h - 12, 40)
+    c.set_source(vertical(c, 0, h, CREAM_TOP, CREAM_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(*BROWN)
+    c.set_line_width(8)
+    c.stroke()
+    first_row = 140 if header else 40
+    for row in range(first_row, h - 30, 36):
+        for col in range(40 + (row // 36 % 2) * 18, w - 30, 36):
+            c.arc(col, row, 2.2, 0, 2 * math.pi)
+            c.set_source_rgba(*BROWN[:3], 0.08)
+            c.fill()
+    if header:
+        rounded(c, 30, 26, w - 60, 90, 28)
+        c.set_source(vertical(c, 26, 116, SKY_TOP, SKY_BOTTOM))
+        c.fill_preserve()
+        c.set_source_rgba(*rgb("#1B5CAB"))
+        c.set_line_width(4)
+        c.stroke()
+        rounded(c, 52, 32, w - 104, 32, 16)
+        c.set_source_rgba(1, 1, 1, 0.22)
+        c.fill()
+        for x, y, size in ((64, 70, 11), (w - 70, 56, 9)):
+            sparkle(c, x, y, size, 0.85)
+    else:
+        for x, y, size in ((34, 34, 12), (w - 36, h - 40, 10)):
+            sparkle(c, x, y, size, 0.9, GOLD_DEEP)
+    return s
+
+
+def panel_button(face):
+    w, h = PANEL_BUTTON
+    top, bottom, edge = PANEL_BUTTON_FACES[face]
+    s, c = surface(w, h)
+    pill(c, 3, 3, w - 6, h - 5, top, bottom, edge)
+    return s
+
+
+def item_button():
+    """A help item's button: an orange plate with room for the icon at the left and the price at
+    the right."""
+    w, h = 270, 96
+    s, c = surface(w, h)
+    pill(c, 3, 3, w - 6, h - 5, ORANGE_TOP, ORANGE_BOTTOM, ORANGE_EDGE)
+    return s
+
+
+def item_icon(kind):
+    """The white mark of a help item, on a round plate of the button's darker orange."""
+    size = 60
+    s, c = surface(size, size)
+    m = size / 2.0
+    c.arc(m, m, 28, 0, 2 * math.pi)
+    c.set_source_rgba(*ORANGE_EDGE[:3], 0.55)
+    c.fill()
+    c.set_source_rgba(1, 1, 1, 1)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_join(cairo.LINE_JOIN_ROUND)
+    if kind == "time":
+        # A stopwatch: the dial, the crown and a hand.
+        c.set_line_width(4.5)
+        c.arc(m, m + 3, 16, 0, 2 * math.pi)
+        c.stroke()
+        c.rectangle(m - 4, m - 20, 8, 6)
+        c.fill()
+        c.move_to(m, m + 3)
+        c.line_to(m, m - 7)
+        c.move_to(m, m + 3)
+        c.line_to(m + 8, m + 7)
+        c.stroke()
+    else:
+        # A magnifying glass.
+        c.set_line_width(5)
+        c.arc(m - 4, m - 4, 12, 0, 2 * math.pi)
+        c.stroke()
+        c.set_line_width(7)
+        c.move_to(m + 5, m + 5)
+        c.line_to(m + 15, m + 15)
+        c.stroke()
+        c.arc(m - 8, m - 8, 4, 0, 2 * math.pi)
+        c.set_source_rgba(1, 1, 1, 0.6)
+        c.fill()
+    return s
+
+
+def pause_button():
+    """The game's pause control, a round button in the style of the sound switch."""
+    s, c = surface(88, 88)
+    c.arc(44, 47, 40, 0, 2 * math.pi)
+    c.set_source_rgba(0, 0, 0, 0.25)
+    c.fill()
+    c.arc(44, 44, 40, 0, 2 * math.pi)
+    c.set_source_rgba(1, 1, 1, 1)
+    c.fill()
+    c.arc(44, 44, 34, 0, 2 * math.pi)
+    c.set_source(vertical(c, 10, 78, SKY_TOP, SKY_BOTTOM))
+    c.fill()
+    c.arc(44, 32, 24, math.pi * 1.1, math.pi * 1.9)
+    c.set_source_rgba(1, 1, 1, 0.22)
+    c.set_line_width(7)
+    c.stroke()
+    for x in (31, 49):
+        rounded(c, x, 27, 9, 34, 4)
+        c.set_source_rgba(1, 1, 1, 1)
+        c.fill()
+    return s
+
+
+def label_plate():
+    """The dark plate under the stage's name and the found counter."""
+    w, h = 250, 64
+    s, c = surface(w, h)
+    rounded(c, 2, 4, w - 4, h - 8, (h - 8) / 2)
+    c.set_source_rgba(0.1, 0.12, 0.2, 0.72)
+    c.fill_preserve()
+    c.set_source_rgba(1, 1, 1, 0.55)
+    c.set_line_width(3)
+    c.stroke()
+    return s
+
+
+def time_bar_back():
+    """The trough of the time bar."""
+    w, h = 608, 40
+    s, c = surface(w, h)
+    rounded(c, 2, 2, w - 4, h - 4, (h - 4) / 2)
+    c.set_source_rgba(*NIGHT[:3], 0.85)
+    c.fill_preserve()
+    c.set_source_rgba(1, 1, 1, 0.6)
+    c.set_line_width(3)
+    c.stroke()
+    return s
+
+
+def time_bar_fill():
+    """The time left: a glossy green band (the bar scales it from its left end)."""
+    w, h = 600, 30
+    s, c = surface(w, h)
+    rounded(c, 1, 1, w - 2, h - 2, (h - 2) / 2)
+    c.set_source(vertical(c, 1, h - 1, GREEN_TOP, GREEN_BOTTOM))
+    c.fill()
+    rounded(c, 10, 4, w - 20, 9, 4.5)
+    c.set_source_rgba(1, 1, 1, 0.35)
+    c.fill()
+    return s
+
+
+FOUND = rgb("#33F259")
+MISS = rgb("#FF3838")
+
+
+def ring(size, thickness):
+    """The found marker: a bright green band with a dark outline that shows on light pictures."""
+    s, c = surface(size, size)
+    m = size / 2.0
+    outer = m - 2
+    c.arc(m, m, outer - thickness / 2.0, 0, 2 * math.pi)
+    c.set_source_rgba(0.05, 0.1, 0.05, 0.9)
+    c.set_line_width(thickness + 4)
+    c.stroke()
+    c.arc(m, m, outer - thickness / 2.0, 0, 2 * math.pi)
+    c.set_source_rgba(*FOUND)
+    c.set_line_width(thickness)
+    c.stroke()
+    return s
+
+
+def cross(size, thickness):
+    """The miss marker: a red cross with a dark rim."""
+    s, c = surface(size, size)
+    reach = size / 2.0 - thickness / 2.0 - 2
+    m = size / 2.0
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    for colour, width in (((0.1, 0.02, 0.02, 0.9), thickness + 4), (MISS, thickness)):
+        c.move_to(m - reach * 0.7071, m - reach * 0.7071)
+        c.line_to(m + reach * 0.7071, m + reach * 0.7071)
+        c.move_to(m + reach * 0.7071, m - reach * 0.7071)
+        c.line_to(m - reach * 0.7071, m + reach * 0.7071)
+        c.set_source_rgba(*colour)
+        c.set_line_width(width)
+        c.stroke()
+    return s
+
+
+def guide_zoom():
+    """The guide's zoom mark: a magnifying glass with a plus, on a sky-blue disc."""
+    s, c = surface(96, 96)
+    c.arc(48, 48, 44, 0, 2 * math.pi)
+    c.set_source(vertical(c, 4, 92, SKY_TOP, SKY_BOTTOM))
+    c.fill_preserve()
+    c.set_source_rgba(*SKY_EDGE)
+    c.set_line_width(3)
+    c.stroke()
+    c.set_source_rgba(1, 1, 1, 1)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_width(6)
+    c.arc(42, 42, 18, 0, 2 * math.pi)
+    c.stroke()
+    c.set_line_width(9)
+    c.move_to(56, 56)
+    c.line_to(70, 70)
+    c.stroke()
+    c.set_line_width(5)
+    c.move_to(33, 42)
+    c.line_to(51, 42)
+    c.move_to(42, 33)
+    c.line_to(42, 51)
+    c.stroke()
+    return s
+
+
+def home_background_wide():
+    """The home screen's sky and hills for a screen lying on its side."""
+    w, h = 1334, 750
+    s, c = surface(w, h)
+    landscape(c, 0, 0, w, h, rgb("#5FB4FF"), rgb("#CDEBFF"), rgb("#FFE27A"))
+    for cx, cy, r in ((170, 250, 40), (226, 236, 52), (286, 252, 36), (960, 330, 32),
+                      (1006, 318, 44), (1054, 332, 30)):
+        c.arc(cx, cy, r, 0, 2 * math.pi)
+        c.set_source_rgba(1, 1, 1, 0.9)
+        c.fill()
+    for x, y, size in ((120, 120, 12), (1200, 110, 10), (760, 180, 8), (420, 320, 9)):
+        sparkle(c, x, y, size, 0.8)
+    return s
+
+
 PICTURES = {
     "store_panel": store_panel,
     "balance_bar": balance_bar,
@@ -1044,6 +1308,21 @@ PICTURES = {
     "language_normal": lambda: language_button(False),
     "language_selected": lambda: language_button(True),
     "home_background": home_background,
+    "home_background_wide": home_background_wide,
+    **{name: (lambda w=w, h=h, t=t: cream_panel(w, h, t)) for name, (w, h, t) in GAME_PANELS.items()},
+    **{f"button_{face}": (lambda face=face: panel_button(face)) for face in PANEL_BUTTON_FACES},
+    "item_button": item_button,
+    "time_icon": lambda: item_icon("time"),
+    "reveal_icon": lambda: item_icon("reveal"),
+    "pause_button": pause_button,
+    "label_plate": label_plate,
+    "time_bar_back": time_bar_back,
+    "time_bar_fill": time_bar_fill,
+    "found_ring": lambda: ring(120, 9),
+    "miss_cross": lambda: cross(90, 15),
+    "guide_find": lambda: ring(96, 9),
+    "guide_miss": lambda: cross(96, 16),
+    "guide_zoom": guide_zoom,
 }
 
 

@@ -34,12 +34,12 @@ void addCoinShine(SceneObject& coin) {
 
 // ---- layout of the store, in canvas units; positions are of centres, from the top of the panel
 // unless said otherwise --------------------------------------------------------------------------
-constexpr Color kBackdrop{0.03f, 0.03f, 0.08f, 0.62f};
 constexpr Vec2 kPanelSize{660, 1000};
 constexpr Vec2 kPanelAt{0, 30}; // from the screen's centre: clear of the bottom banner
 constexpr Vec2 kTitleSize{540, 90};
 constexpr Vec2 kTitleAt{0, -74};
 constexpr Vec2 kCloseSize{88, 88};
+constexpr float kCloseRoom = 48;   // the close button stands out of the corner
 constexpr Vec2 kCloseAt{-12, -12}; // from the top-right corner
 constexpr Vec2 kBalanceSize{420, 84};
 constexpr Vec2 kBalanceAt{0, -172};
@@ -68,12 +68,6 @@ constexpr Vec2 kVideoCoinSize{64, 64};
 constexpr Vec2 kVideoCoinAt{84, 0};
 constexpr Vec2 kTipSize{300, 120};
 constexpr Vec2 kTipAt{0, 40}; // from the panel's centre
-
-constexpr Color kBrownText{0.42f, 0.2f, 0.06f, 1};
-constexpr Color kTitleEdge{0.07f, 0.3f, 0.62f, 1};
-constexpr Color kGreenEdge{0.12f, 0.48f, 0.15f, 1};
-constexpr Color kOrangeEdge{0.7f, 0.29f, 0.0f, 1};
-constexpr Color kGoldEdge{0.6f, 0.36f, 0.0f, 1};
 
 // The price labels' text until the store's answer comes.
 constexpr const char* kNoPriceYet = "...";
@@ -106,28 +100,26 @@ void buildPack(SceneObject& panel, CoinStore& store, const Pack& pack, Vec2 at) 
     pressableButton(card).onClick().add(&store, pack.buy);
     image(rectObject(card, "Coins", {0.5f, 1}, kPileSize, kPileAt), pack.pile);
     SceneObject& amount = rectObject(card, "Amount", {0.5f, 1}, kAmountSize, kAmountAt);
-    label(amount, pack.amount, {44, kBrownText}).setAlignment(host::TextAnchor::MiddleRight);
+    label(amount, pack.amount, {44, colors::brownText}).setAlignment(host::TextAnchor::MiddleRight);
     image(rectObject(card, "Coin", {0.5f, 1}, kAmountCoinSize, kAmountCoinAt), "ui/coin_icon");
     SceneObject& price = rectObject(card, "Price", {0.5f, 0}, kPriceSize, kPriceAt);
     image(price, "ui/price_button").setRaycastTarget(false);
     SceneObject& priceText = stretched(price, "Text");
     priceText.getComponent<host::RectTransform>()->setOffsets({0, 6}, {0, 0});
-    store.*pack.price = label(priceText, kNoPriceYet, {36, Color::white(), true, 2, kGreenEdge});
+    store.*pack.price =
+        label(priceText, kNoPriceYet, {36, Color::white(), true, 2, colors::greenEdge});
 }
 
 void buildStore(SceneObject& root) {
-    auto& rect = root.addComponent<host::RectTransform>();
-    rect.setAnchors({0, 0}, {1, 1});
-    rect.setSizeDelta({0, 0});
-    root.addComponent<host::UIImage>(kBackdrop); // the store is modal: presses stop here
+    dimmed(root); // the store is modal: presses stop here
     auto& store = root.addComponent<CoinStore>();
     store.getCoinsSound = sound("sounds/coins");
 
-    SceneObject& panel = rectObject(root, "Panel", {0.5f, 0.5f}, kPanelSize, kPanelAt);
-    image(panel, "ui/store_panel");
+    SceneObject& panel =
+        ui_kit::panel(root, "Panel", "ui/store_panel", kPanelSize, kPanelAt, kCloseRoom);
 
     SceneObject& title = rectObject(panel, "Title", {0.5f, 1}, kTitleSize, kTitleAt);
-    label(title, "Coin Store", {46, Color::white(), true, 3, kTitleEdge});
+    label(title, "Coin Store", {46, Color::white(), true, 3, colors::titleEdge});
     title.addComponent<host::LocalizedText>("store_title");
 
     SceneObject& balance = rectObject(panel, "Balance", {0.5f, 1}, kBalanceSize, kBalanceAt);
@@ -138,7 +130,7 @@ void buildStore(SceneObject& root) {
     addCoinShine(balanceCoin);
     SceneObject& balanceText =
         rectObject(balance, "Count", {0.5f, 0.5f}, kBalanceTextSize, kBalanceTextAt);
-    store.userCointCountText = label(balanceText, "0", {46, kBrownText});
+    store.userCointCountText = label(balanceText, "0", {46, colors::brownText});
 
     for (int i = 0; i < 4; ++i) {
         const float x = i % 2 == 0 ? -kCardColumn : kCardColumn;
@@ -151,13 +143,13 @@ void buildStore(SceneObject& root) {
     image(rectObject(video, "Play", {0, 0.5f}, kPlaySize, kPlayAt), "ui/play_icon");
     SceneObject& videoText =
         rectObject(video, "Reward", {0.5f, 0.5f}, kVideoTextSize, kVideoTextAt);
-    label(videoText, "+5", {54, Color::white(), true, 3, kOrangeEdge})
+    label(videoText, "+5", {54, Color::white(), true, 3, colors::orangeEdge})
         .setAlignment(host::TextAnchor::MiddleRight);
     image(rectObject(video, "Coin", {0.5f, 0.5f}, kVideoCoinSize, kVideoCoinAt), "ui/coin_icon");
     store.btCoins5 = video;
 
     SceneObject& noVideo = rectObject(panel, "NoVideoForCoin", {0.5f, 1}, kVideoSize, kVideoAt);
-    label(noVideo, "", {30, kBrownText});
+    label(noVideo, "", {30, colors::brownText});
     noVideo.addComponent<host::LocalizedText>("store_no_video");
     noVideo.setActive(false);
     store.noVideoForCoinText = noVideo;
@@ -171,7 +163,7 @@ void buildStore(SceneObject& root) {
     image(tip, "ui/tip_bubble").setRaycastTarget(false);
     SceneObject& count = stretched(tip, "Count");
     count.getComponent<host::RectTransform>()->setOffsets({0, 8}, {0, 0});
-    store.successCountText = label(count, "+0", {60, Color::white(), true, 3, kGoldEdge});
+    store.successCountText = label(count, "+0", {60, Color::white(), true, 3, colors::goldEdge});
     tip.setActive(false);
     store.successTip = tip;
 }

@@ -10,7 +10,7 @@
 #include "game/scenes/CoinsUi.h"
 #include "game/scenes/GameTemplates.h"
 #include "game/scenes/GlobalTemplates.h"
-#include "game/scenes/SceneKit.h"
+#include "game/scenes/UiKit.h"
 #include "game/shell/InitGlobalObject.h"
 #include "game/shell/MyUISafeArea.h"
 #include "host/audio/SoundClip.h"
@@ -38,7 +38,7 @@ using host::Color;
 using host::SceneObject;
 using host::Vec2;
 using host::Vec3;
-namespace kit = scene_kit;
+namespace kit = ui_kit;
 
 // ---- layout constants ----------------------------------------------------------------------
 
@@ -281,111 +281,134 @@ host::Button& wire(host::Button& button, GameLogic& logic, std::function<void()>
     return button;
 }
 
-// A panel over the whole screen: dim backdrop, framed box, a title or message, and buttons.
+// A panel over the whole screen: a dim backdrop that takes every press, the panel's picture, a
+// title on its header band or a message, and buttons. Positions are of centres, from the middle
+// of the panel, in canvas units; each panel's picture is drawn at its size (content/ui).
 struct Panel {
     SceneObject& root;
     SceneObject& box;
 };
 
-Panel panel(SceneObject& canvas, const char* name, Vec2 size) {
-    SceneObject& root = kit::child(canvas, name);
-    kit::stretch(root);
-    kit::backdrop(root, "Backdrop");
-    SceneObject& box = kit::box(root, "Box", size);
+constexpr Vec2 kPausePanel{600, 560};
+constexpr Vec2 kOverPanel{600, 460};
+constexpr Vec2 kFinishedPanel{620, 600};
+constexpr Vec2 kContinuePanel{620, 620};
+constexpr Vec2 kNoPicturesPanel{620, 440};
+constexpr Vec2 kNoCoinsPanel{620, 500};
+constexpr float kPanelTitleBelowTop = 71; // the middle of the header band
+constexpr float kButtonStep = 115;
+
+Panel panel(SceneObject& canvas, const char* name, const char* pictureName, Vec2 size) {
+    SceneObject& root = kit::stretched(canvas, name);
+    kit::dimmed(kit::stretched(root, "Backdrop"));
+    SceneObject& box = kit::panel(root, "Box", pictureName, size);
     return {root, box};
 }
 
-kit::ButtonParts panelButton(Panel& p, const char* name, const std::string& phrase, Color color,
-                             float y, float width = 440) {
-    auto parts = kit::button(p.box, name, text(phrase), color, {0.5f, 0.5f}, {width, 84}, {0, y});
+kit::ButtonParts panelButton(Panel& p, const char* name, const std::string& phrase, kit::Face face,
+                             float y, int fontSize = 36) {
+    auto parts = kit::button(p.box, name, face, text(phrase), {0.5f, 0.5f}, {0, y},
+                             kit::kPanelButtonSize, fontSize);
     localized(parts.label);
     return parts;
+}
+
+host::UIText& panelTitle(Panel& p, const std::string& phrase) {
+    const Vec2 box = p.box.getComponent<host::RectTransform>()->sizeDelta();
+    SceneObject& title =
+        kit::rectObject(p.box, "Title", {0.5f, 1}, {box.x - 100, 90}, {0, -kPanelTitleBelowTop});
+    return localized(
+        kit::label(title, text(phrase), {50, kit::colors::text, true, 3, kit::colors::titleEdge}));
 }
 
 host::UIText& panelText(Panel& p, const char* name, const std::string& content, int size, float y,
                         float height) {
     const Vec2 box = p.box.getComponent<host::RectTransform>()->sizeDelta();
-    auto& t = kit::label(p.box, name, content, size, {0.5f, 0.5f}, {box.x - 70, height}, {0, y});
-    return localized(t);
+    SceneObject& object = kit::rectObject(p.box, name, {0.5f, 0.5f}, {box.x - 80, height}, {0, y});
+    return localized(kit::label(object, content, {size, kit::colors::brownText, true}));
 }
 
 void buildPanels(Built& b, GameLogic& logic) {
+    using kit::Face;
     SceneObject& canvas = *b.canvas;
     {
-        Panel p = panel(canvas, "PausePanel", {600, 520});
-        panelText(p, "Title", text("paused"), 54, 170, 90).setBold(true);
-        wire(panelButton(p, "ResumeButton", "resume", kit::colors::primary, 50).button, logic,
+        Panel p = panel(canvas, "PausePanel", "ui/pause_panel", kPausePanel);
+        panelTitle(p, "paused");
+        wire(panelButton(p, "ResumeButton", "resume", Face::Orange, 60).button, logic,
              &GameLogic::resumeGame);
-        wire(panelButton(p, "HowToPlayButton", "how_to_play", kit::colors::secondary, -50).button,
+        wire(panelButton(p, "HowToPlayButton", "how_to_play", Face::Blue, 60 - kButtonStep).button,
              logic, &GameLogic::ShowHowToPlayWhenPauseGame);
-        wire(panelButton(p, "LeaveButton", "leave", kit::colors::quiet, -150).button, logic,
+        wire(panelButton(p, "LeaveButton", "leave", Face::Grey, 60 - 2 * kButtonStep).button, logic,
              &GameLogic::saveAndExitGame);
         logic.gamePausePanel = p.root;
     }
     {
-        Panel p = panel(canvas, "GameOverPanel", {600, 420});
-        panelText(p, "Title", text("game_over"), 54, 110, 90).setBold(true);
-        wire(panelButton(p, "ReplayButton", "replay", kit::colors::primary, -10).button, logic,
+        Panel p = panel(canvas, "GameOverPanel", "ui/over_panel", kOverPanel);
+        panelTitle(p, "game_over");
+        wire(panelButton(p, "ReplayButton", "replay", Face::Orange, 0).button, logic,
              &GameLogic::replayStage);
-        wire(panelButton(p, "LeaveButton", "leave", kit::colors::quiet, -110).button, logic,
+        wire(panelButton(p, "LeaveButton", "leave", Face::Grey, -kButtonStep).button, logic,
              &GameLogic::saveAndExitGame);
         logic.gameOverPanel = p.root;
     }
     {
-        Panel p = panel(canvas, "FinishedPanel", {620, 540});
-        panelText(p, "Title", text("stage_finished"), 54, 190, 90).setBold(true);
-        wire(panelButton(p, "NextButton", "next_stage", kit::colors::primary, 80).button, logic,
+        Panel p = panel(canvas, "FinishedPanel", "ui/finished_panel", kFinishedPanel);
+        panelTitle(p, "stage_finished");
+        wire(panelButton(p, "NextButton", "next_stage", Face::Orange, 90).button, logic,
              &GameLogic::nextStage);
-        wire(panelButton(p, "LeaveButton", "leave", kit::colors::quiet, -20).button, logic,
+        wire(panelButton(p, "LeaveButton", "leave", Face::Grey, 90 - kButtonStep).button, logic,
              &GameLogic::saveAndExitGame);
         // Shown only while a video is ready: last, so that no gap opens without it.
-        auto video =
-            panelButton(p, "WatchVideoButton", "video_for_coins", kit::colors::good, -120, 500);
+        auto video = panelButton(p, "WatchVideoButton", "video_for_coins", Face::Green,
+                                 90 - 2 * kButtonStep, 32);
         wire(video.button, logic, &GameLogic::watchVideoGetCoinsFromFinishedPanel);
         logic.watchVideoBt = video.object;
-        auto& tip = panelText(p, "CoinsReceivedTip", text("coins_received"), 44, -205, 70);
+        auto& tip = panelText(p, "CoinsReceivedTip", text("coins_received"), 40, -235, 60);
         tip.setColor(kit::colors::gold);
+        tip.setOutline(3, kit::colors::goldEdge);
         logic.successTipForFinishedPanel = tip.sceneObject();
         tip.sceneObject().setActive(false);
         logic.gameFinishedPanel = p.root;
     }
     {
-        Panel p = panel(canvas, "ContinuePanel", {620, 560});
+        Panel p = panel(canvas, "ContinuePanel", "ui/continue_panel", kContinuePanel);
         auto& ask = p.root.addComponent<AskContinueGamePanel>();
-        ask.askMsg = panelText(p, "Question", "", 34, 140, 200);
-        auto coins = panelButton(p, "SpendCoinsButton", "use_coins", kit::colors::primary, -10);
+        ask.askMsg = panelText(p, "Question", "", 34, 180, 180);
+        auto coins = panelButton(p, "SpendCoinsButton", "use_coins", Face::Orange, 15);
         wire(coins.button, logic, &GameLogic::UseCoinToAddTime);
-        auto video = panelButton(p, "WatchVideoButton", "watch_video", kit::colors::good, -110);
+        auto video =
+            panelButton(p, "WatchVideoButton", "watch_video", Face::Green, 15 - kButtonStep);
         wire(video.button, logic, &GameLogic::WatchVideoToAddTime);
-        wire(panelButton(p, "NoThanksButton", "no_thanks", kit::colors::quiet, -210).button, logic,
-             &GameLogic::closeAsIskContinueDialog);
+        wire(panelButton(p, "NoThanksButton", "no_thanks", Face::Grey, 15 - 2 * kButtonStep).button,
+             logic, &GameLogic::closeAsIskContinueDialog);
         ask.spendCoinBt = coins.object;
         ask.watchVideoBt = video.object;
         logic.askIsContinuePanel = p.root;
     }
     {
-        Panel p = panel(canvas, "NoMorePicturesPanel", {620, 420});
+        Panel p = panel(canvas, "NoMorePicturesPanel", "ui/no_pictures_panel", kNoPicturesPanel);
         panelText(p, "Message", text("no_more_pictures"), 40, 80, 160);
-        wire(panelButton(p, "RestartButton", "restart", kit::colors::primary, -100, 520).button,
-             logic, &GameLogic::restartGame);
+        wire(panelButton(p, "RestartButton", "restart", Face::Orange, -110, 30).button, logic,
+             &GameLogic::restartGame);
         logic.noMorePicturesPanel = p.root;
     }
     {
-        Panel p = panel(canvas, "StageUnavailablePanel", {620, 500});
-        panelText(p, "Message", text("stage_unavailable"), 36, 110, 200);
-        wire(panelButton(p, "RetryButton", "try_again", kit::colors::primary, -60).button, logic,
+        // The same untitled message panel as the one for running out of coins.
+        Panel p = panel(canvas, "StageUnavailablePanel", "ui/no_coins_panel", kNoCoinsPanel);
+        panelText(p, "Message", text("stage_unavailable"), 34, 110, 180);
+        wire(panelButton(p, "RetryButton", "try_again", Face::Orange, -50).button, logic,
              &GameLogic::retryStage);
-        wire(panelButton(p, "HomeButton", "leave", kit::colors::quiet, -160).button, logic,
+        wire(panelButton(p, "HomeButton", "leave", Face::Grey, -50 - kButtonStep).button, logic,
              &GameLogic::BackToReDownloadTheme);
         logic.stageUnavailablePanel = p.root;
     }
     {
-        Panel p = panel(canvas, "NoMoreCoinsPanel", {620, 460});
+        Panel p = panel(canvas, "NoMoreCoinsPanel", "ui/no_coins_panel", kNoCoinsPanel);
         auto& dialog = p.root.addComponent<NoMoreCoinsPanel>();
-        dialog.noMoreCoinMsg = panelText(p, "Message", "", 34, 100, 180);
-        wire(panelButton(p, "StoreButton", "get_coins", kit::colors::primary, -60).button, logic,
+        dialog.noMoreCoinMsg = panelText(p, "Message", "", 34, 110, 180);
+        wire(panelButton(p, "StoreButton", "get_coins", Face::Green, -50).button, logic,
              [&logic] { logic.OpenCoinStore(true); });
-        wire(panelButton(p, "CloseButton", "close", kit::colors::quiet, -160).button, logic,
+        wire(panelButton(p, "CloseButton", "close", Face::Grey, -50 - kButtonStep).button, logic,
              &GameLogic::CloseNoMoreCoinsDialog);
         logic.noMoreCoinsPanel = p.root;
     }
@@ -397,82 +420,112 @@ void buildPanels(Built& b, GameLogic& logic) {
     }
 }
 
+// The bars above and below the pictures, in canvas units.
+constexpr Vec2 kPauseSize{88, 88};
+constexpr float kPauseX = 20 + 44; // from the left edge
+constexpr Vec2 kStagePlate{210, 64};
+constexpr float kStagePlateX = 120 + 105;
+constexpr Vec2 kCounterPlate{140, 64};
+constexpr float kCounterPlateX = 340 + 70;
+constexpr float kCoinBtInset = 16; // from the right edge
+constexpr float kItemWidth = 270.0f;
+constexpr Vec2 kItemSize{kItemWidth, 96};
+constexpr Vec2 kItemIcon{56, 56};
+constexpr Vec2 kItemCoin{44, 44};
+constexpr float kTallBarWidth = 600.0f;
+constexpr float kBarHeight = 30.0f;
+constexpr float kBarTrough = 40.0f;
+
+host::UIText& plateLabel(SceneObject& parent, const char* name, Vec2 size, float x, float y,
+                         int fontSize) {
+    SceneObject& plate = kit::rectObject(parent, name, {0, 1}, size, {x, y});
+    kit::image(plate, "ui/label_plate").setRaycastTarget(false);
+    return kit::label(plate, "", {fontSize, kit::colors::text, true, 2, kit::colors::darkEdge});
+}
+
 void buildBars(Built& b, GameLogic& logic) {
     const GameSceneLayout& l = b.layout;
     SceneObject& safe = *b.safe;
 
-    SceneObject& top = kit::child(safe, "TopBar");
-    auto& topRect = kit::rect(top, {0.5f, 1}, {0, l.topBar});
+    SceneObject& top = safe.engine().createObject("TopBar", &safe);
+    auto& topRect = top.addComponent<host::RectTransform>();
     topRect.setAnchors({0, 1}, {1, 1});
     topRect.setPivot({0.5f, 1});
+    topRect.setSizeDelta({0, l.topBar});
     topRect.setAnchoredPosition({0, 0});
     const float barY = -l.topBar / 2;
 
-    auto pause = kit::button(top, "PauseButton", "II", kit::colors::secondary, {0, 1}, {88, 88},
-                             {20 + 44, barY}, 40);
-    wire(pause.button, logic, &GameLogic::pauseGame);
+    SceneObject& pause = kit::rectObject(top, "PauseButton", {0, 1}, kPauseSize, {kPauseX, barY});
+    kit::image(pause, "ui/pause_button");
+    wire(kit::pressableButton(pause), logic, &GameLogic::pauseGame);
 
-    logic.levelText =
-        localized(kit::label(top, "StageLabel", "", 38, {0, 1}, {250, 70}, {130 + 125, barY}));
-    logic.levelText->setAlignment(host::TextAnchor::MiddleLeft);
-    logic.diffCountText =
-        kit::label(top, "FoundCounter", "[0/0]", 40, {0.5f, 1}, {170, 70}, {10, barY});
+    logic.levelText = localized(plateLabel(top, "StageLabel", kStagePlate, kStagePlateX, barY, 34));
+    logic.diffCountText = plateLabel(top, "FoundCounter", kCounterPlate, kCounterPlateX, barY, 36);
+    logic.diffCountText->setText("[0/0]");
 
     // The coin counter. Over a stage its press goes to the controller, which keeps the clock
     // still while the store is open and never opens it during a countdown.
     CoinBt& counter = buildCoinBt(top, {1, 1}, {0, barY});
     auto& counterRect = *counter.sceneObject().getComponent<host::RectTransform>();
-    counterRect.setAnchoredPosition({-16 - counterRect.sizeDelta().x / 2, barY});
+    counterRect.setAnchoredPosition({-kCoinBtInset - counterRect.sizeDelta().x / 2, barY});
     auto& counterButton = *counter.sceneObject().getComponent<host::Button>();
     counterButton.onClick().remove(&counter, &CoinBt::OpenCoinStore);
     wire(counterButton, logic, [&logic] { logic.OpenCoinStore(false); });
     logic.coinBt = counter;
 
-    SceneObject& bottom = kit::child(safe, "BottomBar");
-    auto& bottomRect = kit::rect(bottom, {0.5f, 0}, {0, l.bottomBar});
+    SceneObject& bottom = safe.engine().createObject("BottomBar", &safe);
+    auto& bottomRect = bottom.addComponent<host::RectTransform>();
     bottomRect.setAnchors({0, 0}, {1, 0});
     bottomRect.setPivot({0.5f, 0});
+    bottomRect.setSizeDelta({0, l.bottomBar});
     bottomRect.setAnchoredPosition({0, 0});
 
     // Tall: the time bar across the top of the bar, the two items below it. Wide: the time bar
     // from the left edge, the items at the right edge.
     const bool wide = l.wide;
     const float canvasWidth = b.safeWidth;
-    constexpr float kItemWidth = 240.0f;
     const float barWidth =
-        wide ? std::clamp(canvasWidth - 2 * (kItemWidth + 30) - 80, 240.0f, 560.0f) : 600.0f;
-    SceneObject& barBack = kit::child(bottom, "TimeBarBack");
-    if (wide) {
-        kit::rect(barBack, {0, 0}, {barWidth + 8, 38}, {40 + barWidth / 2, l.bottomBar / 2});
-    } else {
-        kit::rect(barBack, {0.5f, 0}, {barWidth + 8, 38}, {0, l.bottomBar - 40});
-    }
-    barBack.addComponent<host::UIImage>(Color{0.04f, 0.05f, 0.1f, 0.85f}).setRaycastTarget(false);
-    SceneObject& bar = kit::child(barBack, "TimeBar");
-    auto& barRect = kit::rect(bar, {0, 0.5f}, {barWidth, 30}, {4, 0});
-    barRect.setPivot({0, 0.5f});
-    bar.addComponent<host::UIImage>(kit::colors::good).setRaycastTarget(false);
+        wide ? std::clamp(canvasWidth - 2 * (kItemWidth + 30) - 80, 240.0f, 560.0f) : kTallBarWidth;
+    const Vec2 troughSize{barWidth + 8, kBarTrough};
+    SceneObject& barBack =
+        wide ? kit::rectObject(bottom, "TimeBarBack", {0, 0}, troughSize,
+                               {40 + barWidth / 2, l.bottomBar / 2})
+             : kit::rectObject(bottom, "TimeBarBack", {0.5f, 0}, troughSize, {0, l.bottomBar - 40});
+    kit::image(barBack, "ui/time_bar_back").setRaycastTarget(false);
+    SceneObject& bar =
+        kit::rectObject(barBack, "TimeBar", {0, 0.5f}, {barWidth, kBarHeight}, {4, 0});
+    bar.getComponent<host::RectTransform>()->setPivot({0, 0.5f});
+    kit::image(bar, "ui/time_bar_fill").setRaycastTarget(false);
     logic.timeBar = bar;
-    logic.timeText = kit::label(barBack, "TimeText", "60", 30, {0.5f, 0.5f}, {120, 38});
+    SceneObject& timeText =
+        kit::rectObject(barBack, "TimeText", {0.5f, 0.5f}, {120, kBarTrough}, {});
+    logic.timeText =
+        kit::label(timeText, "60", {28, kit::colors::text, true, 2, kit::colors::darkEdge});
 
     const Vec2 itemAnchor = wide ? Vec2{1, 0} : Vec2{0.5f, 0};
-    const float itemY = wide ? l.bottomBar / 2 : 62.0f;
-    auto item = [&](const char* name, const std::string& phrase, float x, const std::string& use) {
-        auto parts = kit::button(bottom, name, text(phrase), kit::colors::primary, itemAnchor,
-                                 {kItemWidth, 84}, {x, itemY}, 34);
-        localized(parts.label);
-        parts.label.sceneObject().getComponent<host::RectTransform>()->setOffsets({6, 6},
-                                                                                  {-60, -6});
-        SceneObject& price = kit::child(parts.object, "Price");
-        kit::rect(price, {1, 0.5f}, {40, 40}, {-32, 0});
-        price.addComponent<host::UIImage>(kit::coinSprite(64)).setRaycastTarget(false);
-        kit::label(price, "Five", "5", 26, {0.5f, 0.5f}, {40, 40}).setColor({0.3f, 0.2f, 0, 1});
-        wire(parts.button, logic, [&logic, use] { logic.UseItemBtClicked(use); });
+    const float itemY = wide ? l.bottomBar / 2 : 74.0f; // tall: clear of the corners below
+    auto item = [&](const char* name, const std::string& phrase, const char* icon, float x,
+                    const std::string& use) {
+        SceneObject& object = kit::rectObject(bottom, name, itemAnchor, kItemSize, {x, itemY});
+        kit::image(object, "ui/item_button");
+        host::Button& pressable = kit::pressableButton(object);
+        kit::image(kit::rectObject(object, "Icon", {0, 0.5f}, kItemIcon, {44, 3}), icon)
+            .setRaycastTarget(false);
+        SceneObject& caption = kit::stretched(object, "Label");
+        caption.getComponent<host::RectTransform>()->setOffsets({76, 6}, {-70, 0});
+        localized(kit::label(caption, text(phrase),
+                             {28, kit::colors::text, true, 3, kit::colors::orangeEdge}));
+        SceneObject& price = kit::rectObject(object, "Price", {1, 0.5f}, kItemCoin, {-42, 3});
+        kit::image(price, "ui/coin_icon").setRaycastTarget(false);
+        SceneObject& five = kit::stretched(price, "Five");
+        kit::label(five, std::to_string(GameConstants::item_price),
+                   {24, kit::colors::text, true, 2, kit::colors::goldEdge});
+        wire(pressable, logic, [&logic, use] { logic.UseItemBtClicked(use); });
     };
     const float firstX = wide ? -(2 * kItemWidth + 50) + kItemWidth / 2 : -150.0f;
     const float secondX = wide ? -(kItemWidth / 2 + 20) : 150.0f;
-    item("TimeItemButton", "item_time", firstX, "time");
-    item("RevealItemButton", "item_reveal", secondX, "reveal");
+    item("TimeItemButton", "item_time", "ui/time_icon", firstX, "time");
+    item("RevealItemButton", "item_reveal", "ui/reveal_icon", secondX, "reveal");
 }
 
 void buildScene(host::Engine& e, bool withAdSimulator) {
@@ -522,14 +575,13 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     canvas.addComponent<host::Canvas>();
     b.canvas = &canvas;
 
-    SceneObject& cover = kit::child(canvas, "AlterCover");
-    kit::stretch(cover);
+    SceneObject& cover = kit::stretched(canvas, "AlterCover");
     auto& flash = cover.addComponent<host::UIImage>(vignette());
     flash.setColor(kLowTime);
     flash.setRaycastTarget(false);
     logic.alterCover = flash;
 
-    SceneObject& safe = kit::child(canvas, "SafeArea");
+    SceneObject& safe = kit::stretched(canvas, "SafeArea");
     // The screen's safe area, or in a development run the simulated phone's.
     const host::Rect area = MyUISafeArea::currentSafeArea();
     const float k = b.layout.canvasScale;

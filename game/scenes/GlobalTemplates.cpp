@@ -43,7 +43,6 @@ constexpr Vec2 kRewardLabel{0, 142};        // the plate of the rewarded picture
 constexpr float kMusicVolume = 0.45f;
 
 constexpr Color kDarkText{0.1f, 0.1f, 0.16f, 1};
-constexpr Color kGreenEdge{0.12f, 0.48f, 0.15f, 1};
 
 // Turns the loading dialog's spinner in twelve steps a second while the dialog is shown.
 class LoadingSpinner : public host::Component {
@@ -121,7 +120,7 @@ SceneObject& banner(SceneObject& root, const std::string& name, bool bottom) {
     caption.setWrap(false);
     SceneObject& call =
         rectObject(strip, "Open", {1, 0.5f}, kBannerButtonSize, {-kBannerButtonRight, 3});
-    label(call, "Open", {30, Color::white(), true, 2, kGreenEdge});
+    label(call, "Open", {30, Color::white(), true, 2, colors::greenEdge});
     strip.setActive(false);
     return strip;
 }
@@ -151,7 +150,7 @@ void buildAdSimulator(SceneObject& root) {
     SceneObject& screenPoster = poster(screenAD, "ui/screen_ad", "Test advert");
     SceneObject& cta =
         rectObject(screenPoster, "PlayNow", {0.5f, 0}, {300, 90}, kPosterCallToAction);
-    label(cta, "Play now", {42, Color::white(), true, 3, kGreenEdge});
+    label(cta, "Play now", {42, Color::white(), true, 3, colors::greenEdge});
     closeControl(screenPoster).onClick().add(&simulator, &CrossPlatformTest::CloseScreenAD);
     screenAD.setActive(false);
     simulator.screenAD = screenAD;

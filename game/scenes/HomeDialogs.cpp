@@ -17,18 +17,13 @@ using host::Vec2;
 using namespace ui_kit;
 
 // ---- shared, in canvas units of the 750 × 1334 reference screen --------------------------------
-constexpr Color kBackdrop{0.03f, 0.03f, 0.08f, 0.62f};
 constexpr Vec2 kPanelSize{660, 1000}; // the store's panel picture
 constexpr Vec2 kPanelAt{0, 20};       // from the screen's centre
 constexpr Vec2 kTitleSize{540, 90};
 constexpr Vec2 kTitleAt{0, -74}; // on the panel's header band
 constexpr Vec2 kCloseSize{88, 88};
+constexpr float kCloseRoom = 48;   // the close button stands out of the corner
 constexpr Vec2 kCloseAt{-12, -12}; // from the panel's top-right corner
-constexpr Color kTitleEdge{0.07f, 0.3f, 0.62f, 1};
-constexpr Color kGreenEdge{0.12f, 0.48f, 0.15f, 1};
-constexpr Color kOrangeEdge{0.7f, 0.29f, 0.0f, 1};
-constexpr Color kGoldEdge{0.6f, 0.36f, 0.0f, 1};
-constexpr Color kBrownEdge{0.36f, 0.18f, 0.05f, 1};
 
 // ---- the roulette; positions of centres from the top of the panel ------------------------------
 constexpr float kWheelY = -480;
@@ -71,35 +66,21 @@ constexpr LanguageEntry kLanguages[] = {
 };
 
 // A button with the shell's press feedback.
-host::Button& button(SceneObject& object) {
-    host::Button& made = object.addComponent<host::Button>();
-    addPressFeedback(made);
-    return made;
-}
-
-host::UIText& localizedLabel(SceneObject& object, const char* phrase, const LabelStyle& style) {
-    host::UIText& text = label(object, "", style);
-    object.addComponent<host::LocalizedText>(phrase);
-    return text;
-}
 
 // The dimmed layer and the panel with its title and close control; returns the panel.
 SceneObject& dialogFrame(SceneObject& root, const char* titlePhrase) {
-    auto& rect = root.addComponent<host::RectTransform>();
-    rect.setAnchors({0, 0}, {1, 1});
-    rect.setSizeDelta({0, 0});
-    root.addComponent<host::UIImage>(kBackdrop); // modal: presses stop here
-    SceneObject& panel = rectObject(root, "Panel", {0.5f, 0.5f}, kPanelSize, kPanelAt);
-    image(panel, "ui/store_panel");
+    dimmed(root);
+    SceneObject& panel =
+        ui_kit::panel(root, "Panel", "ui/store_panel", kPanelSize, kPanelAt, kCloseRoom);
     SceneObject& title = rectObject(panel, "Title", {0.5f, 1}, kTitleSize, kTitleAt);
-    localizedLabel(title, titlePhrase, {46, Color::white(), true, 3, kTitleEdge});
+    localizedLabel(title, titlePhrase, {46, Color::white(), true, 3, colors::titleEdge});
     return panel;
 }
 
 host::Button& closeControl(SceneObject& panel) {
     SceneObject& close = rectObject(panel, "Close", {1, 1}, kCloseSize, kCloseAt);
     image(close, "ui/close_button");
-    return button(close);
+    return pressableButton(close);
 }
 
 void buildRoulette(SceneObject& root) {
@@ -121,8 +102,8 @@ void buildRoulette(SceneObject& root) {
     image(spin, "ui/green_button");
     SceneObject& spinText = stretched(spin, "Label");
     spinText.getComponent<host::RectTransform>()->setOffsets({0, 6}, {0, 0});
-    localizedLabel(spinText, "roulette_spin", {46, Color::white(), true, 3, kGreenEdge});
-    host::Button& spinButton = button(spin);
+    localizedLabel(spinText, "roulette_spin", {46, Color::white(), true, 3, colors::greenEdge});
+    host::Button& spinButton = pressableButton(spin);
     spinButton.onClick().add(&roulette, &LuckyRouletter::RunFree);
     roulette.startBt = spinButton;
 
@@ -131,8 +112,9 @@ void buildRoulette(SceneObject& root) {
     image(rectObject(again, "Play", {0, 0.5f}, kAgainPlaySize, kAgainPlayAt), "ui/play_icon");
     SceneObject& againText = stretched(again, "Label");
     againText.getComponent<host::RectTransform>()->setOffsets({90, 6}, {-20, 0});
-    localizedLabel(againText, "roulette_spin_again", {44, Color::white(), true, 3, kOrangeEdge});
-    button(again).onClick().add(&roulette, &LuckyRouletter::WatchVideoAgain);
+    localizedLabel(againText, "roulette_spin_again",
+                   {44, Color::white(), true, 3, colors::orangeEdge});
+    pressableButton(again).onClick().add(&roulette, &LuckyRouletter::WatchVideoAgain);
     again.setActive(false); // offered once a spin has ended
     roulette.aginBt = again;
 
@@ -143,7 +125,7 @@ void buildRoulette(SceneObject& root) {
     image(tip, "ui/tip_bubble").setRaycastTarget(false);
     SceneObject& count = stretched(tip, "Count");
     count.getComponent<host::RectTransform>()->setOffsets({0, 8}, {0, 0});
-    roulette.successTipText = label(count, "+0", {60, Color::white(), true, 3, kGoldEdge});
+    roulette.successTipText = label(count, "+0", {60, Color::white(), true, 3, colors::goldEdge});
     tip.setActive(false);
     roulette.successTip = tip;
 }
@@ -163,16 +145,18 @@ void buildLanguageDialog(SceneObject& root) {
         image(object, "ui/language_normal");
         SceneObject& text = stretched(object, "Label");
         text.getComponent<host::RectTransform>()->setOffsets({0, 6}, {0, 0});
-        host::UIText& name = label(text, entry.endonym, {36, Color::white(), true, 3, kBrownEdge});
+        host::UIText& name =
+            label(text, entry.endonym, {36, Color::white(), true, 3, colors::brownEdge});
         name.setLanguage(entry.name); // the face of its own script, whatever the UI's language
         auto& language = object.addComponent<LanguageButton>();
         language.languageName = entry.name;
         host::Handle<LanguageButton> pressed(&language);
-        button(object).onClick().add(host::VoidEvent::CallbackType::of(dialog, [owner, pressed] {
-            if (owner && pressed) {
-                owner->ChangeLanguage(*pressed);
-            }
-        }));
+        pressableButton(object).onClick().add(
+            host::VoidEvent::CallbackType::of(dialog, [owner, pressed] {
+                if (owner && pressed) {
+                    owner->ChangeLanguage(*pressed);
+                }
+            }));
         dialog.buttons.push_back(pressed);
         ++i;
     }

@@ -11,6 +11,7 @@
 #include "game/shell/SceneHelpers.h"
 #include "host/l10n/LocalizedText.h"
 #include "host/render/Camera.h"
+#include "host/services/Services.h"
 #include "host/ui/Animator.h"
 #include "host/ui/Canvas.h"
 
@@ -29,6 +30,7 @@ using namespace ui_kit;
 // anchor named.
 constexpr Vec2 kReference{750, 1334};
 constexpr Color kSky{0.37f, 0.7f, 1.0f, 1};
+constexpr Vec2 kWideBackground{1334, 750}; // the picture for a screen on its side
 constexpr Vec2 kSwitchSize{104, 104};
 constexpr Vec2 kSoundAt{80, -90}; // from the top-left corner of the safe area
 constexpr Vec2 kMusicAt{200, -90};
@@ -59,23 +61,6 @@ constexpr Vec2 kOkSize{360, 110};
 constexpr Vec2 kOkAt{0, -370};
 
 constexpr Color kNameEdge{0.05f, 0.22f, 0.5f, 1};
-constexpr Color kTitleEdge{0.07f, 0.3f, 0.62f, 1};
-constexpr Color kGreenEdge{0.12f, 0.48f, 0.15f, 1};
-constexpr Color kLabelEdge{0.08f, 0.12f, 0.25f, 1};
-constexpr Color kBrownText{0.42f, 0.2f, 0.06f, 1};
-constexpr Color kDim{0.03f, 0.03f, 0.08f, 0.62f};
-
-host::Button& button(SceneObject& object) {
-    host::Button& made = object.addComponent<host::Button>();
-    addPressFeedback(made);
-    return made;
-}
-
-host::UIText& localizedLabel(SceneObject& object, const char* phrase, const LabelStyle& style) {
-    host::UIText& text = label(object, "", style);
-    object.addComponent<host::LocalizedText>(phrase);
-    return text;
-}
 
 // A round picture button with its localized caption under it.
 host::Button& iconButton(SceneObject& parent, const char* name, Vec2 anchor, Vec2 at,
@@ -84,8 +69,8 @@ host::Button& iconButton(SceneObject& parent, const char* name, Vec2 anchor, Vec
     image(object, pictureName);
     SceneObject& caption =
         rectObject(object, "Label", {0.5f, 0.5f}, kIconLabelSize, {0, kIconLabelBelow});
-    localizedLabel(caption, phrase, {26, Color::white(), true, 3, kLabelEdge}).setWrap(false);
-    return button(object);
+    localizedLabel(caption, phrase, {26, Color::white(), true, 3, colors::darkEdge}).setWrap(false);
+    return pressableButton(object);
 }
 
 // The fold-out panel grows from its bottom edge when "state" turns true and shrinks back when it
@@ -143,19 +128,18 @@ void buildFoldOut(SceneObject& safe, HomeSceneUI& home, host::Button& more) {
 
 void buildRemovedAdsDialog(SceneObject& safe, HomeSceneUI& home) {
     SceneObject& dialog = stretched(safe, "RemovedADsSuccessDialog");
-    dialog.addComponent<host::UIImage>(kDim); // modal: presses stop here
-    SceneObject& panel = rectObject(dialog, "Panel", {0.5f, 0.5f}, kMessageSize, {0, 0});
-    image(panel, "ui/message_panel");
+    dimmed(dialog);
+    SceneObject& panel = ui_kit::panel(dialog, "Panel", "ui/message_panel", kMessageSize);
     SceneObject& title = rectObject(panel, "Title", {0.5f, 1}, kMessageTitleSize, kMessageTitleAt);
-    localizedLabel(title, "ads_removed_title", {42, Color::white(), true, 3, kTitleEdge});
+    localizedLabel(title, "ads_removed_title", {42, Color::white(), true, 3, colors::titleEdge});
     SceneObject& text = rectObject(panel, "Message", {0.5f, 1}, kMessageTextSize, kMessageTextAt);
-    localizedLabel(text, "ads_removed_message", {32, kBrownText, false});
+    localizedLabel(text, "ads_removed_message", {32, colors::brownText, false});
     SceneObject& ok = rectObject(panel, "OkBt", {0.5f, 1}, kOkSize, kOkAt);
     image(ok, "ui/green_button");
     SceneObject& okText = stretched(ok, "Label");
     okText.getComponent<host::RectTransform>()->setOffsets({0, 6}, {0, 0});
-    localizedLabel(okText, "ok", {44, Color::white(), true, 3, kGreenEdge});
-    button(ok).onClick().add(&home, &HomeSceneUI::CloseRemovedADsSuccessDialog);
+    localizedLabel(okText, "ok", {44, Color::white(), true, 3, colors::greenEdge});
+    pressableButton(ok).onClick().add(&home, &HomeSceneUI::CloseRemovedADsSuccessDialog);
     dialog.setActive(false);
     home.removedADsSuccessDialog = dialog;
 }
@@ -169,10 +153,24 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     e.createObject("InitGlobalObject")
         .addComponent<InitGlobalObject>(globalTemplateNames(withAdSimulator));
 
+    // A tall screen matches the reference's width; a wide one its height, so that the same
+    // layout stands in the middle with room at the sides, over the wide picture of the sky.
+    const host::ScreenInfo& screen = host::Services::screen();
+    const Vec2 screenSize{static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+    const bool wide = screenSize.x > screenSize.y;
     SceneObject& canvas = e.createObject(CoinBt::kCanvasName);
-    canvas.addComponent<host::CanvasScaler>(kReference, 0.0f);
+    canvas.addComponent<host::CanvasScaler>(kReference, wide ? 1.0f : 0.0f);
     host::RectTransform& canvasRect = canvas.addComponent<host::Canvas>().rectTransform();
-    image(stretched(canvas, "Background"), "ui/home_background").setRaycastTarget(false);
+    if (wide) {
+        const float canvasWidth = kReference.y * screenSize.x / screenSize.y;
+        const float cover =
+            std::max(canvasWidth / kWideBackground.x, kReference.y / kWideBackground.y);
+        image(rectObject(canvas, "Background", {0.5f, 0.5f}, kWideBackground * cover, {0, 0}),
+              "ui/home_background_wide")
+            .setRaycastTarget(false);
+    } else {
+        image(stretched(canvas, "Background"), "ui/home_background").setRaycastTarget(false);
+    }
 
     SceneObject& safe = addSafeAreaPanel(canvas);
     addCameraFit(safe);
@@ -181,11 +179,11 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
 
     SceneObject& sound = rectObject(safe, "SoundBt", {0, 1}, kSwitchSize, kSoundAt);
     sound.addComponent<host::UIImage>();
-    home.soundBt = button(sound);
+    home.soundBt = pressableButton(sound);
     home.soundBt->onClick().add(&home, &HomeSceneUI::setSound);
     SceneObject& music = rectObject(safe, "MusicBt", {0, 1}, kSwitchSize, kMusicAt);
     music.addComponent<host::UIImage>();
-    home.musicBt = button(music);
+    home.musicBt = pressableButton(music);
     home.musicBt->onClick().add(&home, &HomeSceneUI::setMusic);
     home.coinBt = buildCoinBt(safe, {1, 1}, kCounterAt);
 
@@ -201,8 +199,8 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     image(face, "ui/play_button");
     SceneObject& playText = stretched(face, "Label");
     playText.getComponent<host::RectTransform>()->setOffsets({kPlayTextLeft, 8}, {-20, 0});
-    localizedLabel(playText, "home_play", {64, Color::white(), true, 4, kGreenEdge});
-    button(face).onClick().add(&home, &HomeSceneUI::toChooseContentScene);
+    localizedLabel(playText, "home_play", {64, Color::white(), true, 4, colors::greenEdge});
+    pressableButton(face).onClick().add(&home, &HomeSceneUI::toChooseContentScene);
 
     struct RowEntry {
         const char* name;

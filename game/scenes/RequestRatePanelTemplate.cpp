@@ -1,61 +1,60 @@
 #include "game/home/RequestRatePanel.h"
 #include "game/scenes/GameTemplates.h"
-#include "game/scenes/SceneKit.h"
-#include "host/base/Guard.h"
+#include "game/scenes/UiKit.h"
 
 namespace velmora {
 
 namespace {
 using host::Vec2;
-namespace kit = scene_kit;
+using namespace ui_kit;
 
-// In canvas reference units.
-constexpr Vec2 kBox{640, 660};
-constexpr Vec2 kMessage{560, 330};
-constexpr float kMessageY = 120;
-constexpr Vec2 kButton{460, 84};
-constexpr float kFirstButtonY = -110;
-constexpr float kButtonStep = 100;
-constexpr Vec2 kTip{260, 90};
-constexpr float kTipY = 300;
+// In canvas reference units, from the middle of the panel.
+constexpr Vec2 kBox{640, 760};
+constexpr Vec2 kMessage{560, 270};
+constexpr float kMessageY = 140;
+constexpr float kFirstButtonY = -70;
+constexpr float kButtonStep = 112;
+constexpr Vec2 kTip{300, 120};
+constexpr float kTipY = 345;   // on the panel's top edge, clear of the message
+constexpr float kTipRoom = 48; // what the tip stands out of the panel, and a margin
 } // namespace
 
 void registerRequestRatePanelTemplate(host::Engine& engine) {
     engine.registerTemplate("RequesRatePanel", [](host::SceneObject& root) {
-        kit::stretch(root);
+        stretch(root);
         auto& panel = root.addComponent<RequestRatePanel>();
-        kit::backdrop(root, "Backdrop");
-        host::SceneObject& box = kit::box(root, "Box", kBox);
-        panel.askRateMsg =
-            kit::label(box, "Message", "", 30, {0.5f, 0.5f}, kMessage, {0, kMessageY});
+        dimmed(stretched(root, "Backdrop"));
+        host::SceneObject& box = ui_kit::panel(root, "Box", "ui/rate_panel", kBox, {}, kTipRoom);
+        host::SceneObject& message =
+            rectObject(box, "Message", {0.5f, 0.5f}, kMessage, {0, kMessageY});
+        panel.askRateMsg = label(message, "", {30, colors::brownText, false});
         struct Choice {
             const char* name;
-            host::Color color;
+            Face face;
             void (RequestRatePanel::*action)();
             host::Handle<host::UIText>* label;
         };
         const Choice choices[] = {
-            {"RateButton", kit::colors::primary, &RequestRatePanel::GoToRate,
-             &panel.askRateBtYesText},
-            {"LaterButton", kit::colors::secondary, &RequestRatePanel::Later,
-             &panel.askRateBtLaterText},
-            {"NoWayButton", kit::colors::quiet, &RequestRatePanel::NoWay, &panel.askRateBtNoText},
+            {"RateButton", Face::Orange, &RequestRatePanel::GoToRate, &panel.askRateBtYesText},
+            {"LaterButton", Face::Blue, &RequestRatePanel::Later, &panel.askRateBtLaterText},
+            {"NoWayButton", Face::Grey, &RequestRatePanel::NoWay, &panel.askRateBtNoText},
         };
         float y = kFirstButtonY;
         for (const Choice& c : choices) {
-            auto parts = kit::button(box, c.name, "", c.color, {0.5f, 0.5f}, kButton, {0, y});
+            auto parts = button(box, c.name, c.face, "", {0.5f, 0.5f}, {0, y});
             parts.button.onClick().add(&panel, c.action);
             *c.label = parts.label;
             y -= kButtonStep;
         }
-        host::SceneObject& tip = kit::child(box, "RewardCoinTip");
-        kit::rect(tip, {0.5f, 0.5f}, kTip, {0, kTipY});
-        tip.addComponent<host::UIImage>(kit::colors::good);
-        panel.rewardCoinCountText = kit::label(tip, "Count", "+10", 44, {0.5f, 0.5f}, kTip);
+        host::SceneObject& tip = rectObject(box, "RewardCoinTip", {0.5f, 0.5f}, kTip, {0, kTipY});
+        image(tip, "ui/tip_bubble").setRaycastTarget(false);
+        host::SceneObject& count = stretched(tip, "Count");
+        count.getComponent<host::RectTransform>()->setOffsets({0, 8}, {0, 0});
+        panel.rewardCoinCountText =
+            label(count, "+10", {60, colors::text, true, 3, colors::goldEdge});
         panel.rewartCoinTip = tip;
         tip.setActive(false);
-        host::guarded([] { return std::string("loading the rate request's coin sound"); },
-                      [&] { panel.getCoinsSound = host::SoundClip::load("sounds/coins"); });
+        panel.getCoinsSound = sound("sounds/coins");
     });
 }
 

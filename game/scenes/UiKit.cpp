@@ -4,9 +4,10 @@
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
-#include "host/tween/Tween.h"
-#include "host/tween/Tweens.h"
+#include "host/l10n/LocalizedText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <set>
 
@@ -21,6 +22,29 @@ void reportMissing(const std::string& name, const std::exception& error) {
         host::log::error("missing asset '", name, "': ", error.what());
     }
 }
+
+// The button pictures of content/ui/make_ui.py, and the outline of a label on each.
+struct FaceArt {
+    const char* picture;
+    host::Color edge;
+};
+FaceArt art(Face face) {
+    switch (face) {
+    case Face::Green:
+        return {"ui/button_green", colors::greenEdge};
+    case Face::Blue:
+        return {"ui/button_blue", colors::blueEdge};
+    case Face::Grey:
+        return {"ui/button_grey", colors::greyEdge};
+    case Face::Orange:
+        break;
+    }
+    return {"ui/button_orange", colors::orangeEdge};
+}
+
+// The lip under a pill button's plate, in canvas units at the picture's size.
+constexpr float kButtonLip = 6.0f;
+
 } // namespace
 
 host::SceneObject& rectObject(host::SceneObject& parent, const std::string& name, host::Vec2 anchor,
@@ -33,11 +57,19 @@ host::SceneObject& rectObject(host::SceneObject& parent, const std::string& name
     return object;
 }
 
-host::SceneObject& stretched(host::SceneObject& parent, const std::string& name) {
+host::RectTransform& stretch(host::SceneObject& object) {
+    auto* rect = object.getComponent<host::RectTransform>();
+    if (!rect) {
+        rect = &object.addComponent<host::RectTransform>();
+    }
+    rect->setAnchors({0, 0}, {1, 1});
+    rect->setOffsets({0, 0}, {0, 0});
+    return *rect;
+}
+
+host::SceneObject& stretched(host::SceneObject& parent, const std::string& name, float inset) {
     host::SceneObject& object = parent.engine().createObject(name, &parent);
-    auto& rect = object.addComponent<host::RectTransform>();
-    rect.setAnchors({0, 0}, {1, 1});
-    rect.setSizeDelta({0, 0});
+    stretch(object).setOffsets({inset, inset}, {-inset, -inset});
     return object;
 }
 
@@ -73,10 +105,70 @@ host::UIText& label(host::SceneObject& object, const std::string& text, const La
     return label;
 }
 
+host::UIText& localizedLabel(host::SceneObject& object, const std::string& phrase,
+                             const LabelStyle& style) {
+    host::UIText& text = label(object, "", style);
+    object.addComponent<host::LocalizedText>(phrase);
+    return text;
+}
+
+bool readsRightToLeft(const std::string& language) {
+    return language == "Arabic";
+}
+
 host::Button& pressableButton(host::SceneObject& object) {
     auto& button = object.addComponent<host::Button>();
     addPressFeedback(button);
     return button;
+}
+
+host::UIImage& dimmed(host::SceneObject& object) {
+    stretch(object);
+    return object.addComponent<host::UIImage>(colors::backdrop);
+}
+
+float FitInParent::scaleFor(host::Vec2 size, host::Vec2 offset, host::Vec2 room, float margin) {
+    if (size.x <= 0 || size.y <= 0) {
+        return 1.0f;
+    }
+    // Each half of the panel must fit between the centre and the nearer edge.
+    const float across = (room.x / 2 - margin - std::abs(offset.x)) / (size.x / 2);
+    const float down = (room.y / 2 - margin - std::abs(offset.y)) / (size.y / 2);
+    return std::clamp(std::min(across, down), 0.05f, 1.0f);
+}
+
+void FitInParent::update() {
+    const auto* rect = getComponent<host::RectTransform>();
+    const host::RectTransform* parent = rect ? rect->parentRect() : nullptr;
+    if (!parent) {
+        return;
+    }
+    const float scale = scaleFor(rect->size(), rect->anchoredPosition(), parent->size(), margin_);
+    if (sceneObject().localScale().x != scale) {
+        sceneObject().setLocalScale({scale, scale, 1});
+    }
+}
+
+host::SceneObject& panel(host::SceneObject& parent, const std::string& name,
+                         const std::string& pictureName, host::Vec2 size, host::Vec2 position,
+                         float margin) {
+    host::SceneObject& object = rectObject(parent, name, {0.5f, 0.5f}, size, position);
+    image(object, pictureName);
+    object.addComponent<FitInParent>(margin);
+    return object;
+}
+
+ButtonParts button(host::SceneObject& parent, const std::string& name, Face face,
+                   const std::string& text, host::Vec2 anchor, host::Vec2 position, host::Vec2 size,
+                   int fontSize) {
+    const FaceArt look = art(face);
+    host::SceneObject& object = rectObject(parent, name, anchor, size, position);
+    image(object, look.picture);
+    host::Button& pressable = pressableButton(object);
+    host::SceneObject& caption = stretched(object, "Label");
+    caption.getComponent<host::RectTransform>()->setOffsets({18, kButtonLip}, {-18, 0});
+    host::UIText& shown = label(caption, text, {fontSize, colors::text, true, 3, look.edge});
+    return {object, pressable, shown};
 }
 
 } // namespace velmora::ui_kit

@@ -1,5 +1,7 @@
-// Small pieces the scene and template builders share: UI rectangles, pictures and sounds by name,
-// labels, buttons with press feedback.
+// The one set of pieces every screen and template of the game is built from: UI rectangles,
+// pictures and sounds by name, labels, panels and buttons drawn with the art of content/ui
+// (assets/ui), with the game's press feedback. A panel or button here looks the same on every
+// screen; the colours below are the ones the pictures are drawn in.
 #pragma once
 
 #include "host/audio/SoundClip.h"
@@ -7,7 +9,6 @@
 #include "host/base/Texture.h"
 #include "host/core/Component.h"
 #include "host/core/SceneObject.h"
-#include "host/tween/TweenHandle.h"
 #include "host/ui/Button.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/UIImage.h"
@@ -18,11 +19,31 @@
 
 namespace velmora::ui_kit {
 
+// The palette of the UI pictures, for what is drawn in code over them.
+namespace colors {
+inline constexpr host::Color backdrop{0.03f, 0.03f, 0.08f, 0.62f};
+inline constexpr host::Color text{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr host::Color brownText{0.42f, 0.2f, 0.06f, 1};
+inline constexpr host::Color gold{1.0f, 0.84f, 0.28f, 1.0f};
+inline constexpr host::Color found{0.20f, 0.95f, 0.35f, 1.0f};
+// Outlines of labels on a picture of that colour.
+inline constexpr host::Color titleEdge{0.07f, 0.3f, 0.62f, 1};
+inline constexpr host::Color greenEdge{0.12f, 0.48f, 0.15f, 1};
+inline constexpr host::Color orangeEdge{0.7f, 0.29f, 0.0f, 1};
+inline constexpr host::Color blueEdge{0.07f, 0.3f, 0.62f, 1};
+inline constexpr host::Color greyEdge{0.27f, 0.29f, 0.33f, 1};
+inline constexpr host::Color goldEdge{0.6f, 0.36f, 0.0f, 1};
+inline constexpr host::Color brownEdge{0.36f, 0.18f, 0.05f, 1};
+inline constexpr host::Color darkEdge{0.08f, 0.12f, 0.25f, 1};
+} // namespace colors
+
 // A child of parent with a rectangle of `size` whose centre sits at `position` from the anchor.
 host::SceneObject& rectObject(host::SceneObject& parent, const std::string& name, host::Vec2 anchor,
                               host::Vec2 size, host::Vec2 position);
-// A child that covers its parent's rectangle.
-host::SceneObject& stretched(host::SceneObject& parent, const std::string& name);
+// A child that covers its parent's rectangle, inset by `inset` on every side.
+host::SceneObject& stretched(host::SceneObject& parent, const std::string& name, float inset = 0);
+// Gives an object without one a rectangle that covers its parent.
+host::RectTransform& stretch(host::SceneObject& object);
 
 // A picture of assets/ (a name like "ui/coin_icon"). A missing or broken file is logged once and
 // gives nullptr, which a UI image draws as its plain colour: a packaging fault shows without
@@ -42,8 +63,60 @@ struct LabelStyle {
 };
 // A label covering the object's rectangle.
 host::UIText& label(host::SceneObject& object, const std::string& text, const LabelStyle& style);
+// A label that shows a phrase of the localization table and follows the language.
+host::UIText& localizedLabel(host::SceneObject& object, const std::string& phrase,
+                             const LabelStyle& style);
+
+// Whether the localization table's language is written from right to left (Arabic, of the
+// game's twelve): text set flush to one side goes to the right then.
+bool readsRightToLeft(const std::string& language);
 
 // A button with the game's press feedback (it grows while pressed, see addPressFeedback).
 host::Button& pressableButton(host::SceneObject& object);
+
+// Makes the object a modal layer over its parent: dimmed, and taking every press, so nothing
+// below a dialog reacts.
+host::UIImage& dimmed(host::SceneObject& object);
+
+// Keeps a panel centred in its parent inside the parent's rectangle: when the parent is smaller
+// than the panel, its offset from the middle and a margin (a wide or short screen), the panel is
+// scaled down as a whole, never stretched. The margin leaves room for what stands out of the
+// panel (a close button on its corner).
+class FitInParent : public host::Component {
+public:
+    explicit FitInParent(float margin = kDefaultMargin) : margin_(margin) {}
+    static constexpr float kDefaultMargin = 24.0f;
+
+    // The scale, at most 1, at which a panel of `size` whose centre is `offset` from the middle of
+    // `room` keeps `margin` from every edge of it.
+    static float scaleFor(host::Vec2 size, host::Vec2 offset, host::Vec2 room, float margin);
+
+protected:
+    void update() override;
+
+private:
+    float margin_;
+};
+
+// A panel picture (drawn at `size`) centred at `position` from the middle of its parent, kept
+// inside it (see FitInParent).
+host::SceneObject& panel(host::SceneObject& parent, const std::string& name,
+                         const std::string& pictureName, host::Vec2 size, host::Vec2 position = {},
+                         float margin = FitInParent::kDefaultMargin);
+
+// The faces of the panels' buttons: what a button does is told by its colour the same way on
+// every screen (orange goes on, green earns, blue helps, grey leaves).
+enum class Face { Orange, Green, Blue, Grey };
+inline constexpr host::Vec2 kPanelButtonSize{460, 100};
+
+struct ButtonParts {
+    host::SceneObject& object;
+    host::Button& button;
+    host::UIText& label;
+};
+// A pill button of that face with its label, which is set inside the plate (clear of its lip).
+ButtonParts button(host::SceneObject& parent, const std::string& name, Face face,
+                   const std::string& text, host::Vec2 anchor, host::Vec2 position,
+                   host::Vec2 size = kPanelButtonSize, int fontSize = 36);
 
 } // namespace velmora::ui_kit

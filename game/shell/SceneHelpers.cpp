@@ -9,12 +9,16 @@
 namespace velmora {
 
 namespace {
-// Over every screen of the game, in the units of the game's 750 × 1334 reference screen.
+// Over every screen of the game, in the units of the game's 750 × 1334 reference screen, scaled
+// halfway between matching its width and its height so that the label keeps one size on a tall
+// and on a wide screen. It sits in the bottom-left corner, where no screen puts a control or a
+// label (the top-left corner holds the pause button and the stage's name).
 constexpr int kDeveloperCanvasOrder = 1000;
 constexpr host::Vec2 kReference{750, 1334};
-constexpr host::Vec2 kFpsLabelSize{260, 44};
-constexpr host::Vec2 kFpsLabelInset{12, -8};
-constexpr int kFpsFontSize = 28;
+constexpr float kMatchHalfway = 0.5f;
+constexpr host::Vec2 kFpsLabelSize{130, 24};
+constexpr host::Vec2 kFpsLabelInset{6, 2};
+constexpr int kFpsFontSize = 20;
 } // namespace
 
 ButtonClickScaleAnimator& addPressFeedback(host::Button& button) {
@@ -43,19 +47,19 @@ CameraFitSafeArea& addCameraFit(host::SceneObject& holder) {
 host::SceneObject& addDeveloperAids(host::Engine& engine) {
     host::SceneObject& root = engine.createObject(kDeveloperAidsName);
     engine.keepAlive(root);
-    root.addComponent<host::CanvasScaler>(kReference, 0.0f);
+    root.addComponent<host::CanvasScaler>(kReference, kMatchHalfway);
     root.addComponent<host::Canvas>().setSortingOrder(kDeveloperCanvasOrder);
     root.addComponent<TakeScreenShot>();
 
     host::SceneObject& safe = addSafeAreaPanel(root);
     host::SceneObject& label = engine.createObject("FPSLabel", &safe);
     auto& rect = label.addComponent<host::RectTransform>();
-    rect.setAnchors({0, 1}, {0, 1});
-    rect.setPivot({0, 1});
+    rect.setAnchors({0, 0}, {0, 0});
+    rect.setPivot({0, 0});
     rect.setSizeDelta(kFpsLabelSize);
     rect.setAnchoredPosition(kFpsLabelInset);
     auto& text = label.addComponent<host::UIText>("FPS :", kFpsFontSize);
-    text.setAlignment(host::TextAnchor::UpperLeft);
+    text.setAlignment(host::TextAnchor::LowerLeft);
     text.setOutline(2, host::Color::black());
     label.addComponent<FPSIndicator_NewUI>().text = text;
     return root;

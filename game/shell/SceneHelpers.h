@@ -33,7 +33,7 @@ host::SceneObject& addSafeAreaPanel(host::SceneObject& parent, const std::string
 CameraFitSafeArea& addCameraFit(host::SceneObject& holder);
 
 inline constexpr const char* kDeveloperAidsName = "DeveloperAids";
-// A kept-alive object with its own canvas over every scene: the frame-rate label at the top
+// A kept-alive object with its own canvas over every scene: the frame-rate label at the bottom
 // left of the safe area, and the screenshot key (TakeScreenShot; set its pathPrefix first).
 host::SceneObject& addDeveloperAids(host::Engine& engine);
 

@@ -1,0 +1,477 @@
+// Pictures of the game's screens for the documentation (scripts/gallery runs it for each shot).
+//
+// Each run opens one screen of the real game on a headless display, in one language and at one
+// window size, plays it with a fixed frame time up to the moment the shot shows, and writes a
+// PNG. Nothing comes from the wall clock: the date, the random source and the save file are
+// fixed, and the platform answers as the desktop's fallbacks do with a rewarded video always
+// ready, so every button a panel can offer is there. The same arguments give the same pixels.
+//
+//   velmora-gallery --shot NAME --out FILE.png [--lang NAME] [--window WxH] [--stage N] [--dev]
+//   velmora-gallery --list
+#include "game/coins/CoinStore.h"
+#include "game/home/HomeSceneUI.h"
+#include "game/platform/BasePlatformUtils.h"
+#include "game/platform/CrossPlatform.h"
+#include "game/puzzle/GameConstants.h"
+#include "game/puzzle/GameContainer.h"
+#include "game/puzzle/GameLogic.h"
+#include "game/puzzle/TheGame.h"
+#include "game/saved_state/MyPlayerPrefs.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/HomeScene.h"
+#include "game/shell/SceneHelpers.h"
+#include "host/audio/Audio.h"
+#include "host/backend/Display.h"
+#include "host/base/Log.h"
+#include "host/core/Engine.h"
+#include "host/input/Input.h"
+#include "host/l10n/LocalizationTable.h"
+#include "host/render/Camera.h"
+#include "host/render/SpriteRenderer.h"
+#include "host/services/PreferenceStore.h"
+#include "host/services/Services.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/UiSystem.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::SceneObject;
+using host::Vec2;
+using host::Vec3;
+using velmora::GameLogic;
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr std::uint32_t kSeed = 13;
+
+// The fallbacks of a desktop run, with a rewarded video always ready.
+class GalleryPlatform final : public velmora::BasePlatformUtils {
+public:
+    bool HasRewardAD() override { return true; }
+};
+
+struct Options {
+    std::string shot;
+    std::string out;
+    std::string language = "English";
+    int width = 540;
+    int height = 960;
+    int stage = 1;
+    bool developerAids = false;
+};
+
+host::Engine& engine() {
+    return host::Engine::instance();
+}
+
+void runFor(float seconds) {
+    const double end = engine().time().unscaledTime + static_cast<double>(seconds) - 1e-6;
+    while (engine().time().unscaledTime < end) {
+        engine().step(kFrameTime);
+    }
+}
+
+SceneObject* findDeep(SceneObject& object, const std::string& name) {
+    for (SceneObject* child : object.children()) {
+        if (child->name() == name) {
+            return child;
+        }
+        if (SceneObject* found = findDeep(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// An object by its path; the first name is looked for under every root.
+SceneObject& findPath(const std::string& path) {
+    const auto slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (SceneObject* root : engine().roots()) {
+        SceneObject* start = root->name() == first ? root : findDeep(*root, first);
+        if (start) {
+            SceneObject* found =
+                slash == std::string::npos ? start : start->findChild(path.substr(slash + 1));
+            if (found && found->activeInHierarchy()) {
+                return *found;
+            }
+        }
+    }
+    throw std::runtime_error("no shown object at " + path);
+}
+
+// A finger that presses and lifts at a screen point (from the bottom-left corner).
+void tapScreen(Vec2 at) {
+    host::Input::instance().injectFingerDown(0, at);
+    engine().step(kFrameTime);
+    host::Input::instance().injectFingerUp(0);
+    engine().step(kFrameTime);
+}
+
+void press(const std::string& path) {
+    host::ui::layoutOnce();
+    tapScreen(findPath(path).getComponent<host::RectTransform>()->screenRect().center());
+}
+
+GameLogic& logic() {
+    GameLogic* found = engine().findComponent<GameLogic>();
+    if (!found) {
+        throw std::runtime_error("the game scene is not open");
+    }
+    return *found;
+}
+
+// The world point of a difference's centre on the left picture.
+Vec3 regionOnScreen(std::size_t index) {
+    const velmora::GameContainer& c = *logic().container;
+    const velmora::DiffArea& a = c.diffAreas.at(index);
+    const host::SpriteRenderer& side = *c.srcLeft;
+    const Vec2 pivot = side.sprite()->pivot;
+    return side.sceneObject().transformPoint(
+        {(static_cast<float>(a.left + a.right) * 0.5f - pivot.x) / 100.0f,
+         (static_cast<float>(a.bottom + a.top) * 0.5f - pivot.y) / 100.0f, 0.0f});
+}
+
+void tapWorld(Vec3 world) {
+    tapScreen(host::Camera::main()->worldToScreenPoint(world).xy());
+}
+
+// A place on the left picture at least a margin away from every difference.
+Vec3 missOnScreen() {
+    const velmora::GameContainer& c = *logic().container;
+    const host::SpriteRenderer& side = *c.srcLeft;
+    for (int gy = 3; gy < 17; ++gy) {
+        for (int gx = 3; gx < 17; ++gx) {
+            const float px = static_cast<float>(c.pictureWidth) * static_cast<float>(gx) / 20.0f;
+            const float py = static_cast<float>(c.pictureHeight) * static_cast<float>(gy) / 20.0f;
+            bool inside = false;
+            for (const velmora::DiffArea& a : c.diffAreas) {
+                inside = inside || (px >= static_cast<float>(a.left) - 30 &&
+                                    px <= static_cast<float>(a.right) + 30 &&
+                                    py >= static_cast<float>(a.bottom) - 30 &&
+                                    py <= static_cast<float>(a.top) + 30);
+            }
+            if (!inside) {
+                const Vec2 pivot = side.sprite()->pivot;
+                return side.sceneObject().transformPoint(
+                    {(px - pivot.x) / 100.0f, (py - pivot.y) / 100.0f, 0});
+            }
+        }
+    }
+    throw std::runtime_error("no free place on the picture");
+}
+
+// ---- the opening states ------------------------------------------------------------------------
+
+// A returning player: the gift and today's roulette are behind them.
+void returningPlayer() {
+    velmora::MyPlayerPrefs::SetInt(velmora::GameConstants::has_first_reward, 1);
+    velmora::MyPlayerPrefs::SetInt(velmora::GameConstants::key_last_daily_reward_day,
+                                   velmora::HomeSceneUI::todayNumber());
+    velmora::MyPlayerPrefs::SetString(velmora::GameConstants::guide_has_showed, "1");
+    velmora::CoinStore::setCoinCount(35);
+}
+
+void openHome() {
+    engine().loadScene(velmora::GameConstants::scene_name_home);
+    engine().step(kFrameTime);
+}
+
+void openStage(const Options& o, bool guideSeen = true) {
+    if (guideSeen) {
+        velmora::MyPlayerPrefs::SetString(velmora::GameConstants::guide_has_showed, "1");
+    }
+    velmora::MyPlayerPrefs::SetInt(velmora::GameConstants::current_stage_index, o.stage - 1);
+    engine().loadScene(velmora::GameConstants::scene_name_game);
+    engine().step(kFrameTime);
+}
+
+void playStage(const Options& o) {
+    openStage(o);
+    runFor(3.0f); // 3, 2, 1, GO
+}
+
+void findAll() {
+    for (std::size_t i = 0; i < logic().container->diffAreas.size(); ++i) {
+        tapWorld(regionOnScreen(i));
+    }
+}
+
+void runOutOfTime() {
+    logic().setGameTimeAndUpdateTimeText(0.5f);
+    runFor(1.5f);
+}
+
+// ---- the shots ---------------------------------------------------------------------------------
+
+// How to reach the moment, and an object that must be shown then: a shot that no longer reaches
+// its screen fails instead of writing a picture of something else.
+struct Shot {
+    std::function<void(const Options&)> play;
+    const char* shows;
+};
+
+const std::map<std::string, Shot>& shots() {
+    static const std::map<std::string, Shot> table = {
+        {"home",
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              runFor(0.2f);
+          },
+          "Canvas/SafeArea/PlayBt"}},
+        {"roulette", // the first start of a day: the welcome gift and the daily wheel
+         {[](const Options&) {
+              openHome();
+              runFor(0.6f);
+          },
+          "LuckyRouletteDialog(Clone)/Panel"}},
+        {"roulette-won",
+         {[](const Options&) {
+              openHome();
+              runFor(0.6f);
+              press("LuckyRouletteDialog(Clone)/Panel/StartBt");
+              runFor(4.3f);
+          },
+          "LuckyRouletteDialog(Clone)/Panel/SuccessTip"}},
+        {"store",
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("StoreBt");
+              runFor(0.6f);
+          },
+          "CoinStore(Clone)/Panel"}},
+        {"language",
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("LanguageBt");
+              runFor(0.6f);
+          },
+          "LanguageDialog(Clone)/Panel"}},
+        {"more",
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("MoreBt");
+              runFor(0.5f);
+          },
+          "ButtonGroup/Panel/NoADsBt"}},
+        {"ads-removed",
+         {[](const Options&) {
+              returningPlayer();
+              openHome();
+              press("MoreBt");
+              runFor(0.5f);
+              press("NoADsBt");
+              runFor(0.5f);
+          },
+          "RemovedADsSuccessDialog/Panel"}},
+        {"guide", // the first stage ever opens with the how-to-play guide
+         {[](const Options& o) {
+              openStage(o, false);
+              runFor(0.5f);
+          },
+          "HowToPlay(Clone)/Box"}},
+        {"countdown",
+         {[](const Options& o) {
+              openStage(o);
+              runFor(0.75f);
+          },
+          "Countdown"}},
+        {"play", // two differences found, one miss
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(0));
+              tapWorld(regionOnScreen(2));
+              tapWorld(missOnScreen());
+              runFor(0.25f);
+          },
+          "ErrorTip(Clone)"}},
+        {"low-time",
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(1));
+              logic().setGameTimeAndUpdateTimeText(12.0f);
+              runFor(0.45f);
+          },
+          "AlterCover"}},
+        {"pause",
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              press("SafeArea/TopBar/PauseButton");
+              runFor(0.3f);
+          },
+          "PausePanel/Box"}},
+        {"continue",
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(0));
+              runOutOfTime();
+              runFor(2.5f);
+          },
+          "ContinuePanel/Box/SpendCoinsButton"}},
+        {"game-over",
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              runOutOfTime();
+              runFor(2.5f);
+              press("ContinuePanel/Box/NoThanksButton");
+              runFor(0.5f);
+          },
+          "GameOverPanel/Box"}},
+        {"no-coins",
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(2);
+              playStage(o);
+              press("SafeArea/BottomBar/RevealItemButton");
+              runFor(0.4f);
+          },
+          "NoMoreCoinsPanel/Box"}},
+        {"finished",
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              findAll();
+              runFor(3.4f);
+          },
+          "FinishedPanel/Box/WatchVideoButton"}},
+        {"rate", // the second finished stage asks for a rating
+         {[](const Options& o) {
+              velmora::MyPlayerPrefs::SetInt(velmora::GameConstants::total_finished_count, 1);
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              findAll();
+              runFor(3.4f);
+          },
+          "RequesRatePanel(Clone)/Box/RewardCoinTip"}},
+        {"no-more-pictures",
+         {[](const Options& o) {
+              Options last = o;
+              last.stage = GameLogic::countShippedStages();
+              playStage(last);
+              findAll();
+              runFor(3.4f);
+              press("FinishedPanel/Box/NextButton");
+              runFor(0.5f);
+          },
+          "NoMorePicturesPanel/Box"}},
+    };
+    return table;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                throw std::invalid_argument(arg + " needs a value");
+            }
+            return argv[++i];
+        };
+        if (arg == "--shot") {
+            o.shot = value();
+        } else if (arg == "--out") {
+            o.out = value();
+        } else if (arg == "--lang") {
+            o.language = value();
+        } else if (arg == "--stage") {
+            o.stage = std::stoi(value());
+        } else if (arg == "--window") {
+            const std::string size = value();
+            const auto x = size.find('x');
+            if (x == std::string::npos) {
+                throw std::invalid_argument("--window takes WxH, not " + size);
+            }
+            o.width = std::stoi(size.substr(0, x));
+            o.height = std::stoi(size.substr(x + 1));
+        } else if (arg == "--dev") {
+            o.developerAids = true;
+        } else if (arg == "--list") {
+            for (const auto& [name, shot] : shots()) {
+                (void)shot;
+                std::printf("%s\n", name.c_str());
+            }
+            return false;
+        } else {
+            throw std::invalid_argument("unknown argument " + arg);
+        }
+    }
+    if (!shots().count(o.shot) || o.out.empty()) {
+        throw std::invalid_argument("--shot NAME (see --list) and --out FILE.png are needed");
+    }
+    if (o.width < 64 || o.height < 64 || o.width > 4096 || o.height > 4096 || o.stage < 1) {
+        throw std::invalid_argument("--window is 64 to 4096 pixels a side, --stage from 1");
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        if (!parse(argc, argv, options)) {
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora-gallery: %s\n", e.what());
+        return 2;
+    }
+    host::log::setStderrLevel(host::LogLevel::Warning);
+    host::Services::setPrefs(std::make_unique<host::MemoryPreferenceStore>());
+    host::Services::setClock(std::make_unique<host::FixedClock>(host::makeLocalTime(2026, 12, 24)));
+    host::Services::setRandom(std::make_unique<host::SeededRandom>(kSeed));
+    host::Audio::useSilentBackend();
+    auto& texts = host::LocalizationTable::instance();
+    texts.loadDefault();
+    texts.setLanguageForThisRun(options.language);
+
+    host::Engine& e = engine();
+    auto display = host::Display::openHeadless(options.width, options.height);
+    if (!display) {
+        std::fprintf(stderr, "velmora-gallery: cannot make a %dx%d picture\n", options.width,
+                     options.height);
+        return 1;
+    }
+    velmora::CrossPlatform::SetPlatformFactory([] { return std::make_unique<GalleryPlatform>(); });
+    if (options.developerAids) {
+        velmora::addDeveloperAids(e);
+    }
+    velmora::registerHomeScene(e, false);
+    velmora::registerGameScene(e, false);
+
+    int status = 0;
+    try {
+        const Shot& shot = shots().at(options.shot);
+        shot.play(options);
+        host::ui::layoutOnce();
+        (void)findPath(shot.shows);
+        if (!display->screenshot(options.out)) {
+            status = 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmora-gallery: shot %s: %s\n", options.shot.c_str(), error.what());
+        status = 1;
+    }
+    e.sendAppQuit();
+    host::Engine::shutdown();
+    display.reset();
+    SDL_Quit();
+    return status;
+}
