@@ -24,6 +24,7 @@
 #include "host/backend/Display.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
+#include "host/core/OnDemandFiles.h"
 #include "host/input/Input.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/render/Camera.h"
@@ -200,6 +201,15 @@ void playStage(const Options& o) {
     runFor(3.0f); // 3, 2, 1, GO
 }
 
+// What an offline browser answers: every stage picture refused, anything else there at once.
+class OfflineFiles final : public host::OnDemandFiles {
+public:
+    void request(const host::Tracked&, const std::vector<std::string>& names, Done done) override {
+        const bool picture = !names.empty() && names[0].rfind("Pictures/", 0) == 0;
+        done(picture ? "the network is unreachable" : std::string());
+    }
+};
+
 void findAll() {
     for (std::size_t i = 0; i < logic().container->diffAreas.size(); ++i) {
         tapWorld(regionOnScreen(i));
@@ -360,6 +370,14 @@ const std::map<std::string, Shot>& shots() {
               runFor(3.4f);
           },
           "RequesRatePanel(Clone)/Box/RewardCoinTip"}},
+        {"stage-unavailable", // a browser offline when the stage's pictures are wanted
+         {[](const Options& o) {
+              host::OnDemandFiles::install(std::make_unique<OfflineFiles>());
+              openStage(o);
+              runFor(0.5f);
+              host::OnDemandFiles::install(nullptr);
+          },
+          "StageUnavailablePanel/Box/RetryButton"}},
         {"no-more-pictures",
          {[](const Options& o) {
               Options last = o;
