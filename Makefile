@@ -37,8 +37,9 @@ test-asan: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# The message channel's tests alone under ThreadSanitizer (posts from several threads while
-# the main thread delivers): a small build of the channel and the engine core, a few seconds.
+# The tests of threaded code under ThreadSanitizer (the message channel, posted to from several
+# threads while the main thread delivers, and the region search beside a stage load): a small
+# build of those and what they stand on, a few seconds.
 test-tsan: setup
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
@@ -85,7 +86,7 @@ test-e2e: test-dev
 	    echo "test-e2e: skipped: xvfb-run, xdotool or ImageMagick is missing (scripts/setup installs them)"; \
 	fi
 
-# The dev build, the real-window runs, the ThreadSanitizer build of the message channel, the page
+# The dev build, the real-window runs, the ThreadSanitizer build of the threaded code, the page
 # in a browser, then the AddressSanitizer build; the last line printed is CTest's summary of the
 # AddressSanitizer run.
 test: test-dev test-e2e test-tsan test-web test-asan

@@ -38,17 +38,33 @@ struct FetchedFiles::Fetch {
     std::shared_ptr<Pending> pending;
     std::string url;
     std::string localPath;
+    bool replace = false; // past the browser's stored copy, to the server
 };
 
 namespace {
 
+// A stalled connection ends in an error the player can act on, not in empty windows.
+constexpr unsigned kFetchTimeoutMs = 20000;
+
+// Written beside and renamed into place: a write cut short leaves no file that a later request
+// would take for the whole one.
 std::string writeFile(const std::string& path, const char* data, std::size_t size) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string part = path + ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(data, static_cast<std::streamsize>(size));
     out.close();
-    return out ? std::string() : "cannot write " + path;
+    if (!out) {
+        std::filesystem::remove(part, error);
+        return "cannot write " + path;
+    }
+    std::filesystem::rename(part, path, error);
+    if (error) {
+        std::filesystem::remove(part, error);
+        return "cannot write " + path;
+    }
+    return std::string();
 }
 
 void fetched(emscripten_fetch_t* fetch) {
@@ -109,7 +125,8 @@ void FetchedFiles::request(const host::Tracked& owner, const std::vector<std::st
         if (std::filesystem::is_regular_file(localPath, error)) {
             continue;
         }
-        auto job = std::make_unique<Fetch>(Fetch{pending, urlBase_ + found->second, localPath});
+        auto job = std::make_unique<Fetch>(
+            Fetch{pending, urlBase_ + found->second, localPath, forgotten_.erase(name) != 0});
         if (!allowed_ && held_.count(name) != 0) {
             waiting_.push_back(std::move(job));
             ++pending->remaining;
@@ -136,11 +153,27 @@ void FetchedFiles::allowLateFiles() {
     }
 }
 
+void FetchedFiles::forget(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const auto found = files_.find(name);
+        if (found == files_.end()) {
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::remove(localFolder_ + "/" + found->second, error);
+        forgotten_.insert(name);
+    }
+}
+
 void FetchedFiles::launch(std::unique_ptr<Fetch> job) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_PERSIST_FILE;
+    if (job->replace) {
+        attr.attributes |= EMSCRIPTEN_FETCH_REPLACE;
+    }
+    attr.timeoutMSecs = kFetchTimeoutMs;
     attr.onsuccess = fetched;
     attr.onerror = fetched;
     const std::string url = job->url;

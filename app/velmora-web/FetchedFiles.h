@@ -5,7 +5,8 @@
 // The manifest, a JSON object in the page's data package, maps each resource name to its file
 // ("Pictures/origin/7" to "Pictures/origin/7.jpg"); the same relative path is the file's address
 // under the page and its place under the generated resource folder. A name the manifest does not
-// list, a failed fetch and a file that cannot be written all end the request with a message.
+// list, a failed fetch (a server that does not answer within kFetchTimeoutMs included) and a
+// file that cannot be written all end the request with a message.
 // Main thread only.
 #pragma once
 
@@ -28,6 +29,8 @@ public:
     void request(const host::Tracked& owner, const std::vector<std::string>& names,
                  Done done) override;
     bool fetchable(const std::string& name) const override { return files_.count(name) != 0; }
+    // Removes the local copies; their next fetch goes to the server, not to IndexedDB's copy.
+    void forget(const std::vector<std::string>& names) override;
 
     std::size_t fileCount() const { return files_.size(); }
 
@@ -45,6 +48,7 @@ private:
 
     std::map<std::string, std::string> files_;
     std::set<std::string> held_;
+    std::set<std::string> forgotten_; // fetched again from the server, replacing the stored copy
     bool allowed_ = false;
     std::vector<std::unique_ptr<Fetch>> waiting_;
     std::string localFolder_;

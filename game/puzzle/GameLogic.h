@@ -185,7 +185,8 @@ private:
     std::int32_t totalFinishedCount = 0;
     host::TweenHandle finishSequence;
     host::TweenHandle overSequence;
-    int stageRequests = 0; // picture requests made; only the latest one opens a stage
+    int stageRequests = 0;        // picture requests made; only the latest one opens a stage
+    bool waitingForStage = false; // from a request for a stage's pictures until it is open
 };
 
 } // namespace velmora

@@ -213,10 +213,14 @@ void GameLogic::initGame() {
     // opens a stage: replaying or moving on meanwhile makes an earlier one stale.
     const std::string name = std::to_string(currentStageIndex + 1);
     const int request = ++stageRequests;
+    // Until the stage is open, what is stored is the truth and what is on screen is not: a save
+    // now (the app sent to the background while the pictures come) would store an empty stage
+    // over the progress being restored.
+    waitingForStage = true;
     auto answered = std::make_shared<bool>(false);
     host::OnDemandFiles::instance().request(
         *this, {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"},
-        [this, request, answered](const std::string& error) {
+        [this, request, answered, name](const std::string& error) {
             *answered = true;
             if (request != stageRequests) {
                 return;
@@ -225,11 +229,18 @@ void GameLogic::initGame() {
             const auto where = [this] {
                 return "opening stage " + std::to_string(currentStageIndex + 1);
             };
-            if (error.empty() && host::guarded(where, [this] { openStage(); })) {
+            if (error.empty() && host::guarded(where, [this] {
+                    openStage();
+                    waitingForStage = false;
+                })) {
                 return;
             }
             if (!error.empty()) {
                 host::log::error(where(), ": ", error);
+            } else {
+                // They came but cannot be read: trying again must fetch them again.
+                host::OnDemandFiles::instance().forget(
+                    {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"});
             }
             TheGame::Instance().SetCurrentState(GameState::WaitForStart);
             setActive(stageUnavailablePanel, true);
@@ -305,6 +316,9 @@ void GameLogic::restoreFinishedDiffs() {
 // ---- saving --------------------------------------------------------------------------------
 
 void GameLogic::saveGame(bool isSaveToDisk) {
+    if (waitingForStage) {
+        return; // the stored progress has not been put on screen yet (see initGame)
+    }
     MyPlayerPrefs::SetInt(keys::current_stage_state, static_cast<std::int32_t>(currentStageState));
     MyPlayerPrefs::SetInt(keys::current_stage_index, currentStageIndex);
     if (currentStageState == MyStageState::Playing || currentStageState == MyStageState::Finished) {

@@ -33,6 +33,11 @@ public:
         return false;
     }
 
+    // Drops the copies fetched of these files (they arrived but could not be read), so that the
+    // next request fetches them again instead of finding them on disk. Files that came with the
+    // program are not dropped: where nothing is fetched this does nothing.
+    virtual void forget(const std::vector<std::string>& names) { (void)names; }
+
     // The program's source of such files; files already on disk until one is installed.
     static OnDemandFiles& instance();
     // nullptr restores files already on disk.

@@ -21,8 +21,9 @@ const kTypes = {
     '.png': 'image/png',
     '.webp': 'image/webp',
 };
-// Pictures are compressed already; gzip would only cost time.
-const kCompressed = new Set(['.html', '.js', '.wasm', '.data', '.json']);
+// Pictures are compressed already; gzip would only cost time. The music is plain PCM (0.85 MB,
+// 0.74 MB gzipped).
+const kCompressed = new Set(['.html', '.js', '.wasm', '.data', '.json', '.wav']);
 
 // Files a web host keeps compressed ahead of time: the page's own (HTML, JavaScript, wasm, the
 // data package), so that no visitor waits for them to be compressed.

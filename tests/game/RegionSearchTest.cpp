@@ -1,5 +1,5 @@
 // The search beside the caller gives what the search in line gives, on a cover shared with it
-// while the caller works on, drops it, or fails; built under ThreadSanitizer as well.
+// while the caller works on or drops its share; built under ThreadSanitizer as well.
 #include "game/puzzle/RegionSearch.h"
 
 #include "game/puzzle/DiffRegions.h"

@@ -23,6 +23,7 @@ public:
         Done done;
     };
     std::vector<Request> requests;
+    std::vector<std::string> forgotten;
 
     void request(const host::Tracked& owner, const std::vector<std::string>& names,
                  Done done) override {
@@ -31,6 +32,9 @@ public:
             return;
         }
         requests.push_back({owner.life(), names, std::move(done)});
+    }
+    void forget(const std::vector<std::string>& names) override {
+        forgotten.insert(forgotten.end(), names.begin(), names.end());
     }
     bool fetchable(const std::string& name) const override {
         return name == "Pictures/origin/101" || name == "Pictures/diff/101_cover";
@@ -108,12 +112,48 @@ TEST_F(FetchedStage, AFailedFetchOffersToTryAgainOrToGoHome) {
     MyPlayerPrefs::SetInt(current_stage_state, 0);
     open();
     ASSERT_EQ(held->requests.size(), 3u);
+    EXPECT_TRUE(held->forgotten.empty()) << "a failed fetch leaves nothing to forget";
     held->answer(2, "");
     h.step();
     EXPECT_TRUE(shown(logic().stageUnavailablePanel));
     EXPECT_EQ(state(), GameState::WaitForStart);
+    EXPECT_EQ(held->forgotten, held->requests[2].names) << "trying again fetches them anew";
     click("StageUnavailablePanel/Box/HomeButton");
     EXPECT_TRUE(homeBuilt);
+}
+
+TEST_F(FetchedStage, GoingToTheBackgroundWhileTheStageComesKeepsItsProgress) {
+    open();
+    held->answer(0, "");
+    h.runFor(kCountdown);
+    tapWorld(regionOnScreen(0));
+    tapWorld(regionOnScreen(1));
+    logic().setGameTimeAndUpdateTimeText(31.0f);
+    h.quit();
+    const std::string positions = stored(finished_diffs_tip_pos);
+    ASSERT_NE(positions, "<none>");
+
+    open();
+    ASSERT_EQ(held->requests.size(), 2u);
+    h.pause(); // the page hidden while the pictures come: nothing of the empty screen is stored
+    h.resume();
+    EXPECT_EQ(stored(finished_diffs_tip_pos), positions);
+    EXPECT_NEAR(MyPlayerPrefs::GetFloat(current_time), 31.0f, 0.1f);
+    held->answer(1, "");
+    EXPECT_EQ(logic().finishedDiffCount, 2);
+    EXPECT_NEAR(logic().currentTime, 31.0f, 0.1f);
+
+    // The same while the stage cannot be had and the player goes to check the connection.
+    h.quit();
+    open();
+    held->answer(2, "offline");
+    ASSERT_TRUE(shown(logic().stageUnavailablePanel));
+    h.pause();
+    h.resume();
+    EXPECT_EQ(stored(finished_diffs_tip_pos), positions);
+    click("StageUnavailablePanel/Box/RetryButton");
+    held->answer(3, "");
+    EXPECT_EQ(logic().finishedDiffCount, 2);
 }
 
 TEST_F(FetchedStage, OnlyTheLatestRequestOpensAStage) {
@@ -130,10 +170,14 @@ TEST_F(FetchedStage, OnlyTheLatestRequestOpensAStage) {
     EXPECT_FALSE(picturesShown());
 
     held->answer(2, "");
-    const int regions = logic().diffCount;
+    const auto shownSprite = container().srcLeft->sprite();
+    const auto regions = container().diffAreas;
     held->answer(1, "offline");
     EXPECT_FALSE(shown(logic().stageUnavailablePanel)) << "a stale failure";
-    EXPECT_EQ(container().diffAreas.size(), static_cast<std::size_t>(regions));
+    held->answer(1, "");
+    EXPECT_EQ(container().srcLeft->sprite(), shownSprite) << "a stale success loads nothing";
+    EXPECT_EQ(container().diffAreas, regions);
+    EXPECT_EQ(logic().currentStageIndex, 2);
     EXPECT_EQ(h.errorCount(), 0);
     h.runFor(kCountdown);
     EXPECT_EQ(state(), GameState::Playing);

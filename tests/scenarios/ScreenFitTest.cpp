@@ -61,7 +61,7 @@ protected:
 TEST_P(FittedScene, EveryPanelOfTheStageLiesOnTheScreen) {
     openAndPlay();
     for (const char* name : {"PausePanel", "GameOverPanel", "FinishedPanel", "ContinuePanel",
-                             "NoMorePicturesPanel", "NoMoreCoinsPanel"}) {
+                             "NoMorePicturesPanel", "NoMoreCoinsPanel", "StageUnavailablePanel"}) {
         host::SceneObject* panel = find("Canvas")->findChild(name);
         ASSERT_NE(panel, nullptr) << name;
         panel->setActive(true);
