@@ -210,6 +210,16 @@ public:
     }
 };
 
+// A connection that has not answered yet: stage pictures are asked for and not given.
+class SlowFiles final : public host::OnDemandFiles {
+public:
+    void request(const host::Tracked&, const std::vector<std::string>& names, Done done) override {
+        if (names.empty() || names[0].rfind("Pictures/", 0) != 0) {
+            done(std::string());
+        }
+    }
+};
+
 void findAll() {
     for (std::size_t i = 0; i < logic().container->diffAreas.size(); ++i) {
         tapWorld(regionOnScreen(i));
@@ -370,6 +380,13 @@ const std::map<std::string, Shot>& shots() {
               runFor(3.4f);
           },
           "RequesRatePanel(Clone)/Box/RewardCoinTip"}},
+        {"stage-loading", // a browser still fetching the stage's pictures
+         {[](const Options& o) {
+              host::OnDemandFiles::install(std::make_unique<SlowFiles>());
+              openStage(o);
+              runFor(0.5f);
+          },
+          "StageLoading/Spinner"}},
         {"stage-unavailable", // a browser offline when the stage's pictures are wanted
          {[](const Options& o) {
               host::OnDemandFiles::install(std::make_unique<OfflineFiles>());

@@ -90,6 +90,8 @@ public:
     host::Handle<host::SceneObject> noMoreCoinsPanel;
     // Shown when a stage's pictures cannot be had (a browser offline): try again, or go home.
     host::Handle<host::SceneObject> stageUnavailablePanel;
+    // Shown while a stage's pictures are on their way.
+    host::Handle<host::SceneObject> stageLoadingTip;
     std::int32_t totalPicsCount = 100;
     host::Handle<host::Camera> mainCamera;
     std::vector<host::Handle<host::SceneObject>> tipsList;

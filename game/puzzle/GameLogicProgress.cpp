@@ -225,6 +225,7 @@ void GameLogic::initGame() {
             if (request != stageRequests) {
                 return;
             }
+            setActive(stageLoadingTip, false);
             // A fetched answer arrives outside the engine's frame, so nothing may escape here.
             const auto where = [this] {
                 return "opening stage " + std::to_string(currentStageIndex + 1);
@@ -250,6 +251,7 @@ void GameLogic::initGame() {
         container->hidePicture();
         clearMarkers();
         TheGame::Instance().SetCurrentState(GameState::WaitForStart);
+        setActive(stageLoadingTip, true);
     }
 }
 

@@ -418,6 +418,10 @@ void buildPanels(Built& b, GameLogic& logic) {
           &logic.noMoreCoinsPanel}) {
         (*panelObject)->setActive(false);
     }
+    // Over the empty windows while a stage's pictures are on their way (a browser fetching them).
+    SceneObject& loading = kit::loadingSpinner(canvas, "StageLoading");
+    loading.setActive(false);
+    logic.stageLoadingTip = loading;
 }
 
 // The bars above and below the pictures, in canvas units.

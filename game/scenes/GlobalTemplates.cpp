@@ -27,8 +27,6 @@ constexpr Vec2 kLandscapeReference{1334, 750};
 constexpr int kSimulatorSortingOrder = 900; // over every screen
 constexpr int kDialogSortingOrder = 1000;   // over the simulator too
 constexpr Color kDialogDim{0.02f, 0.03f, 0.08f, 0.55f};
-constexpr Vec2 kPlateSize{220, 220};
-constexpr Vec2 kSpinnerSize{128, 128};
 constexpr float kBannerHeight = 110;
 constexpr float kBannerTextLeft = 220;
 constexpr float kBannerButtonRight = 105; // centre of the picture's call button from the right
@@ -44,20 +42,6 @@ constexpr float kMusicVolume = 0.45f;
 
 constexpr Color kDarkText{0.1f, 0.1f, 0.16f, 1};
 
-// Turns the loading dialog's spinner in twelve steps a second while the dialog is shown.
-class LoadingSpinner : public host::Component {
-protected:
-    void update() override {
-        elapsed_ += engine().time().unscaledDeltaTime; // a paused game still shows it waits
-        constexpr float kStepsPerSecond = 12;
-        const float steps = std::floor(elapsed_ * kStepsPerSecond);
-        sceneObject().setLocalRotation(-std::fmod(steps * 30.0f, 360.0f));
-    }
-
-private:
-    float elapsed_ = 0;
-};
-
 host::CanvasScaler& overlayCanvas(SceneObject& root, int sortingOrder, Vec2 reference) {
     auto& scaler = root.addComponent<host::CanvasScaler>(reference, 0.0f);
     root.addComponent<host::Canvas>().setSortingOrder(sortingOrder);
@@ -71,11 +55,7 @@ void buildDispatcher(SceneObject& root) {
     overlayCanvas(root, kDialogSortingOrder, kReference);
     SceneObject& dialog = stretched(root, CrossPlatform::kLoaddingDialogName);
     dialog.addComponent<host::UIImage>(kDialogDim); // a raycast target: presses stop here
-    SceneObject& plate = rectObject(dialog, "Plate", {0.5f, 0.5f}, kPlateSize, {0, 0});
-    image(plate, "ui/loading_plate");
-    SceneObject& spinner = rectObject(plate, "Spinner", {0.5f, 0.5f}, kSpinnerSize, {0, 0});
-    image(spinner, "ui/spinner");
-    spinner.addComponent<LoadingSpinner>();
+    loadingSpinner(dialog, "Plate");
     root.addComponent<CrossPlatform>();
 }
 

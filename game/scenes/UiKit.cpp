@@ -171,4 +171,34 @@ ButtonParts button(host::SceneObject& parent, const std::string& name, Face face
     return {object, pressable, shown};
 }
 
+namespace {
+
+class LoadingSpinner : public host::Component {
+protected:
+    void update() override {
+        elapsed_ += engine().time().unscaledDeltaTime;
+        constexpr float kStepsPerSecond = 12;
+        const float steps = std::floor(elapsed_ * kStepsPerSecond);
+        sceneObject().setLocalRotation(-std::fmod(steps * 30.0f, 360.0f));
+    }
+
+private:
+    float elapsed_ = 0;
+};
+
+constexpr host::Vec2 kLoadingPlateSize{220, 220};
+constexpr host::Vec2 kSpinnerSize{128, 128};
+
+} // namespace
+
+host::SceneObject& loadingSpinner(host::SceneObject& parent, const std::string& name,
+                                  host::Vec2 position) {
+    host::SceneObject& plate = rectObject(parent, name, {0.5f, 0.5f}, kLoadingPlateSize, position);
+    image(plate, "ui/loading_plate").setRaycastTarget(false);
+    host::SceneObject& spinner = rectObject(plate, "Spinner", {0.5f, 0.5f}, kSpinnerSize, {0, 0});
+    image(spinner, "ui/spinner").setRaycastTarget(false);
+    spinner.addComponent<LoadingSpinner>();
+    return plate;
+}
+
 } // namespace velmora::ui_kit

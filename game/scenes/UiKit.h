@@ -119,4 +119,9 @@ ButtonParts button(host::SceneObject& parent, const std::string& name, Face face
                    const std::string& text, host::Vec2 anchor, host::Vec2 position,
                    host::Vec2 size = kPanelButtonSize, int fontSize = 36);
 
+// Something is on its way: the loading plate with a spinner that turns in twelve steps a second
+// while it is shown (a paused game's clock does not stop it). Takes no presses.
+host::SceneObject& loadingSpinner(host::SceneObject& parent, const std::string& name,
+                                  host::Vec2 position = {});
+
 } // namespace velmora::ui_kit

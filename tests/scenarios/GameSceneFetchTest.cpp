@@ -76,8 +76,10 @@ TEST_F(FetchedStage, NothingOfTheStageShowsOrCountsUntilItsPicturesCome) {
     EXPECT_FALSE(picturesShown());
     EXPECT_FALSE(logic().countTimeTip->activeInHierarchy()) << "no countdown before the pictures";
     EXPECT_EQ(logic().currentTime, 60.0f);
+    EXPECT_TRUE(shown(logic().stageLoadingTip)) << "the wait shows";
 
     held->answer(0, "");
+    EXPECT_FALSE(shown(logic().stageLoadingTip));
     EXPECT_GE(logic().diffCount, 5);
     h.runFor(kCountdown);
     EXPECT_EQ(state(), GameState::Playing);
@@ -94,6 +96,7 @@ TEST_F(FetchedStage, AFailedFetchOffersToTryAgainOrToGoHome) {
     held->answer(0, "cannot fetch Pictures/origin/1.jpg (HTTP status 0)");
     h.step();
     EXPECT_TRUE(shown(logic().stageUnavailablePanel));
+    EXPECT_FALSE(shown(logic().stageLoadingTip));
     EXPECT_EQ(h.errorCount(), 1) << "the reason is logged";
     h.runFor(kCountdown);
     EXPECT_EQ(state(), GameState::WaitForStart);
