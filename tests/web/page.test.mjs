@@ -1,6 +1,7 @@
 // The browser page (build/web/page) in headless Chromium: it starts at the home screen and
 // draws, loads no stage picture before a stage is played, plays stage 1 by clicking its
-// differences, and keeps the stage progress and the coins across a reload. Figures (time to the
+// differences, and keeps the stage progress and the coins across a reload; by touch, taps find
+// differences, a pinch zooms the pictures and a drag moves them. Figures (time to the
 // first frame, frame rate on a stage, bytes before the first stage) are printed for
 // docs/web.md. Screenshots go to VELMORA_WEB_SCREENSHOTS.
 import { test, before, after } from 'node:test';
