@@ -46,7 +46,13 @@ void Input::setDpi(float dpi) {
 }
 
 float Input::tapSlopPixels() const {
-    return kTapSlopAtReferenceDpi * dpi_ / kReferenceDpi;
+    // The slop is a distance on the glass: in window units (a CSS pixel in a browser, a point on a
+    // high-density desktop), then in the screen's pixels, of which a dense display has several
+    // to each such unit.
+    const auto across = static_cast<float>(Services::screen().width());
+    const float units = areaWidth_ > 0.0f ? areaWidth_ : static_cast<float>(windowWidth_);
+    const float pixelsPerUnit = units > 0.0f && across > 0.0f ? across / units : 1.0f;
+    return kTapSlopAtReferenceDpi * dpi_ / kReferenceDpi * pixelsPerUnit;
 }
 
 void Input::setGuiHitTest(const Tracked& owner, GuiHitTest hitTest) {

@@ -14,10 +14,13 @@
 //
 // A tap is a press that lifts at most kTapMaxSeconds after it began (0.5 s: shorter than a
 // long press on either phone platform, forgiving for deliberate, slow taps) without having
-// strayed more than tapSlopPixels() from where it began (10 px at 160 dpi, the usual touch slop
-// of about 1.6 mm; scaled by setDpi). Straying is the farthest distance ever reached, so a drag
-// that comes back is not a tap. A finger that was on the screen together with another (a pinch,
-// or the simulated finger) never taps: a wrongly judged tap costs the player more than a lost one.
+// strayed more than tapSlopPixels() from where it began (10 window units at 160 dpi, the usual
+// touch slop of about 1.6 mm; scaled by setDpi). The window's units are SDL's mouse coordinates:
+// a CSS pixel in a browser, a point on a high-density desktop, where the screen has two or three
+// pixels to each; without a window size they are the screen's pixels. Straying is the farthest
+// distance ever reached, so a drag that comes back is not a tap. A finger that was on the screen
+// together with another (a pinch, or the simulated finger) never taps: a wrongly judged tap costs
+// the player more than a lost one.
 // Fingers cancelled by an app pause lift without tapping.
 //
 // The mouse wheel turns by clicks (positive away from the user, whatever the system's scroll
@@ -86,7 +89,9 @@ public:
     // when it is letterboxed; a width or height that is not positive: the whole window. A
     // mouse or touch press outside it is no finger.
     void setContentArea(float x, float y, float width, float height);
+    // The density of the window's units (see setWindowSize), not of the screen's pixels.
     void setDpi(float dpi);
+    // In screen pixels.
     float tapSlopPixels() const;
     // Installed by the UI layer: whether a UI element lies under a screen point. It is asked
     // only while its owner lives.

@@ -312,6 +312,51 @@ TEST_F(InputTest, AMousePressIsOneFingerWhicheverWaySdlReportsIt) {
     EXPECT_EQ(rec.taps[1].id, 0);
 }
 
+// A browser at a device pixel ratio of 2, or a high-density desktop: SDL's touch and mouse
+// coordinates are in units of two screen pixels each, and the slop is a distance in those units.
+TEST_F(InputTest, TheTapSlopIsInWindowUnitsNotInTheScreensPixels) {
+    struct Case {
+        const char* name;
+        int windowWidth; // of the 1080-pixel screen; its height keeps the screen's aspect
+        float strayUnits;
+        bool tap;
+    };
+    const Case cases[] = {
+        {"two pixels a unit: 8 units", 540, 8, true},
+        {"two pixels a unit: 11 units", 540, 11, false},
+        {"one pixel a unit: 8 units", 1080, 8, true},
+        {"one pixel a unit: 11 units", 1080, 11, false},
+        {"three pixels a unit: 9 units", 360, 9, true},
+    };
+    rec.listenTo(input);
+    SDL_FingerID finger = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.taps.clear();
+        input.setWindowSize(c.windowWidth, c.windowWidth * 16 / 9);
+        const float dx = c.strayUnits / static_cast<float>(c.windowWidth);
+        ++finger;
+        input.handleEvent(touch(SDL_FINGERDOWN, 7, finger, 0.5f, 0.5f));
+        h.step();
+        input.handleEvent(touch(SDL_FINGERMOTION, 7, finger, 0.5f + dx, 0.5f));
+        h.step();
+        input.handleEvent(touch(SDL_FINGERUP, 7, finger, 0.5f + dx, 0.5f));
+        h.step();
+        EXPECT_EQ(input.fingerCount(), 0);
+        EXPECT_EQ(rec.taps.size(), c.tap ? 1u : 0u);
+    }
+    // In a landscape window, the letterboxed content's scale is the one that counts.
+    rec.taps.clear();
+    input.setWindowSize(1080, 960);
+    input.setContentArea(270, 0, 540, 960); // 540 units across the 1080-pixel screen
+    input.handleEvent(touch(SDL_FINGERDOWN, 7, 100, 0.5f, 0.5f));
+    h.step();
+    input.handleEvent(touch(SDL_FINGERUP, 7, 100, 0.5f + 8.0f / 1080.0f, 0.5f));
+    h.step();
+    EXPECT_EQ(rec.taps.size(), 1u);
+    EXPECT_FLOAT_EQ(input.tapSlopPixels(), 20.0f);
+}
+
 SDL_Event wheel(Uint32 which, float clicks, int x, int y, bool flipped = false) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;

@@ -1,6 +1,7 @@
 // The browser page (build/web/page) in headless Chromium: it starts at the home screen and
 // draws, loads no stage picture before a stage is played, plays stage 1 by clicking its
-// differences, and keeps the stage progress and the coins across a reload. Figures (time to the
+// differences, and keeps the stage progress and the coins across a reload; by touch, taps find
+// differences, a pinch zooms the pictures and a drag moves them. Figures (time to the
 // first frame, frame rate on a stage, bytes before the first stage) are printed for
 // docs/web.md. Screenshots go to VELMORA_WEB_SCREENSHOTS.
 import { test, before, after } from 'node:test';
@@ -376,6 +377,201 @@ test('a stage whose pictures cannot be fetched says so, and opens when tried aga
         const png = await shotOf(page, 'web-stage-after-retry.png');
         assert.ok(!isOrange(pixelAt(png, [150, retry[1]])), 'the panel stayed');
         assert.ok(pictureStats(decodePng(png)).colours > 20);
+    } finally {
+        await context.close();
+    }
+});
+
+// ---- touch -------------------------------------------------------------------------------------
+
+// A touch screen through Chromium's own input pipeline (CDP Input.dispatchTouchEvent): the page
+// gets touchstart, touchmove and touchend as from a phone's glass, several fingers at once. Every
+// event is followed by a drawn frame, so each reaches the game in a frame of its own.
+async function touchScreen(page) {
+    const cdp = await page.context().newCDPSession(page);
+    const send = async (type, points) => {
+        await cdp.send('Input.dispatchTouchEvent',
+                       { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+        await settle(page, 1);
+    };
+    const path = (from, to, steps) => Array.from({ length: steps }, (_, i) => {
+        const t = (i + 1) / steps;
+        return [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t];
+    });
+    return {
+        // A finger is never quite still: it lands, wanders `wobble` CSS pixels, and lifts.
+        async tap([x, y], wobble = 0) {
+            await send('touchStart', [[x, y]]);
+            if (wobble) await send('touchMove', [[x + wobble, y]]);
+            await send('touchEnd', []);
+        },
+        // Two fingers on a horizontal line through `centre`, from `from` to `to` pixels either side.
+        async pinch([cx, cy], from, to, steps = 10) {
+            await send('touchStart', [[cx - from, cy], [cx + from, cy]]);
+            for (const [spread] of path([from, 0], [to, 0], steps)) {
+                await send('touchMove', [[cx - spread, cy], [cx + spread, cy]]);
+            }
+            await send('touchEnd', []);
+        },
+        async drag(from, [dx, dy], steps = 10) {
+            await send('touchStart', [from]);
+            for (const point of path(from, [from[0] + dx, from[1] + dy], steps)) {
+                await send('touchMove', [point]);
+            }
+            await send('touchEnd', []);
+        },
+    };
+}
+
+// A part of the page at one pixel a CSS pixel, whatever the device's pixel ratio.
+async function regionShot(page, [x, y, width, height]) {
+    return decodePng(await page.screenshot({ clip: { x, y, width, height }, scale: 'css' }));
+}
+
+function colourAt(picture, x, y) {
+    const at = (y * picture.width + x) * picture.channels;
+    return picture.pixels.subarray(at, at + 3);
+}
+
+// The mean colour difference between `after` at map(x, y) and `before` at (x, y), over a grid of
+// points of `before` whose image lies inside `after` and outside `skip`: small when `after` shows
+// `before` moved and scaled as `map` says.
+function mismatch(before, after, map, skip = () => false) {
+    let sum = 0, count = 0;
+    for (let y = 0; y < before.height; y += 3) {
+        for (let x = 0; x < before.width; x += 3) {
+            const [ax, ay] = map(x, y).map(Math.round);
+            if (ax < 0 || ay < 0 || ax >= after.width || ay >= after.height || skip(ax, ay)) continue;
+            const a = colourAt(after, ax, ay), b = colourAt(before, x, y);
+            sum += Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
+            ++count;
+        }
+    }
+    assert.ok(count > 500, `only ${count} points to compare`);
+    return sum / count / 3;
+}
+
+function meanBrightness(picture, [x0, y0, width, height]) {
+    let sum = 0;
+    for (let y = y0; y < y0 + height; ++y) {
+        for (let x = x0; x < x0 + width; ++x) {
+            const c = colourAt(picture, x, y);
+            sum += (c[0] + c[1] + c[2]) / 3;
+        }
+    }
+    return sum / (width * height);
+}
+
+// The candidate with the smallest mismatch, and every candidate's, for the message.
+function bestOf(candidates, score) {
+    const scores = candidates.map((c) => [c, score(c)]);
+    scores.sort((a, b) => a[1] - b[1]);
+    return { best: scores[0][0], scores: scores.map(([c, s]) => `${JSON.stringify(c)}: ${s.toFixed(1)}`).join(', ') };
+}
+
+test('stage 1 by touch at a pixel ratio of 2: taps find differences, a pinch zooms the pictures and a drag moves them', async () => {
+    const at = stageOnePoints();
+    const script = new URL('../../scripts/e2e-stage', import.meta.url).pathname;
+    const [cx, cy, ww, wh] = execFileSync(script, ['--window'], {
+        encoding: 'utf8', env: { ...process.env, VELMORA_PICTURES: join(pageDir, 'Pictures') },
+    }).trim().split(' ').map(Number);
+    const window = [Math.round(cx - ww / 2) + 2, Math.round(cy - wh / 2) + 2, Math.floor(ww) - 4, Math.floor(wh) - 4];
+    const centre = [cx - window[0], cy - window[1]]; // in the window's shots
+    const label = [10, 10, 135, 48]; // inside the magnification label, the window's top-left corner
+    const inLabel = (x, y) => x < 156 && y < 68;
+    const counter = [245, 25, 100, 45]; // the found counter, "[0/5]", in the top bar
+    const [car, tree, , , top] = at.differences;
+    const pause = [46, 47];
+    const leave = [270, 602]; // the pause panel's "Leave", 170 canvas units below its middle
+
+    const context = await browser.newContext({
+        viewport: { width: 540, height: 960 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+    });
+    try {
+        // No advertisement imitation: the pause would bring one up over its panel.
+        const { page, problems } = await openPage(context, '?scene=VGameScene&no-ad-simulator');
+        await page.evaluate(() => {
+            window.velmoraMouseEvents = [];
+            for (const type of ['mousedown', 'mouseup', 'click']) {
+                window.addEventListener(type, () => window.velmoraMouseEvents.push(type), true);
+            }
+        });
+        await page.waitForFunction(() => Module.FS.analyzePath('/generated-assets/Pictures/origin/1.jpg').exists,
+                                   null, { timeout: 20000 });
+        await settle(page, 30);
+        const touch = await touchScreen(page);
+        await touch.tap(at.guide);
+        await waitSeconds(page, 3.2); // 3, 2, 1, GO
+
+        // A miss leaves the counter as it was; a hit whose finger wandered 6 CSS pixels (12 of
+        // the screen's) counts.
+        const counterBefore = await regionShot(page, counter);
+        await touch.tap(at.miss);
+        await settle(page, 10);
+        const afterMiss = mismatch(counterBefore, await regionShot(page, counter), (x, y) => [x, y]);
+        await touch.tap(car, 6);
+        await settle(page, 10);
+        const afterHit = mismatch(counterBefore, await regionShot(page, counter), (x, y) => [x, y]);
+        console.log(`found counter: ${afterMiss.toFixed(2)} after the miss, ${afterHit.toFixed(2)} after the hit`);
+        assert.equal(afterMiss, 0, 'the counter changed on a miss');
+        assert.ok(afterHit > 1, 'a touch on a difference did not count it');
+
+        // Two fingers spreading from 40 to 100 pixels either side of the window's centre: 2.5
+        // times apart, held to the largest zoom, twice the resting size, about that centre.
+        await waitSeconds(page, 1.2); // the miss's cross fades out
+        const rest = await regionShot(page, window);
+        writeFileSync(join(shotDir, 'web-touch-rest.png'), await page.screenshot());
+        await touch.pinch([cx, cy], 40, 100);
+        await settle(page, 5);
+        const zoomed = await regionShot(page, window);
+        writeFileSync(join(shotDir, 'web-touch-zoomed.png'), await page.screenshot());
+        const zoom = bestOf([1, 1.5, 1.75, 2, 2.25, 2.5], (s) => mismatch(rest, zoomed,
+            (x, y) => [centre[0] + s * (x - centre[0]), centre[1] + s * (y - centre[1])], inLabel));
+        console.log(`zoom by the pinch: ${zoom.scores}`);
+        assert.equal(zoom.best, 2, `the pinch zoomed by ${zoom.best}, not 2 (${zoom.scores})`);
+        const dimmed = [meanBrightness(rest, label), meanBrightness(zoomed, label)];
+        console.log(`the label's place: brightness ${dimmed.map((b) => b.toFixed(0)).join(' at rest, ')} zoomed`);
+        assert.ok(dimmed[1] < 0.6 * dimmed[0], 'no magnification label');
+
+        // A tap on the tree where the zoom put it, outside its place at rest.
+        const scaled = (p) => [cx + 2 * (p[0] - cx), cy + 2 * (p[1] - cy)];
+        await touch.tap(scaled(tree));
+        await settle(page, 10);
+
+        // One finger drags the zoomed pictures 150 pixels right and 120 down.
+        const move = [150, 120];
+        await waitSeconds(page, 1); // the hit's sparks are gone
+        const beforeDrag = await regionShot(page, window);
+        await touch.drag([cx + 60, cy + 60], move);
+        await settle(page, 5);
+        const dragged = await regionShot(page, window);
+        writeFileSync(join(shotDir, 'web-touch-dragged.png'), await page.screenshot());
+        const shift = bestOf([[0, 0], move, [move[0] / 2, move[1] / 2], [move[0], 0], [0, move[1]], [146, 120], [150, 116]],
+            ([dx, dy]) => mismatch(beforeDrag, dragged, (x, y) => [x + dx, y + dy], inLabel));
+        console.log(`move by the drag: ${shift.scores}`);
+        assert.deepEqual(shift.best, move, `the drag moved the pictures by ${shift.best} (${shift.scores})`);
+
+        // The difference at the top of the picture, brought into the window by the drag.
+        const moved = scaled(top).map((v, i) => v + move[i]);
+        await touch.tap(moved);
+        await settle(page, 10);
+
+        // Leaving the stage saves it: the three found places, in the order found, at the
+        // differences' places at rest (world units of 96 page pixels, from the page's centre).
+        await touch.tap(pause);
+        await settle(page, 20);
+        writeFileSync(join(shotDir, 'web-touch-paused.png'), await page.screenshot());
+        await touch.tap(leave);
+        await settle(page, 30);
+        const found = (savedValue(await savedNow(page), 'finished_diffs_tip_pos_') ?? '')
+            .split(';').filter(Boolean).map((pair) => pair.split(',').map(Number));
+        const expected = [car, tree, top].map(([x, y]) => [(x - 270) / 96, (480 - y) / 96]);
+        assert.equal(found.length, 3, `found ${JSON.stringify(found)}`);
+        found.forEach(([x, y], i) => assert.ok(Math.hypot(x - expected[i][0], y - expected[i][1]) < 0.05,
+            `found place ${i} at ${x}, ${y}; the difference is at ${expected[i]}`));
+        assert.deepEqual(await page.evaluate(() => window.velmoraMouseEvents), [],
+                         'the browser made mouse events of the touches');
+        assert.deepEqual(problems, []);
     } finally {
         await context.close();
     }
