@@ -5,16 +5,20 @@ Two steps, so that editing a source file that adds no new character does not red
 
   make_fonts.py charset --out CHARSET SOURCE...
       Collects every non-ASCII character of the text sources (localization tables, game
-      sources, the sample sentences) into CHARSET, one code point per line. The file is
-      rewritten only when the set changes, so the build (Ninja restats custom commands)
-      skips the font step when nothing new appeared.
+      sources, the sample sentences) into CHARSET, one code point per line with the languages
+      whose texts use it: a phrase table's text and a sample sentence are in a known language,
+      anything else (texts in the game's sources) counts for every language ("*"). The file is
+      rewritten only when it changes, so the build (Ninja restats custom commands) skips the
+      font step when nothing new appeared.
 
   make_fonts.py fonts --charset CHARSET --out-dir DIR
       Writes the subset fonts and LICENSES.txt into DIR.
 
-Latin/Cyrillic and Arabic keep whole Unicode blocks (they are small); the CJK faces keep only
-the characters the game's texts use, plus ASCII, CJK punctuation and the full-width forms,
-because a full CJK face is about 16 MB. Layout features are kept (Arabic joining, kerning,
+Latin/Cyrillic and Arabic keep whole Unicode blocks (they are small); each CJK face keeps only
+the CJK characters of its own language's texts and of the texts of no known language, plus
+ASCII, CJK punctuation and the full-width forms, because a full CJK face is about 16 MB. The
+renderer sets a text's Han characters in the face of the text's language, so the Japanese face
+never draws a character only the Chinese texts use. Layout features are kept (Arabic joining, kerning,
 CJK punctuation widths); hinting is dropped, since the glyphs are rendered antialiased.
 
 Run it with /usr/bin/python3: fontTools comes from Debian's python3-fonttools.
@@ -68,6 +72,11 @@ CJK_BLOCKS = cps(
 
 # Noto Sans CJK collection: face index of each region, as read from the name table.
 CJK_FACES = {"jp": 0, "kr": 1, "sc": 2, "tc": 3}
+# The game's language each CJK face is the face of.
+CJK_LANGUAGE = {"jp": "Japanese", "kr": "Korean", "sc": "ChineseSimplified",
+                "tc": "ChineseTraditional"}
+# A character of a text of no known language.
+ANY_LANGUAGE = "*"
 
 
 CJK_RANGES = (
@@ -108,7 +117,7 @@ def font_jobs():
                      "arabic"))
         for region, index in CJK_FACES.items():
             jobs.append((f"NotoSansCJK{region}-{weight}.otf", f"{CJK_DIR}/NotoSansCJK-{weight}.ttc",
-                         index, "cjk"))
+                         index, "cjk:" + CJK_LANGUAGE[region]))
     return jobs
 
 
@@ -117,12 +126,17 @@ def output_names():
 
 
 def read_charset(path):
-    out = set()
+    """Code point -> the set of languages whose texts use it (ANY_LANGUAGE: a text of none)."""
+    out = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
-            line = line.strip()
-            if line and not line.startswith("#"):
-                out.add(int(line.split()[0].removeprefix("U+"), 16))
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            cp = int(fields[0].split()[0].removeprefix("U+"), 16)
+            languages = fields[1].split(",") if len(fields) > 1 and fields[1] else [ANY_LANGUAGE]
+            out.setdefault(cp, set()).update(languages)
     return out
 
 
@@ -134,7 +148,10 @@ def unicodes_for(kind, text_chars, font_cmap):
                                and not is_arabic_script(cp)}
     if kind == "arabic":
         return ARABIC_BLOCKS | {cp for cp in text_chars if is_arabic_script(cp) or is_neutral(cp)}
-    return CJK_BLOCKS | {cp for cp in text_chars if is_cjk_script(cp) or is_neutral(cp)}
+    language = kind.split(":", 1)[1]
+    return CJK_BLOCKS | {cp for cp, used in text_chars.items()
+                         if (is_cjk_script(cp) and (ANY_LANGUAGE in used or language in used))
+                         or (is_neutral(cp) and not is_cjk_script(cp))}
 
 
 def subset_one(job, text_chars, out_dir):
@@ -210,6 +227,34 @@ def write_if_changed(path, text):
     return True
 
 
+def phrase_table_texts(data):
+    """(language, text) of a phrase table ({"phrases": {name: {language: text}}}), or None when
+    the document is not one."""
+    phrases = data.get("phrases") if isinstance(data, dict) else None
+    if not isinstance(phrases, dict):
+        return None
+    out = []
+    for texts in phrases.values():
+        if not isinstance(texts, dict):
+            return None
+        for language, text in texts.items():
+            if not isinstance(text, str):
+                return None
+            out.append((language, text))
+    return out
+
+
+def sample_texts(text):
+    """(language, text) of the sample sentences: a language name, a tab, the text."""
+    out = []
+    for line in text.splitlines():
+        if line.startswith("#") or "\t" not in line:
+            continue
+        language, sentence = line.split("\t", 1)
+        out.append((language.strip(), sentence))
+    return out
+
+
 def json_strings(text):
     try:
         data = json.loads(text)
@@ -232,18 +277,42 @@ def json_strings(text):
     return "\n".join(out)
 
 
+def texts_of(source, text):
+    """(language, text) pairs of one source; ANY_LANGUAGE where the language is not known."""
+    if source.endswith(".json"):
+        try:
+            tagged = phrase_table_texts(json.loads(text))
+        except ValueError:
+            tagged = None
+        if tagged is not None:
+            return tagged
+        # Any other table, or one being edited: its raw characters and its strings (\uXXXX
+        # escapes are characters too) count for every language.
+        return [(ANY_LANGUAGE, text + json_strings(text))]
+    if os.path.basename(source) == "sample_texts.txt":
+        return sample_texts(text)
+    return [(ANY_LANGUAGE, text)]
+
+
 def command_charset(args):
-    chars = set()
+    chars = {}
     for source in args.sources:
         if not os.path.isfile(source):
             continue  # a folder of texts that does not exist yet
         with open(source, encoding="utf-8", errors="replace") as f:
             text = f.read()
-        if source.endswith(".json"):
-            text += json_strings(text)  # \uXXXX escapes are characters too
-        chars.update(ord(c) for c in text if ord(c) > 0x7E and unicodedata.category(c) != "Cc")
-    lines = [f"U+{cp:04X} {chr(cp)}" if unicodedata.category(chr(cp))[0] not in "CZ"
-             else f"U+{cp:04X}" for cp in sorted(chars)]
+        for language, part in texts_of(source, text):
+            for c in part:
+                if ord(c) > 0x7E and unicodedata.category(c) != "Cc":
+                    chars.setdefault(ord(c), set()).add(language)
+
+    def line(cp):
+        shown = f" {chr(cp)}" if unicodedata.category(chr(cp))[0] not in "CZ" else ""
+        used = chars[cp]
+        languages = ANY_LANGUAGE if ANY_LANGUAGE in used else ",".join(sorted(used))
+        return f"U+{cp:04X}{shown}\t{languages}"
+
+    lines = [line(cp) for cp in sorted(chars)]
     text = ("# Characters of the game's texts, made by content/fonts/make_fonts.py charset.\n" +
             "".join(l + "\n" for l in lines))
     write_if_changed(args.out, text)

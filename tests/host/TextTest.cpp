@@ -194,11 +194,15 @@ TEST(TextTest, HanCharactersTakeTheFaceOfTheLanguageHint) {
         {"第12关", "", FontFace::ChineseSimplified},
         {"第12关", "English", FontFace::ChineseSimplified},
         {"第12關", "ChineseTraditional", FontFace::ChineseTraditional},
-        {"違", "", FontFace::ChineseSimplified},
-        {"違", "Japanese", FontFace::Japanese},
+        // 我 is in a text of the game's sources, so every CJK face has it.
+        {"我", "", FontFace::ChineseSimplified},
+        {"我", "Japanese", FontFace::Japanese},
+        {"我", "Korean", FontFace::Korean},
         {"違いを見つけよう", "", FontFace::Japanese}, // kana: Japanese
         {"다른 그림", "", FontFace::Korean},
-        {"第12关", "Korean", FontFace::Korean},
+        // Each face holds the characters of its own language's texts: the Korean one has no 关,
+        // which only the Chinese texts use, so that comes from the face that has it.
+        {"第12关", "Korean", FontFace::ChineseSimplified},
     };
     for (const Case& c : cases) {
         TextStyle s = style();
