@@ -50,9 +50,10 @@ target_link_options(velmora-web PRIVATE
   "SHELL:--preload-file ${_manifest}@${_manifest_in_page}")
 set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS
   ${_web}/shell.html ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/pre.js ${_web}/library-funcs.json ${_manifest})
-# The data package is made at link time from these folders: a changed font or picture relinks.
+# The data package is made at link time from these folders and the fonts: a changed font or
+# picture relinks.
 file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS ${VELMORA_ASSETS_DIR}/*)
-set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS ${_web_assets})
+set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS ${_web_assets} ${VELMORA_FONT_FILES})
 
 # The stage pictures beside the page, at the paths the manifest gives.
 add_custom_command(TARGET velmora-web POST_BUILD

@@ -231,7 +231,7 @@ test('coins bought in the store survive closing and reopening the page', async (
 // reference screen; game/scenes/HomeScene.cpp, HomeDialogs.cpp, GameScene.cpp), as the desktop
 // walk (scripts/e2e-home) clicks them in a window of the same size.
 const kHome = { play: [270, 502], dialogClose: [499, 114], playButtonGreen: [410, 502] };
-const kFinishedHome = [270, 494];
+const kFinishedHome = [270, 498];
 
 // The points of stage 1 on such a page: the guide's close button, a miss, each difference, and
 // the finished panel's "Next stage" button, worked out by scripts/e2e-stage from the stage's
@@ -291,7 +291,13 @@ test('stage 1 is played by clicking its differences, and its progress and the co
         let { page, responses, problems } = await openPage(context, '');
         await settle(page, 30);
         await shotOf(page, 'web-stage-home-roulette.png');
+        assert.ok(!responses.some((r) => new URL(r.url()).pathname === '/sounds/music.wav'),
+                  'the music came before any input');
+        const music = page.waitForResponse((r) => new URL(r.url()).pathname === '/sounds/music.wav',
+                                           { timeout: 20000 }).catch(() => null);
         await page.mouse.click(...kHome.dialogClose); // the daily roulette, left unspun
+        const track = await music;
+        assert.ok(track && track.ok(), 'the music was not fetched after the first press');
         await settle(page, 30);
         assert.ok(isGreen(pixelAt(await shotOf(page, 'web-stage-home.png'), kHome.playButtonGreen)),
                   'the home screen\'s play button');
@@ -356,7 +362,8 @@ test('stage 1 is played by clicking its differences, and its progress and the co
 
 test('a stage whose pictures cannot be fetched says so, and opens when tried again', async () => {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
-    const retry = [270, 523]; // the panel's "Try again", 60 canvas units below its middle
+    const retry = [270, 523]; // the panel's "Try again", 50 canvas units below its middle
+    const at = stageOnePoints();
     try {
         await context.route('**/Pictures/**', (route) => route.abort('internetdisconnected'));
         const { page, problems } = await openPage(context, '?scene=VGameScene');
@@ -376,7 +383,9 @@ test('a stage whose pictures cannot be fetched says so, and opens when tried aga
         await settle(page, 30);
         const png = await shotOf(page, 'web-stage-after-retry.png');
         assert.ok(!isOrange(pixelAt(png, [150, retry[1]])), 'the panel stayed');
-        assert.ok(pictureStats(decodePng(png)).colours > 20);
+        // A first stage ever opens with the guide, whose orange close button shows the stage opened.
+        assert.ok(isOrange(pixelAt(png, [at.guide[0] - 120, at.guide[1]])),
+                  'the stage did not open after trying again');
     } finally {
         await context.close();
     }
