@@ -43,8 +43,14 @@ struct FetchedFiles::Fetch {
 
 namespace {
 
-// A stalled connection ends in an error the player can act on, not in empty windows.
-constexpr unsigned kFetchTimeoutMs = 20000;
+// A connection that does not bring a file in this time ends in an error the player can act on,
+// not in empty windows. It bounds the whole transfer (the music's 0.74 MB included), so it is
+// generous: slower than about 100 kbit/s the music gives up.
+constexpr unsigned kFetchTimeoutMs = 60000;
+
+void stored(emscripten_fetch_t* fetch) {
+    emscripten_fetch_close(fetch);
+}
 
 // Written beside and renamed into place: a write cut short leaves no file that a later request
 // would take for the whole one.
@@ -162,6 +168,13 @@ void FetchedFiles::forget(const std::vector<std::string>& names) {
         std::error_code error;
         std::filesystem::remove(localFolder_ + "/" + found->second, error);
         forgotten_.insert(name);
+        // The browser's stored copy goes too, so that a later visit does not read it again.
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::strcpy(attr.requestMethod, "EM_IDB_DELETE");
+        attr.onsuccess = stored;
+        attr.onerror = stored;
+        emscripten_fetch(&attr, (urlBase_ + found->second).c_str());
     }
 }
 

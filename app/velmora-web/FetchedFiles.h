@@ -29,7 +29,8 @@ public:
     void request(const host::Tracked& owner, const std::vector<std::string>& names,
                  Done done) override;
     bool fetchable(const std::string& name) const override { return files_.count(name) != 0; }
-    // Removes the local copies; their next fetch goes to the server, not to IndexedDB's copy.
+    // Removes the local copies and the ones kept in IndexedDB; their next fetch goes to the
+    // server.
     void forget(const std::vector<std::string>& names) override;
 
     std::size_t fileCount() const { return files_.size(); }

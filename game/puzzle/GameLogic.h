@@ -187,8 +187,9 @@ private:
     std::int32_t totalFinishedCount = 0;
     host::TweenHandle finishSequence;
     host::TweenHandle overSequence;
-    int stageRequests = 0;        // picture requests made; only the latest one opens a stage
-    bool waitingForStage = false; // from a request for a stage's pictures until it is open
+    int stageRequests = 0;           // picture requests made; only the latest one opens a stage
+    bool waitingForStage = false;    // from a request for a stage's pictures until it is open
+    bool picturesUnreadable = false; // the last opening failed on the pictures themselves
 };
 
 } // namespace velmora

@@ -187,7 +187,12 @@ void GameLogic::onApplicationQuit() {
 // ---- opening a stage -----------------------------------------------------------------------
 
 void GameLogic::loadStagePictures() {
-    container->LoadPicturesAndInitDataFromAssetBundle(std::to_string(currentStageIndex + 1));
+    try {
+        container->LoadPicturesAndInitDataFromAssetBundle(std::to_string(currentStageIndex + 1));
+    } catch (const host::ResourceError&) {
+        picturesUnreadable = true;
+        throw;
+    }
     diffCount = container->getTotalDiffCount();
     finishedDiffCount = 0;
     updateDiffCountText();
@@ -230,6 +235,7 @@ void GameLogic::initGame() {
             const auto where = [this] {
                 return "opening stage " + std::to_string(currentStageIndex + 1);
             };
+            picturesUnreadable = false;
             if (error.empty() && host::guarded(where, [this] {
                     openStage();
                     waitingForStage = false;
@@ -238,7 +244,7 @@ void GameLogic::initGame() {
             }
             if (!error.empty()) {
                 host::log::error(where(), ": ", error);
-            } else {
+            } else if (picturesUnreadable) {
                 // They came but cannot be read: trying again must fetch them again.
                 host::OnDemandFiles::instance().forget(
                     {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"});

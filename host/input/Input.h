@@ -17,7 +17,9 @@
 // strayed more than tapSlopPixels() from where it began (10 window units at 160 dpi, the usual
 // touch slop of about 1.6 mm; scaled by setDpi). The window's units are SDL's mouse coordinates:
 // a CSS pixel in a browser, a point on a high-density desktop, where the screen has two or three
-// pixels to each; without a window size they are the screen's pixels. Straying is the farthest
+// pixels to each; without a window size they are the screen's pixels. Where SDL's units are the
+// screen's own pixels (Android), only setDpi with the display's density makes the slop 1.6 mm;
+// nothing sets it there yet, so it is 10 pixels. Straying is the farthest
 // distance ever reached, so a drag that comes back is not a tap. A finger that was on the screen
 // together with another (a pinch, or the simulated finger) never taps: a wrongly judged tap costs
 // the player more than a lost one.

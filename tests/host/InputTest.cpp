@@ -327,6 +327,7 @@ TEST_F(InputTest, TheTapSlopIsInWindowUnitsNotInTheScreensPixels) {
         {"one pixel a unit: 8 units", 1080, 8, true},
         {"one pixel a unit: 11 units", 1080, 11, false},
         {"three pixels a unit: 9 units", 360, 9, true},
+        {"three pixels a unit: 11 units", 360, 11, false},
     };
     rec.listenTo(input);
     SDL_FingerID finger = 0;

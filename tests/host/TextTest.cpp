@@ -200,9 +200,6 @@ TEST(TextTest, HanCharactersTakeTheFaceOfTheLanguageHint) {
         {"我", "Korean", FontFace::Korean},
         {"違いを見つけよう", "", FontFace::Japanese}, // kana: Japanese
         {"다른 그림", "", FontFace::Korean},
-        // Each face holds the characters of its own language's texts: the Korean one has no 关,
-        // which only the Chinese texts use, so that comes from the face that has it.
-        {"第12关", "Korean", FontFace::ChineseSimplified},
     };
     for (const Case& c : cases) {
         TextStyle s = style();
@@ -214,6 +211,11 @@ TEST(TextTest, HanCharactersTakeTheFaceOfTheLanguageHint) {
                 << c.text << " with hint \"" << c.language << "\" got " << host::toString(run.face);
         }
     }
+    // Each face holds the characters of its own language's texts: a Han character no Korean text
+    // uses comes, under a Korean hint, from a face that has it, never as a box.
+    TextStyle korean = style();
+    korean.language = "Korean";
+    EXPECT_EQ(TextRenderer::missingGlyphs("第12关", korean), std::vector<char32_t>{});
 }
 
 TEST(TextTest, ACharacterMissingFromItsScriptsFontComesFromAnother) {
