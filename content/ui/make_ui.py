@@ -323,17 +323,23 @@ def play_icon():
     return s
 
 
-def close_button():
-    s, c = surface(88, 88)
-    c.arc(44, 47, 40, 0, 2 * math.pi)
+def round_base(c, centre, outer, inner, top, bottom, fill_top, fill_bottom):
+    """A round button's body: a soft shadow below, a white rim, and a disc shaded from top to
+    bottom (the vertical gradient runs from fill_top to fill_bottom)."""
+    c.arc(centre, centre + 3, outer, 0, 2 * math.pi)
     c.set_source_rgba(0, 0, 0, 0.25)
     c.fill()
-    c.arc(44, 44, 40, 0, 2 * math.pi)
+    c.arc(centre, centre, outer, 0, 2 * math.pi)
     c.set_source_rgba(1, 1, 1, 1)
     c.fill()
-    c.arc(44, 44, 33, 0, 2 * math.pi)
-    c.set_source(vertical(c, 11, 77, RED_TOP, RED_BOTTOM))
+    c.arc(centre, centre, inner, 0, 2 * math.pi)
+    c.set_source(vertical(c, fill_top, fill_bottom, top, bottom))
     c.fill()
+
+
+def close_button():
+    s, c = surface(88, 88)
+    round_base(c, 44, 40, 33, RED_TOP, RED_BOTTOM, 11, 77)
     c.set_line_cap(cairo.LINE_CAP_ROUND)
     c.set_line_width(9)
     c.set_source_rgba(1, 1, 1, 1)
@@ -561,16 +567,8 @@ def counter_plate():
 def round_switch(kind, on):
     """The home screen's sound and music switches, on (bright) and off (grey, struck through)."""
     s, c = surface(104, 104)
-    c.arc(52, 55, 48, 0, 2 * math.pi)
-    c.set_source_rgba(0, 0, 0, 0.25)
-    c.fill()
-    c.arc(52, 52, 48, 0, 2 * math.pi)
-    c.set_source_rgba(1, 1, 1, 1)
-    c.fill()
     top, bottom = (SKY_TOP, SKY_BOTTOM) if on else (rgb("#C9CED6"), rgb("#8A919C"))
-    c.arc(52, 52, 41, 0, 2 * math.pi)
-    c.set_source(vertical(c, 11, 93, top, bottom))
-    c.fill()
+    round_base(c, 52, 48, 41, top, bottom, 11, 93)
     c.set_source_rgba(1, 1, 1, 1)
     if kind == "sound":
         c.move_to(28, 42)
@@ -1127,15 +1125,7 @@ def item_icon(kind):
 def pause_button():
     """The game's pause control, a round button in the style of the sound switch."""
     s, c = surface(88, 88)
-    c.arc(44, 47, 40, 0, 2 * math.pi)
-    c.set_source_rgba(0, 0, 0, 0.25)
-    c.fill()
-    c.arc(44, 44, 40, 0, 2 * math.pi)
-    c.set_source_rgba(1, 1, 1, 1)
-    c.fill()
-    c.arc(44, 44, 34, 0, 2 * math.pi)
-    c.set_source(vertical(c, 10, 78, SKY_TOP, SKY_BOTTOM))
-    c.fill()
+    round_base(c, 44, 40, 34, SKY_TOP, SKY_BOTTOM, 10, 78)
     c.arc(44, 32, 24, math.pi * 1.1, math.pi * 1.9)
     c.set_source_rgba(1, 1, 1, 0.22)
     c.set_line_width(7)
