@@ -539,16 +539,21 @@ def reward_ad():
     return s
 
 
-def counter_plate():
-    """The coin counter's plate: room for the coin at the left and a plus at the right."""
-    w, h = 250, 80
-    s, c = surface(w, h)
-    rounded(c, 20, 10, w - 24, h - 18, (h - 18) / 2)
+def dark_plate(c, x, y, w, h):
+    """A translucent dark pill with a thin light edge, for numbers and names over the scene."""
+    rounded(c, x, y, w, h, h / 2)
     c.set_source_rgba(0.1, 0.12, 0.2, 0.72)
     c.fill_preserve()
     c.set_source_rgba(1, 1, 1, 0.55)
     c.set_line_width(3)
     c.stroke()
+
+
+def counter_plate():
+    """The coin counter's plate: room for the coin at the left and a plus at the right."""
+    w, h = 250, 80
+    s, c = surface(w, h)
+    dark_plate(c, 20, 10, w - 24, h - 18)
     c.arc(w - 36, h / 2 - 4 + 4, 22, 0, 2 * math.pi)
     c.set_source(vertical(c, 18, 62, GREEN_TOP, GREEN_BOTTOM))
     c.fill()
@@ -985,19 +990,25 @@ def language_button(selected):
     return s
 
 
-def home_background():
-    """The home screen behind its controls: a sunny sky over hills, with a few clouds."""
-    w, h = 750, 1334
+def sky_with_clouds(w, h, clouds, sparkles):
+    """A sunny sky over hills, with clouds (centre x, centre y, radius) and a few sparkles."""
     s, c = surface(w, h)
     landscape(c, 0, 0, w, h, rgb("#5FB4FF"), rgb("#CDEBFF"), rgb("#FFE27A"))
-    for cx, cy, r in ((110, 560, 44), (170, 544, 58), (236, 562, 40), (520, 700, 36),
-                      (572, 686, 50), (626, 704, 34)):
+    for cx, cy, r in clouds:
         c.arc(cx, cy, r, 0, 2 * math.pi)
         c.set_source_rgba(1, 1, 1, 0.9)
         c.fill()
-    for x, y, size in ((90, 330, 12), (660, 300, 10), (610, 520, 8), (140, 760, 9)):
+    for x, y, size in sparkles:
         sparkle(c, x, y, size, 0.8)
     return s
+
+
+def home_background():
+    """The home screen behind its controls: a sunny sky over hills, with a few clouds."""
+    return sky_with_clouds(750, 1334,
+                           ((110, 560, 44), (170, 544, 58), (236, 562, 40), (520, 700, 36),
+                            (572, 686, 50), (626, 704, 34)),
+                           ((90, 330, 12), (660, 300, 10), (610, 520, 8), (140, 760, 9)))
 
 
 # ---- the game scene: its panels, buttons, bars, markers and the guide's icons -----------------
@@ -1141,12 +1152,7 @@ def label_plate():
     """The dark plate under the stage's name and the found counter."""
     w, h = 250, 64
     s, c = surface(w, h)
-    rounded(c, 2, 4, w - 4, h - 8, (h - 8) / 2)
-    c.set_source_rgba(0.1, 0.12, 0.2, 0.72)
-    c.fill_preserve()
-    c.set_source_rgba(1, 1, 1, 0.55)
-    c.set_line_width(3)
-    c.stroke()
+    dark_plate(c, 2, 4, w - 4, h - 8)
     return s
 
 
@@ -1242,17 +1248,10 @@ def guide_zoom():
 
 def home_background_wide():
     """The home screen's sky and hills for a screen lying on its side."""
-    w, h = 1334, 750
-    s, c = surface(w, h)
-    landscape(c, 0, 0, w, h, rgb("#5FB4FF"), rgb("#CDEBFF"), rgb("#FFE27A"))
-    for cx, cy, r in ((170, 250, 40), (226, 236, 52), (286, 252, 36), (960, 330, 32),
-                      (1006, 318, 44), (1054, 332, 30)):
-        c.arc(cx, cy, r, 0, 2 * math.pi)
-        c.set_source_rgba(1, 1, 1, 0.9)
-        c.fill()
-    for x, y, size in ((120, 120, 12), (1200, 110, 10), (760, 180, 8), (420, 320, 9)):
-        sparkle(c, x, y, size, 0.8)
-    return s
+    return sky_with_clouds(1334, 750,
+                           ((170, 250, 40), (226, 236, 52), (286, 252, 36), (960, 330, 32),
+                            (1006, 318, 44), (1054, 332, 30)),
+                           ((120, 120, 12), (1200, 110, 10), (760, 180, 8), (420, 320, 9)))
 
 
 PICTURES = {
