@@ -33,7 +33,6 @@ using host::Vec2;
 using host::Vec3;
 
 // Layout, in canvas units of the 750 × 1334 reference screen and in world units.
-constexpr Vec2 kReference{750, 1334};
 constexpr float kTitleY = -70;
 constexpr float kFirstGreetingY = -150;
 constexpr float kGreetingStep = 46;
@@ -195,7 +194,7 @@ void buildWorld(host::Engine& e, DemoController& demo) {
 
 void buildUi(host::Engine& e, DemoController& demo) {
     SceneObject& root = e.createObject("Canvas");
-    root.addComponent<host::CanvasScaler>(kReference, 0.0f);
+    root.addComponent<host::CanvasScaler>(kReferenceScreen, 0.0f);
     root.addComponent<host::Canvas>();
     // Everything on screen keeps clear of a phone's notch and rounded corners.
     SceneObject& canvasObject = addSafeAreaPanel(root);

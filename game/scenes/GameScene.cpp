@@ -13,6 +13,7 @@
 #include "game/scenes/UiKit.h"
 #include "game/shell/InitGlobalObject.h"
 #include "game/shell/MyUISafeArea.h"
+#include "game/shell/SceneHelpers.h"
 #include "host/audio/SoundClip.h"
 #include "host/base/Guard.h"
 #include "host/core/Resources.h"
@@ -43,8 +44,8 @@ namespace kit = ui_kit;
 // ---- layout constants ----------------------------------------------------------------------
 
 // The canvas: 750 reference units across a tall screen, 750 high on a wide one.
-constexpr float kReferenceShortSide = 750.0f;
-constexpr float kReferenceLongSide = 1334.0f;
+constexpr float kReferenceShortSide = kReferenceScreen.x;
+constexpr float kReferenceLongSide = kReferenceScreen.y;
 constexpr float kCameraSize = 5.0f; // the camera sees 10 world units from bottom to top
 // Bars of UI above and below the pictures, canvas units.
 constexpr float kTallTopBar = 130.0f;

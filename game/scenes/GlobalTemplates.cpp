@@ -5,6 +5,7 @@
 #include "game/platform/PlatformConstants.h"
 #include "game/scenes/UiKit.h"
 #include "game/shell/AudioManager.h"
+#include "game/shell/SceneHelpers.h"
 #include "host/audio/AudioPlayer.h"
 #include "host/core/OnDemandFiles.h"
 #include "host/ui/Canvas.h"
@@ -22,7 +23,6 @@ using namespace ui_kit;
 
 // Layout, in canvas units of the 750 × 1334 reference screen. The overlays match the width, so
 // the banners are exactly as wide as their pictures.
-constexpr Vec2 kReference{750, 1334};
 constexpr Vec2 kLandscapeReference{1334, 750};
 constexpr int kSimulatorSortingOrder = 900; // over every screen
 constexpr int kDialogSortingOrder = 1000;   // over the simulator too
@@ -52,7 +52,7 @@ host::CanvasScaler& overlayCanvas(SceneObject& root, int sortingOrder, Vec2 refe
 // while shown, with a turning spinner. The dialog is active here; the dispatcher finds it by
 // name at its creation and hides it.
 void buildDispatcher(SceneObject& root) {
-    overlayCanvas(root, kDialogSortingOrder, kReference);
+    overlayCanvas(root, kDialogSortingOrder, kReferenceScreen);
     SceneObject& dialog = stretched(root, CrossPlatform::kLoaddingDialogName);
     dialog.addComponent<host::UIImage>(kDialogDim); // a raycast target: presses stop here
     loadingSpinner(dialog, "Plate");

@@ -28,7 +28,6 @@ using namespace ui_kit;
 
 // Layout, in canvas units of the 750 × 1334 reference screen; positions are of centres from the
 // anchor named.
-constexpr Vec2 kReference{750, 1334};
 constexpr Color kSky{0.37f, 0.7f, 1.0f, 1};
 constexpr Vec2 kWideBackground{1334, 750}; // the picture for a screen on its side
 constexpr Vec2 kSwitchSize{104, 104};
@@ -159,12 +158,12 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     const Vec2 screenSize{static_cast<float>(screen.width()), static_cast<float>(screen.height())};
     const bool wide = screenSize.x > screenSize.y;
     SceneObject& canvas = e.createObject(CoinBt::kCanvasName);
-    canvas.addComponent<host::CanvasScaler>(kReference, wide ? 1.0f : 0.0f);
+    canvas.addComponent<host::CanvasScaler>(kReferenceScreen, wide ? 1.0f : 0.0f);
     host::RectTransform& canvasRect = canvas.addComponent<host::Canvas>().rectTransform();
     if (wide) {
-        const float canvasWidth = kReference.y * screenSize.x / screenSize.y;
+        const float canvasWidth = kReferenceScreen.y * screenSize.x / screenSize.y;
         const float cover =
-            std::max(canvasWidth / kWideBackground.x, kReference.y / kWideBackground.y);
+            std::max(canvasWidth / kWideBackground.x, kReferenceScreen.y / kWideBackground.y);
         image(rectObject(canvas, "Background", {0.5f, 0.5f}, kWideBackground * cover, {0, 0}),
               "ui/home_background_wide")
             .setRaycastTarget(false);

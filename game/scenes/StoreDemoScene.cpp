@@ -8,6 +8,7 @@
 #include "game/scenes/UiKit.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/InitGlobalObject.h"
+#include "game/shell/SceneHelpers.h"
 #include "host/render/Camera.h"
 #include "host/ui/Canvas.h"
 
@@ -23,7 +24,6 @@ using host::Vec2;
 using namespace ui_kit;
 
 // Layout, in canvas units of the 750 × 1334 reference screen.
-constexpr Vec2 kReference{750, 1334};
 constexpr Color kBackground{0.13f, 0.36f, 0.5f, 1};
 constexpr Vec2 kTitleSize{700, 70};
 constexpr Vec2 kTitleAt{0, -290};
@@ -127,7 +127,7 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
         .addComponent<InitGlobalObject>(globalTemplateNames(withAdSimulator));
 
     SceneObject& canvas = e.createObject(CoinBt::kCanvasName);
-    canvas.addComponent<host::CanvasScaler>(kReference, 0.0f);
+    canvas.addComponent<host::CanvasScaler>(kReferenceScreen, 0.0f);
     canvas.addComponent<host::Canvas>();
     auto& demo = canvas.addComponent<StoreDemo>();
 

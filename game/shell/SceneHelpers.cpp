@@ -14,7 +14,6 @@ namespace {
 // and on a wide screen. It sits in the bottom-left corner, where no screen puts a control or a
 // label (the top-left corner holds the pause button and the stage's name).
 constexpr int kDeveloperCanvasOrder = 1000;
-constexpr host::Vec2 kReference{750, 1334};
 constexpr float kMatchHalfway = 0.5f;
 constexpr host::Vec2 kFpsLabelSize{130, 24};
 constexpr host::Vec2 kFpsLabelInset{6, 2};
@@ -47,7 +46,7 @@ CameraFitSafeArea& addCameraFit(host::SceneObject& holder) {
 host::SceneObject& addDeveloperAids(host::Engine& engine) {
     host::SceneObject& root = engine.createObject(kDeveloperAidsName);
     engine.keepAlive(root);
-    root.addComponent<host::CanvasScaler>(kReference, kMatchHalfway);
+    root.addComponent<host::CanvasScaler>(kReferenceScreen, kMatchHalfway);
     root.addComponent<host::Canvas>().setSortingOrder(kDeveloperCanvasOrder);
     root.addComponent<TakeScreenShot>();
 

@@ -10,6 +10,7 @@
 #include "game/shell/ButtonClickScaleAnimator.h"
 #include "game/shell/CameraFitSafeArea.h"
 #include "game/shell/MyUISafeArea.h"
+#include "host/base/Math.h"
 #include "host/core/Engine.h"
 #include "host/core/SceneObject.h"
 #include "host/ui/Button.h"
@@ -17,6 +18,10 @@
 #include <string>
 
 namespace velmora {
+
+// The screen every layout of the game is drawn for, in canvas units: 750 across and 1334 high
+// (a phone held upright); a canvas scaler maps it onto the real screen.
+inline constexpr host::Vec2 kReferenceScreen{750, 1334};
 
 // Pressed and released scales on the button's own object (1.2 and 1 unless changed on the
 // returned component).
