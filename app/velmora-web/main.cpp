@@ -11,11 +11,7 @@
 // ad simulator, as on the desktop.
 #include "app/velmora-web/FetchedFiles.h"
 #include "app/velmora-web/SyncedPreferenceStore.h"
-#include "game/puzzle/GameConstants.h"
-#include "game/scenes/DemoScene.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/HomeScene.h"
-#include "game/scenes/StoreDemoScene.h"
+#include "game/scenes/Scenes.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
@@ -142,8 +138,7 @@ int main(int argc, char** argv) {
                                      : "Java plug-in (--java-plugin)");
         return 2;
     }
-    const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
-                                             velmora::kDemoSceneName, velmora::kStoreDemoSceneName};
+    const std::vector<std::string>& scenes = velmora::openableScenes();
     if (options.scene && std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
         std::fprintf(stderr, "velmora: ?scene= takes %s, %s or %s; not '%s'\n", scenes[0].c_str(),
                      scenes[1].c_str(), scenes[2].c_str(), options.scene->c_str());
@@ -209,14 +204,8 @@ int main(int argc, char** argv) {
         velmora::addDeveloperAids(engine);
     }
     // The game opens at the home screen; ?demo and ?store-demo open the development scenes.
-    velmora::registerDemoScene(engine);
-    velmora::registerStoreDemoScene(engine, !options.noAdSimulator);
-    velmora::registerHomeScene(engine, !options.noAdSimulator);
-    velmora::registerGameScene(engine, !options.noAdSimulator);
-    engine.loadScene(options.scene       ? *options.scene
-                     : options.demo      ? velmora::kDemoSceneName
-                     : options.storeDemo ? velmora::kStoreDemoSceneName
-                                         : velmora::GameConstants::scene_name_home);
+    velmora::registerScenes(engine, !options.noAdSimulator);
+    engine.loadScene(velmora::firstScene(options));
 
     emscripten_set_main_loop_arg(frame, run, 0, 1);
     return 0;

@@ -1,11 +1,7 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
 #include "app/velmora/JavaPlugin.h"
 #include "app/velmora/LeakCheck.h"
-#include "game/puzzle/GameConstants.h"
-#include "game/scenes/DemoScene.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/HomeScene.h"
-#include "game/scenes/StoreDemoScene.h"
+#include "game/scenes/Scenes.h"
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
@@ -98,8 +94,7 @@ int main(int argc, char** argv) {
         std::fputs(velmora::launchUsage().c_str(), stdout);
         return 0;
     }
-    const std::vector<std::string> scenes = {velmora::GameConstants::scene_name_game,
-                                             velmora::kDemoSceneName, velmora::kStoreDemoSceneName};
+    const std::vector<std::string>& scenes = velmora::openableScenes();
     if (options.scene && std::find(scenes.begin(), scenes.end(), *options.scene) == scenes.end()) {
         std::string names;
         for (const std::string& name : scenes) {
@@ -204,19 +199,13 @@ int main(int argc, char** argv) {
     // is no simulator to offer. Registered before the plug-in's global objects, so that those are
     // made from the game's own templates.
     const bool adSimulator = !options.noAdSimulator && !javaPlugin;
-    velmora::registerDemoScene(engine);
-    velmora::registerStoreDemoScene(engine, adSimulator);
-    velmora::registerHomeScene(engine, adSimulator);
-    velmora::registerGameScene(engine, adSimulator);
+    velmora::registerScenes(engine, adSimulator);
 
     if (javaPlugin) {
         velmora::JavaPluginRun::createGlobalObjects(engine);
     }
 
-    engine.loadScene(options.scene       ? *options.scene
-                     : options.demo      ? velmora::kDemoSceneName
-                     : options.storeDemo ? velmora::kStoreDemoSceneName
-                                         : velmora::GameConstants::scene_name_home);
+    engine.loadScene(velmora::firstScene(options));
 
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();
