@@ -928,10 +928,8 @@ def home_icon(kind):
     return s
 
 
-def fold_panel():
-    """The plate of the fold-out buttons, opening upwards from the "more" button."""
-    w, h = 170, 360
-    s, c = surface(w, h)
+def cream_body(c, w, h, rim):
+    """A cream plate filling a w x h picture, with a shadow below and a brown rim `rim` wide."""
     rounded(c, 4, 8, w - 8, h - 10, 40)
     c.set_source_rgba(0, 0, 0, 0.25)
     c.fill()
@@ -939,8 +937,15 @@ def fold_panel():
     c.set_source(vertical(c, 0, h, CREAM_TOP, CREAM_BOTTOM))
     c.fill_preserve()
     c.set_source_rgba(*BROWN)
-    c.set_line_width(6)
+    c.set_line_width(rim)
     c.stroke()
+
+
+def fold_panel():
+    """The plate of the fold-out buttons, opening upwards from the "more" button."""
+    w, h = 170, 360
+    s, c = surface(w, h)
+    cream_body(c, w, h, 6)
     return s
 
 
@@ -948,15 +953,7 @@ def message_panel():
     """A small panel for messages, in the style of the store's."""
     w, h = 600, 460
     s, c = surface(w, h)
-    rounded(c, 4, 8, w - 8, h - 10, 40)
-    c.set_source_rgba(0, 0, 0, 0.25)
-    c.fill()
-    rounded(c, 4, 2, w - 8, h - 12, 40)
-    c.set_source(vertical(c, 0, h, CREAM_TOP, CREAM_BOTTOM))
-    c.fill_preserve()
-    c.set_source_rgba(*BROWN)
-    c.set_line_width(8)
-    c.stroke()
+    cream_body(c, w, h, 8)
     rounded(c, 30, 26, w - 60, 90, 28)
     c.set_source(vertical(c, 26, 116, SKY_TOP, SKY_BOTTOM))
     c.fill_preserve()
@@ -1045,15 +1042,7 @@ def cream_panel(w, h, header):
     """A panel in the style of the store's: cream, a brown rim, a faint dotted pattern, and for a
     panel with a title the sky-blue header band."""
     s, c = surface(w, h)
-    rounded(c, 4, 8, w - 8, h - 10, 40)
-    c.set_source_rgba(0, 0, 0, 0.25)
-    c.fill()
-    rounded(c, 4, 2, w - 8, h - 12, 40)
-    c.set_source(vertical(c, 0, h, CREAM_TOP, CREAM_BOTTOM))
-    c.fill_preserve()
-    c.set_source_rgba(*BROWN)
-    c.set_line_width(8)
-    c.stroke()
+    cream_body(c, w, h, 8)
     first_row = 140 if header else 40
     for row in range(first_row, h - 30, 36):
         for col in range(40 + (row // 36 % 2) * 18, w - 30, 36):
