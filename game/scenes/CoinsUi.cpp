@@ -38,7 +38,6 @@ constexpr Vec2 kPanelSize{660, 1000};
 constexpr Vec2 kPanelAt{0, 30}; // from the screen's centre: clear of the bottom banner
 constexpr Vec2 kTitleSize{540, 90};
 constexpr Vec2 kTitleAt{0, -74};
-constexpr Vec2 kCloseSize{88, 88};
 constexpr float kCloseRoom = 48;   // the close button stands out of the corner
 constexpr Vec2 kCloseAt{-12, -12}; // from the top-right corner
 constexpr Vec2 kBalanceSize{420, 84};
@@ -154,9 +153,7 @@ void buildStore(SceneObject& root) {
     noVideo.setActive(false);
     store.noVideoForCoinText = noVideo;
 
-    SceneObject& close = rectObject(panel, "Close", {1, 1}, kCloseSize, kCloseAt);
-    image(close, "ui/close_button");
-    pressableButton(close).onClick().add(&store, &CoinStore::CloseStore);
+    closeButton(panel, kCloseAt).onClick().add(&store, &CoinStore::CloseStore);
 
     // Last, so that it shows over the cards.
     SceneObject& tip = rectObject(panel, "SuccessTip", {0.5f, 0.5f}, kTipSize, kTipAt);

@@ -34,7 +34,6 @@ constexpr Vec2 kBannerButtonSize{170, 60};
 constexpr Color kAdDim{0, 0, 0, 0.78f};
 constexpr Vec2 kPosterSize{640, 1000};
 constexpr Vec2 kPosterClose{-54, -54};
-constexpr Vec2 kCloseSize{88, 88};
 constexpr Vec2 kPosterTitle{0, -140};
 constexpr Vec2 kPosterCallToAction{0, 118}; // the green button of the full-screen picture
 constexpr Vec2 kRewardLabel{0, 142};        // the plate of the rewarded picture
@@ -114,12 +113,6 @@ SceneObject& poster(SceneObject& panel, const std::string& pictureName, const st
     return picture;
 }
 
-host::Button& closeControl(SceneObject& picture) {
-    SceneObject& close = rectObject(picture, "Close", {1, 1}, kCloseSize, kPosterClose);
-    image(close, "ui/close_button");
-    return pressableButton(close);
-}
-
 void buildAdSimulator(SceneObject& root) {
     overlayCanvas(root, kSimulatorSortingOrder, kLandscapeReference);
     auto& simulator = root.addComponent<CrossPlatformTest>();
@@ -131,7 +124,9 @@ void buildAdSimulator(SceneObject& root) {
     SceneObject& cta =
         rectObject(screenPoster, "PlayNow", {0.5f, 0}, {300, 90}, kPosterCallToAction);
     label(cta, "Play now", {42, Color::white(), true, 3, colors::greenEdge});
-    closeControl(screenPoster).onClick().add(&simulator, &CrossPlatformTest::CloseScreenAD);
+    closeButton(screenPoster, kPosterClose)
+        .onClick()
+        .add(&simulator, &CrossPlatformTest::CloseScreenAD);
     screenAD.setActive(false);
     simulator.screenAD = screenAD;
 
@@ -139,7 +134,9 @@ void buildAdSimulator(SceneObject& root) {
     SceneObject& rewardPoster = poster(rewardAD, "ui/reward_ad", "Test rewarded video");
     SceneObject& state = rectObject(rewardPoster, "State", {0.5f, 0}, {420, 90}, kRewardLabel);
     simulator.isRewardFinishedText = label(state, CrossPlatformTest::kPlayingText, {44});
-    closeControl(rewardPoster).onClick().add(&simulator, &CrossPlatformTest::CloseRewardAD);
+    closeButton(rewardPoster, kPosterClose)
+        .onClick()
+        .add(&simulator, &CrossPlatformTest::CloseRewardAD);
     rewardAD.setActive(false);
     simulator.rewardAD = rewardAD;
 }

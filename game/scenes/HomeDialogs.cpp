@@ -20,8 +20,7 @@ using namespace ui_kit;
 constexpr Vec2 kPanelSize{660, 1000}; // the store's panel picture
 constexpr Vec2 kPanelAt{0, 20};       // from the screen's centre
 constexpr Vec2 kTitleSize{540, 90};
-constexpr Vec2 kTitleAt{0, -74}; // on the panel's header band
-constexpr Vec2 kCloseSize{88, 88};
+constexpr Vec2 kTitleAt{0, -74};   // on the panel's header band
 constexpr float kCloseRoom = 48;   // the close button stands out of the corner
 constexpr Vec2 kCloseAt{-12, -12}; // from the panel's top-right corner
 
@@ -77,12 +76,6 @@ SceneObject& dialogFrame(SceneObject& root, const char* titlePhrase) {
     return panel;
 }
 
-host::Button& closeControl(SceneObject& panel) {
-    SceneObject& close = rectObject(panel, "Close", {1, 1}, kCloseSize, kCloseAt);
-    image(close, "ui/close_button");
-    return pressableButton(close);
-}
-
 void buildRoulette(SceneObject& root) {
     auto& roulette = root.addComponent<LuckyRouletter>();
     SceneObject& panel = dialogFrame(root, "roulette_title");
@@ -118,7 +111,7 @@ void buildRoulette(SceneObject& root) {
     again.setActive(false); // offered once a spin has ended
     roulette.aginBt = again;
 
-    closeControl(panel).onClick().add(&roulette, &LuckyRouletter::CloseDialog);
+    closeButton(panel, kCloseAt).onClick().add(&roulette, &LuckyRouletter::CloseDialog);
 
     // Last, so that it shows over the wheel.
     SceneObject& tip = rectObject(panel, "SuccessTip", {0.5f, 1}, kTipSize, {0, kWheelY});
@@ -160,7 +153,7 @@ void buildLanguageDialog(SceneObject& root) {
         dialog.buttons.push_back(pressed);
         ++i;
     }
-    closeControl(panel).onClick().add(&dialog, &LanguageDialog::CloseDialog);
+    closeButton(panel, kCloseAt).onClick().add(&dialog, &LanguageDialog::CloseDialog);
 }
 
 } // namespace

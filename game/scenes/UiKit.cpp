@@ -171,6 +171,13 @@ ButtonParts button(host::SceneObject& parent, const std::string& name, Face face
     return {object, pressable, shown};
 }
 
+host::Button& closeButton(host::SceneObject& parent, host::Vec2 position) {
+    constexpr host::Vec2 kCloseSize{88, 88};
+    host::SceneObject& close = rectObject(parent, "Close", {1, 1}, kCloseSize, position);
+    image(close, "ui/close_button");
+    return pressableButton(close);
+}
+
 namespace {
 
 class LoadingSpinner : public host::Component {

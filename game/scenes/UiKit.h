@@ -73,6 +73,9 @@ bool readsRightToLeft(const std::string& language);
 
 // A button with the game's press feedback (it grows while pressed, see addPressFeedback).
 host::Button& pressableButton(host::SceneObject& object);
+// The round red close button ("Close") at the top-right corner of `parent`, its centre at
+// `position` from that corner.
+host::Button& closeButton(host::SceneObject& parent, host::Vec2 position);
 
 // Makes the object a modal layer over its parent: dimmed, and taking every press, so nothing
 // below a dialog reacts.
