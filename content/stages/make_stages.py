@@ -11,17 +11,25 @@ plus Pictures/stages.json, a summary of every stage's differences and regions. T
 inputs give the same bytes on every run.
 
   make_stages.py outputs                        the files `build` writes, one a line
-  make_stages.py build --out-dir DIR [--jobs N] [--only 1,7]
+  make_stages.py build --out-dir DIR [--jobs N] [--only 1,7] [--cache DIR]
   make_stages.py preview N --out FILE.png       both pictures side by side, regions boxed
+
+With --cache, every stage is drawn once into CACHE/stages-KEY and copied from there: KEY is a hash
+of this generator's sources, stages.json and the versions of the libraries that draw and encode,
+so each build tree (and every preset) of a machine shares one drawing, and a changed generator
+draws anew. Runs on one cache wait for each other (a lock file), so two builds draw once.
 
 Run it with /usr/bin/python3: pycairo, numpy and PIL come from Debian's python3-cairo,
 python3-numpy and python3-pil.
 """
 
 import argparse
+import fcntl
+import hashlib
 import json
 import multiprocessing
 import os
+import shutil
 import sys
 import time
 
@@ -95,6 +103,61 @@ def build(out_dir, jobs, only):
     print("%d stages, %.1f MB, %.1f s" % (len(results), size / 1e6, time.time() - started))
 
 
+def cache_key():
+    """What the drawn bytes depend on: the generator's files and the drawing libraries' versions."""
+    import cairo
+    import numpy
+    import PIL
+    from PIL import features
+    h = hashlib.sha256()
+    for root, dirs, files in sorted(os.walk(HERE)):
+        dirs[:] = sorted(d for d in dirs if d != "__pycache__")
+        for name in sorted(files):
+            if name.endswith((".py", ".json")):
+                path = os.path.join(root, name)
+                h.update(os.path.relpath(path, HERE).encode() + b"\0")
+                with open(path, "rb") as f:
+                    h.update(f.read() + b"\0")
+    versions = [cairo.version, cairo.cairo_version_string(), numpy.__version__, PIL.__version__,
+                str(features.version("webp")), str(features.version("jpg")), sys.version]
+    h.update("\n".join(versions).encode())
+    return h.hexdigest()[:16]
+
+
+def stage_files(total):
+    return ([origin_name(i) for i in range(1, total + 1)] +
+            [cover_name(i) for i in range(1, total + 1)] + [SUMMARY])
+
+
+def build_cached(out_dir, jobs, cache):
+    """Draws every stage into the cache once, then copies them into out_dir."""
+    os.makedirs(cache, exist_ok=True)
+    drawn = os.path.join(cache, "stages-" + cache_key())
+    names = stage_files(len(load_entries()))
+    with open(os.path.join(cache, "stages.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.exists(os.path.join(drawn, ".complete")):
+            shutil.rmtree(drawn, ignore_errors=True)
+            build(drawn, jobs, [])
+            with open(os.path.join(drawn, ".complete"), "w") as f:
+                f.write("\n".join(names) + "\n")
+            # Drawings of other generator versions that no build has used for a week.
+            for old in os.listdir(cache):
+                path = os.path.join(cache, old)
+                if old.startswith("stages-") and path != drawn:
+                    marker = os.path.join(path, ".complete")
+                    if not os.path.exists(marker) or time.time() - os.path.getmtime(marker) > 7 * 86400:
+                        shutil.rmtree(path, ignore_errors=True)
+        else:
+            os.utime(os.path.join(drawn, ".complete"))
+            print("stages: drawn already in %s" % drawn)
+    for sub in ("Pictures/origin", "Pictures/diff"):
+        os.makedirs(os.path.join(out_dir, sub), exist_ok=True)
+    for name in names:
+        with open(os.path.join(drawn, name), "rb") as f:
+            write_if_changed(os.path.join(out_dir, name), f.read())
+
+
 def preview(number, out):
     import numpy as np
     from PIL import Image, ImageDraw
@@ -123,18 +186,20 @@ def main():
     b.add_argument("--out-dir", required=True)
     b.add_argument("--jobs", type=int, default=0, help="worker processes (default: one per core)")
     b.add_argument("--only", default="", help="comma-separated stage numbers")
+    b.add_argument("--cache", default="", help="draw once into this folder and copy from there")
     v = sub.add_parser("preview")
     v.add_argument("number", type=int)
     v.add_argument("--out", required=True)
     args = p.parse_args()
     if args.command == "outputs":
-        n = len(load_entries())
-        names = [origin_name(i) for i in range(1, n + 1)] + [cover_name(i) for i in range(1, n + 1)]
-        print("\n".join(names + [SUMMARY]))
+        print("\n".join(stage_files(len(load_entries()))))
     elif args.command == "build":
         jobs = args.jobs or len(os.sched_getaffinity(0))
         only = [int(x) for x in args.only.split(",") if x.strip()]
-        build(args.out_dir, jobs, only)
+        if args.cache and not only:
+            build_cached(args.out_dir, jobs, args.cache)
+        else:
+            build(args.out_dir, jobs, only)
     else:
         preview(args.number, args.out)
 
