@@ -13,12 +13,16 @@ constexpr host::Vec2 kTall{540, 960};
 constexpr host::Vec2 kWide{960, 540};
 constexpr host::Vec2 kFourThree{1024, 768};
 constexpr host::Vec2 kThreeFour{768, 1024};
+// A phone lying on its side with the notch at the left.
+constexpr host::Vec2 kNotchedWide{2160, 1080};
+constexpr host::Rect kNotchedWideSafe{125, 0, 2035, 1080};
 
 struct ShapeChange {
     const char* name;
     host::Vec2 savedAt;
     host::Vec2 reopenedAt;
-    bool zoomedAtSave; // found and saved with the pictures zoomed and panned
+    bool zoomedAtSave;             // found and saved with the pictures zoomed and panned
+    host::Rect reopenedSafeArea{}; // none: the whole screen
 };
 
 void PrintTo(const ShapeChange& change, std::ostream* out) {
@@ -40,6 +44,18 @@ protected:
         }
         return indices;
     }
+
+    // The app started again on a screen of another size.
+    void reopenAt(host::Vec2 size, host::Rect safeArea = {}) {
+        h.quit();
+        h.step();
+        display.reset();
+        display = host::Display::openHeadless(static_cast<int>(size.x), static_cast<int>(size.y));
+        ASSERT_TRUE(display);
+        host::Services::screen().setSafeArea(safeArea.width > 0 ? safeArea
+                                                                : host::Rect{0, 0, size.x, size.y});
+        open();
+    }
 };
 
 TEST_P(ShapeChanges, TheSameFindsComeBackAndNoOther) {
@@ -59,13 +75,7 @@ TEST_P(ShapeChanges, TheSameFindsComeBackAndNoOther) {
     ASSERT_EQ(found(), finds);
     const std::string positions = stored(finished_diffs_tip_pos);
 
-    h.quit();
-    h.step();
-    display.reset();
-    display = host::Display::openHeadless(static_cast<int>(c.reopenedAt.x),
-                                          static_cast<int>(c.reopenedAt.y));
-    ASSERT_TRUE(display);
-    open();
+    reopenAt(c.reopenedAt, c.reopenedSafeArea);
     EXPECT_EQ(found(), finds) << "stored as " << positions;
     EXPECT_EQ(logic().finishedDiffCount, 3);
     // Each pair of markers sits on its difference.
@@ -84,13 +94,7 @@ TEST_P(ShapeChanges, TheSameFindsComeBackAndNoOther) {
     h.runFor(kCountdown);
     tapWorld(regionOnScreen(0));
     ASSERT_EQ(found(), (std::vector<std::size_t>{0, 1, 3, 4}));
-    h.quit();
-    h.step();
-    display.reset();
-    display =
-        host::Display::openHeadless(static_cast<int>(c.savedAt.x), static_cast<int>(c.savedAt.y));
-    ASSERT_TRUE(display);
-    open();
+    reopenAt(c.savedAt);
     EXPECT_EQ(found(), (std::vector<std::size_t>{0, 1, 3, 4}))
         << "stored as " << stored(finished_diffs_tip_pos);
 }
@@ -104,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeChange{"WideToTall", kWide, kTall, false},
                       ShapeChange{"WideZoomedToFourThree", kWide, kFourThree, true},
                       ShapeChange{"FourThreeToThreeFour", kFourThree, kThreeFour, false},
-                      ShapeChange{"ThreeFourZoomedToWide", kThreeFour, kWide, true}),
+                      ShapeChange{"ThreeFourZoomedToWide", kThreeFour, kWide, true},
+                      ShapeChange{"TallToANotchedPhoneOnItsSide", kTall, kNotchedWide, false,
+                                  kNotchedWideSafe}),
     [](const auto& shape) { return std::string(shape.param.name); });
 
 } // namespace
