@@ -46,15 +46,17 @@ namespace kit = ui_kit;
 // The canvas: 750 reference units across a tall screen, 750 high on a wide one.
 constexpr float kReferenceShortSide = kReferenceScreen.x;
 constexpr float kReferenceLongSide = kReferenceScreen.y;
-constexpr float kCameraSize = 5.0f; // the camera sees 10 world units from bottom to top
+// The screen's height is 10 view units; the world is drawn at GameSceneLayout::worldPerView
+// world units a view unit, so that the left picture keeps its world place on every screen.
+constexpr float kCameraSize = 5.0f; // half the screen's height, view units
 // Bars of UI above and below the pictures, canvas units.
 constexpr float kTallTopBar = 130.0f;
 constexpr float kTallBottomBar = 200.0f;
 constexpr float kWideTopBar = 104.0f;
 constexpr float kWideBottomBar = 130.0f;
 constexpr float kMargin = 14.0f;    // canvas units between the bars and the windows
-constexpr float kWindowGap = 0.16f; // world units between the two windows
-constexpr float kFrame = 0.06f;     // world units of frame around each window
+constexpr float kWindowGap = 0.16f; // view units between the two windows
+constexpr float kFrame = 0.06f;     // view units of frame around each window
 // A stage picture: 1024 × 768 pixels at 100 pixels per unit, unless the first stage says other.
 constexpr Vec2 kDefaultPictureSize{10.24f, 7.68f};
 
@@ -174,15 +176,17 @@ host::ParticleEffect& burst(SceneObject& object, int count, float speed, float s
 void buildWorld(host::Engine& e, const Built& b, GameLogic& logic, GameContainer& container,
                 ZoomInOrOut& zoom) {
     const GameSceneLayout& l = b.layout;
+    const float view = l.worldPerView; // sizes below in view units come out alike on every screen
+    const float frameWidth = kFrame * view;
     auto frame = [&](const char* name, Vec3 at) {
         SceneObject& o = e.createObject(name);
         o.setLocalPosition(at);
-        o.setLocalScale({l.windowSize.x + 2 * kFrame, l.windowSize.y + 2 * kFrame, 1});
+        o.setLocalScale({l.windowSize.x + 2 * frameWidth, l.windowSize.y + 2 * frameWidth, 1});
         o.addComponent<host::SpriteRenderer>(solid(kFrameColor)).setSortingOrder(kFrameOrder);
         // What a window shows while its picture is hidden (countdown, pause, out of time).
         SceneObject& back = e.createObject("Back", &o);
-        back.setLocalScale({l.windowSize.x / (l.windowSize.x + 2 * kFrame),
-                            l.windowSize.y / (l.windowSize.y + 2 * kFrame), 1});
+        back.setLocalScale({l.windowSize.x / (l.windowSize.x + 2 * frameWidth),
+                            l.windowSize.y / (l.windowSize.y + 2 * frameWidth), 1});
         back.addComponent<host::SpriteRenderer>(solid(kWindowBack))
             .setSortingOrder(kFrameOrder + 1);
     };
@@ -233,8 +237,9 @@ void buildWorld(host::Engine& e, const Built& b, GameLogic& logic, GameContainer
     // The zoom label sits in the left window's top-left corner.
     SceneObject& tip = e.createObject("ZoomTip");
     const Vec2 tipSize{1.3f * l.windowSize.y / 3.0f, 0.5f * l.windowSize.y / 3.0f};
-    tip.setLocalPosition({l.leftWindow.x - l.windowSize.x / 2 + tipSize.x / 2 + 0.08f,
-                          l.leftWindow.y + l.windowSize.y / 2 - tipSize.y / 2 - 0.08f, 0});
+    const float tipInset = 0.08f * view;
+    tip.setLocalPosition({l.leftWindow.x - l.windowSize.x / 2 + tipSize.x / 2 + tipInset,
+                          l.leftWindow.y + l.windowSize.y / 2 - tipSize.y / 2 - tipInset, 0});
     SceneObject& tipBack = e.createObject("Back", &tip);
     tipBack.setLocalScale({tipSize.x, tipSize.y, 1});
     tipBack.addComponent<host::SpriteRenderer>(solid({0.05f, 0.06f, 0.12f, 0.7f}))
@@ -269,7 +274,8 @@ void buildWorld(host::Engine& e, const Built& b, GameLogic& logic, GameContainer
 
     SceneObject& complete = e.createObject("CompleteEffect");
     complete.setLocalPosition(middle);
-    logic.completeEffect = burst(complete, 90, 5.0f, 0.22f, kit::colors::gold, kFinishEffectOrder);
+    logic.completeEffect =
+        burst(complete, 90, 5.0f * view, 0.22f * view, kit::colors::gold, kFinishEffectOrder);
 }
 
 host::Button& wire(host::Button& button, GameLogic& logic, void (GameLogic::*action)()) {
@@ -546,7 +552,7 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
 
     SceneObject& cameraObject = e.createObject("Main Camera");
     cameraObject.setTag("MainCamera");
-    cameraObject.setLocalPosition({0, 0, -10});
+    cameraObject.setLocalPosition({b.layout.cameraCentre.x, b.layout.cameraCentre.y, -10});
     auto& camera = cameraObject.addComponent<host::Camera>();
     camera.setOrthographicSize(b.layout.cameraSize);
     camera.setBackgroundColor(kBackground);
@@ -601,41 +607,77 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
 
 } // namespace
 
-GameSceneLayout GameSceneLayout::forScreen(Vec2 screen, host::Rect safe, Vec2 picture) {
-    GameSceneLayout l;
-    l.wide = screen.x > screen.y;
-    l.cameraSize = kCameraSize;
-    l.canvasScale = (l.wide ? screen.y : screen.x) / kReferenceShortSide;
-    l.topBar = l.wide ? kWideTopBar : kTallTopBar;
-    l.bottomBar = l.wide ? kWideBottomBar : kTallBottomBar;
+namespace {
+
+// The windows as a screen shows them, in view units: a tenth of the screen's height, measured
+// from the screen's centre.
+struct Arrangement {
+    bool wide = false;
+    Vec2 windowSize;
+    Vec3 leftWindow;
+    Vec3 rightWindow;
+};
+
+Arrangement arrange(Vec2 screen, host::Rect safe, Vec2 picture, float canvasScale, float topBar,
+                    float bottomBar) {
+    Arrangement a;
+    a.wide = screen.x > screen.y;
     const float ppu = screen.y / (2 * kCameraSize);
-    // The room between the bars, in world units (the camera looks at the screen's centre).
-    const float marginPx = kMargin * l.canvasScale;
+    // The room between the bars.
+    const float marginPx = kMargin * canvasScale;
     const float left = (safe.x + marginPx - screen.x / 2) / ppu;
     const float right = (safe.xMax() - marginPx - screen.x / 2) / ppu;
-    const float bottom = (safe.y + (l.bottomBar + kMargin) * l.canvasScale - screen.y / 2) / ppu;
-    const float top = (safe.yMax() - (l.topBar + kMargin) * l.canvasScale - screen.y / 2) / ppu;
+    const float bottom = (safe.y + (bottomBar + kMargin) * canvasScale - screen.y / 2) / ppu;
+    const float top = (safe.yMax() - (topBar + kMargin) * canvasScale - screen.y / 2) / ppu;
     const float roomW = std::max(right - left, 0.1f);
     const float roomH = std::max(top - bottom, 0.1f);
     const float aspect = picture.x / picture.y;
     float width = 0;
-    if (l.wide) {
+    if (a.wide) {
         width = std::min((roomW - kWindowGap - 4 * kFrame) / 2, (roomH - 2 * kFrame) * aspect);
     } else {
         width = std::min(roomW - 2 * kFrame, ((roomH - kWindowGap - 4 * kFrame) / 2) * aspect);
     }
     width = std::max(width, 0.1f);
-    l.windowSize = {width, width / aspect};
-    l.restingScale = width / picture.x;
+    a.windowSize = {width, width / aspect};
     const Vec3 centre{(left + right) / 2, (bottom + top) / 2, 0};
-    const float step = (l.wide ? l.windowSize.x : l.windowSize.y) / 2 + kWindowGap / 2 + kFrame;
-    if (l.wide) {
-        l.leftWindow = centre - Vec3{step, 0, 0};
-        l.rightWindow = centre + Vec3{step, 0, 0};
+    const float step = (a.wide ? a.windowSize.x : a.windowSize.y) / 2 + kWindowGap / 2 + kFrame;
+    if (a.wide) {
+        a.leftWindow = centre - Vec3{step, 0, 0};
+        a.rightWindow = centre + Vec3{step, 0, 0};
     } else {
-        l.leftWindow = centre + Vec3{0, step, 0};
-        l.rightWindow = centre - Vec3{0, step, 0};
+        a.leftWindow = centre + Vec3{0, step, 0};
+        a.rightWindow = centre - Vec3{0, step, 0};
     }
+    return a;
+}
+
+} // namespace
+
+GameSceneLayout GameSceneLayout::forScreen(Vec2 screen, host::Rect safe, Vec2 picture) {
+    GameSceneLayout l;
+    l.wide = screen.x > screen.y;
+    l.canvasScale = (l.wide ? screen.y : screen.x) / kReferenceShortSide;
+    l.topBar = l.wide ? kWideTopBar : kTallTopBar;
+    l.bottomBar = l.wide ? kWideBottomBar : kTallBottomBar;
+    const Arrangement here = arrange(screen, safe, picture, l.canvasScale, l.topBar, l.bottomBar);
+    // The left window's world place: where the portrait shape shows it, so that at that shape
+    // world and view units are one and the points stored by earlier versions keep their places.
+    const Vec2 portrait = kPortraitShape;
+    const Arrangement home = arrange(portrait, {0, 0, portrait.x, portrait.y}, picture,
+                                     portrait.x / kReferenceShortSide, kTallTopBar, kTallBottomBar);
+    float unit = home.windowSize.x / here.windowSize.x;
+    if (!std::isfinite(unit) || !(unit > 0)) {
+        unit = 1.0f; // a screen of no size: nothing is seen anyway
+    }
+    l.worldPerView = unit;
+    l.windowSize = home.windowSize;
+    l.restingScale = home.windowSize.x / picture.x;
+    l.leftWindow = home.leftWindow;
+    // Everything else keeps its place on screen relative to the left window.
+    l.rightWindow = l.leftWindow + (here.rightWindow - here.leftWindow) * unit;
+    l.cameraCentre = l.leftWindow - here.leftWindow * unit;
+    l.cameraSize = kCameraSize * unit;
     return l;
 }
 

@@ -49,10 +49,11 @@ void CameraFitSafeArea::AdjustCameraToSafeArea() {
     host::SceneObject& object = camera.sceneObject();
     const host::Vec3 now = object.position();
     const host::Vec3 p = camera.screenToWorldPoint({centre.x, centre.y, camera.nearClipPlane()});
-    // The safe area's centre relative to the view's centre, in world units; from a camera at the
-    // origin the position is (p.x, -p.y).
+    // The safe area's centre relative to the view's centre, in world units. The camera moves
+    // the other way on both axes, so that what lay at the view's centre shows at the safe
+    // area's centre: a notch at the top moves the world down, one at the left moves it right.
     const host::Vec2 shift{p.x - now.x, p.y - now.y};
-    object.setPosition({restPosition_.x + shift.x, restPosition_.y - shift.y, now.z});
+    object.setPosition({restPosition_.x - shift.x, restPosition_.y - shift.y, now.z});
 }
 
 } // namespace velmora

@@ -1,7 +1,8 @@
 // Fits the main camera's view to the screen's safe area: once, before the first frame, the view
 // is widened so that what filled the screen's height fills the safe area's height, and the camera
-// is moved so that the view's centre lies at the safe area's centre. Each later change of the
-// component's UI rectangle size moves the camera again (the size is not changed again).
+// is moved so that what the view's centre showed before shows at the safe area's centre, across
+// as well as up and down. Each later change of the component's UI rectangle size moves the camera
+// again (the size is not changed again).
 //
 // The safe area is the one the panels fit to (MyUISafeArea::currentSafeArea), so a development
 // run that simulates a phone fits the world to that phone too.

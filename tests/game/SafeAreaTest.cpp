@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace velmora {
@@ -297,6 +298,40 @@ TEST_F(CameraFitTest, ASimulatedPhoneFitsTheWorldToo) {
     const float belowMiddle = (0.5f - (0.04187192f + 0.9039409f / 2)) * 2 * 5.0f / 0.9039409f;
     EXPECT_NEAR(camera->sceneObject().position().y, belowMiddle, 1e-4f);
 }
+
+// Whichever side the notch is on, what the camera looked at before the fit shows at the middle
+// of the safe area afterwards.
+struct NotchedScreen {
+    const char* name;
+    Vec2 size;
+    Rect safeArea;
+};
+
+void PrintTo(const NotchedScreen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+class CameraFitCentre : public CameraFitTest,
+                        public ::testing::WithParamInterface<NotchedScreen> {};
+
+TEST_P(CameraFitCentre, TheViewsFormerCentreShowsAtTheSafeAreasCentre) {
+    const NotchedScreen& screen = GetParam();
+    Services::screen().setSize(static_cast<int>(screen.size.x), static_cast<int>(screen.size.y));
+    Services::screen().setSafeArea(screen.safeArea);
+    h.step();
+    const host::Vec3 shown = camera->worldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(shown.x, screen.safeArea.center().x, 0.01f);
+    EXPECT_NEAR(shown.y, screen.safeArea.center().y, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notches, CameraFitCentre,
+    ::testing::Values(NotchedScreen{"Top", {1080, 2160}, {0, 0, 1080, 2000}},
+                      NotchedScreen{"Bottom", {1080, 2160}, {0, 100, 1080, 2060}},
+                      NotchedScreen{"Left", {2160, 1080}, {125, 0, 2035, 1080}},
+                      NotchedScreen{"Right", {2160, 1080}, {0, 0, 2035, 1080}},
+                      NotchedScreen{"TopAndLeftCorner", {2160, 1080}, {125, 0, 2035, 1000}}),
+    [](const auto& notch) { return std::string(notch.param.name); });
 
 TEST_F(CameraFitTest, NoCameraOrNoSafeHeightChangesNothing) {
     Services::screen().setSafeArea({0, 0, 1080, 0});
