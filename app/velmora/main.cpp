@@ -1,4 +1,5 @@
 // The desktop game: a window, the engine's frame loop, and the services set up for this user.
+#include "app/startup/GameStartup.h"
 #include "app/velmora/JavaPlugin.h"
 #include "app/velmora/LeakCheck.h"
 #include "game/scenes/Scenes.h"
@@ -6,21 +7,15 @@
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
 #include "game/shell/TakeScreenShot.h"
-#include "host/audio/Audio.h"
 #include "host/backend/Display.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
-#include "host/input/Input.h"
-#include "host/l10n/LocalizationTable.h"
-#include "host/messages/MessageChannel.h"
 #include "host/services/FileSystem.h"
-#include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
 #include "velmora/BuildSettings.h"
 
 #include <SDL.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -31,8 +26,6 @@
 
 namespace {
 
-constexpr float kLongestFrame =
-    0.1f; // a stall (a dragged window, a debugger) is not a leap in time
 // The portrait phone screen the layout is made for; the window keeps this shape.
 constexpr int kAspectWidth = 9;
 constexpr int kAspectHeight = 16;
@@ -61,22 +54,6 @@ void noDisplay(const std::string& why) {
                  "velmora: no display found (%s); run it under a virtual display, for example: "
                  "xvfb-run -a make run\n",
                  why.c_str());
-}
-
-// The desktop's counterpart of a phone sending the app to the background.
-void forwardAppEvents(const SDL_Event& event) {
-    host::Engine& engine = host::Engine::instance();
-    if (event.type == SDL_WINDOWEVENT) {
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            engine.sendAppPause(true);
-        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-            engine.sendAppPause(false);
-        }
-    } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
-        engine.sendAppPause(true);
-    } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
-        engine.sendAppPause(false);
-    }
 }
 
 } // namespace
@@ -137,29 +114,14 @@ int main(int argc, char** argv) {
 
     host::Services::setDevelopmentRun(options.developmentRun);
     velmora::MyUISafeArea::Sim = options.simDevice;
-    // The store's lock is held for the whole run: a second game, or velmora-save, must not
-    // write the same file behind this one's back.
     std::string lockProblem;
-    auto prefs = host::FilePreferenceStore::openLocked(
-        (std::filesystem::path(dataDir.path) / host::kPrefsFileName).string(),
-        host::realFileSystem(), std::chrono::milliseconds(0), lockProblem);
-    if (!prefs) {
+    if (!velmora::useSaveFile(dataDir.path, lockProblem)) {
         std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());
         SDL_Quit();
         return 1;
     }
-    host::Services::setPrefs(std::move(prefs));
 
     host::Engine& engine = host::Engine::instance();
-    // Native answers are delivered (or dropped and logged) every frame, listener or not.
-    host::MessageChannel::install(engine);
-    host::Audio::useMixerBackend();
-    auto& texts = host::LocalizationTable::instance();
-    texts.loadDefault();
-    texts.startLanguage(host::LocalizationTable::preferredLocales());
-    if (options.language) {
-        texts.setLanguageForThisRun(*options.language);
-    }
 
     // A simulated phone gives the window its shape; its safe area follows from MyUISafeArea::Sim.
     const velmora::MyUISafeArea::ScreenSize phone =
@@ -175,12 +137,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Until the game's screens give "back" a meaning of their own, it closes the program.
-    host::Input::instance().back().setFallback([] {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    });
+    velmora::quitOnBack();
 
     if (options.developmentRun) {
         // The frame rate and the screenshot key, over whichever scene runs.
@@ -196,36 +153,19 @@ int main(int argc, char** argv) {
     // The game opens at the home screen; --demo and --store-demo open the development scenes.
     // Desktop runs have no native services: the on-screen simulator stands in for the
     // advertisements unless it is left out. With the Java plug-in the plug-in shows them, so there
-    // is no simulator to offer. Registered before the plug-in's global objects, so that those are
-    // made from the game's own templates.
-    const bool adSimulator = !options.noAdSimulator && !javaPlugin;
-    velmora::registerScenes(engine, adSimulator);
-
+    // is no simulator to offer; its global objects are made after the scenes are registered, so
+    // that they come from the game's own templates.
+    velmora::GameStartup startup;
+    startup.options = options;
+    startup.adSimulator = !options.noAdSimulator && !javaPlugin;
     if (javaPlugin) {
-        velmora::JavaPluginRun::createGlobalObjects(engine);
+        startup.beforeFirstScene = velmora::JavaPluginRun::createGlobalObjects;
     }
+    velmora::startGame(engine, startup);
 
-    engine.loadScene(velmora::firstScene(options));
+    const bool screenshotWritten = velmora::runFrames(*display, options);
 
-    int frame = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool screenshotWritten = true;
-    while (display->pumpEvents(forwardAppEvents)) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        float dt =
-            static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
-        last = now;
-        engine.step(dt > kLongestFrame ? kLongestFrame : dt);
-        if (options.frames && ++frame >= *options.frames) {
-            if (options.screenshot) {
-                screenshotWritten = display->screenshot(*options.screenshot);
-            }
-            break;
-        }
-    }
-
-    engine.sendAppQuit();
-    host::Engine::shutdown();
+    velmora::endGame();
     javaPlugin.reset(); // after the dispatcher that calls it
     display.reset();
     velmora::checkLeaksBeforeDriversUnload();

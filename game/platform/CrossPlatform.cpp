@@ -32,6 +32,79 @@ std::string shortened(const std::string& text) {
     constexpr std::size_t kMax = 80;
     return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
 }
+
+// Stands in for a platform interface that could not be made (an Android build without its JNI
+// environment): every request is refused with an error line naming the request and the reason,
+// and answered as a platform answers a request it cannot serve, so that nothing waits for good:
+// a waiting task hides the loading dialog and ends as failed, a full-screen advertisement hides
+// it, a picture pick fails, and a question gets "not available" (false, no country).
+class UnavailablePlatform final : public BasePlatformUtils {
+public:
+    // The dispatcher owns this and outlives it.
+    UnavailablePlatform(CrossPlatform& dispatcher, std::string reason)
+        : dispatcher_(dispatcher), reason_(std::move(reason)) {}
+
+    void ShowAlertDialog(const std::string&, const std::string&) override {
+        refuse("ShowAlertDialog");
+    }
+    void InitAllADs() override { refuse("InitAllADs"); }
+    void ShowBannerAD(bool) override { refuse("ShowBannerAD"); }
+    void HideBannerAD() override { refuse("HideBannerAD"); }
+    void ShowScreenAD() override {
+        refuse("ShowScreenAD");
+        dispatcher_.HideLoaddingDialog("");
+    }
+    void ShowRewardAD() override { failWaitingTask("ShowRewardAD"); }
+    bool HasRewardAD() override {
+        refuse("HasRewardAD");
+        return false;
+    }
+    void RateGame(const std::string&) override { refuse("RateGame"); }
+    void LoginGameCenter() override { refuse("LoginGameCenter"); }
+    void PostScore(int, const std::string&) override { refuse("PostScore"); }
+    void ShowLeaderboard(const std::string&) override { refuse("ShowLeaderboard"); }
+    void BuyItem(const std::string&) override { failWaitingTask("BuyItem"); }
+    void RestoreItems() override { failWaitingTask("RestoreItems"); }
+    void GetAllPurchasableItems(const std::string&) override {
+        failWaitingTask("GetAllPurchasableItems");
+    }
+    void ShareGame(const std::string&, const std::string&, const std::string&) override {
+        refuse("ShareGame");
+    }
+    void ShowWebView(const std::string&) override { refuse("ShowWebView"); }
+    void GameSartupFinished() override { refuse("GameSartupFinished"); }
+    bool SaveImageToPhoneAlbum(const std::string&, const std::string&) override {
+        refuse("SaveImageToPhoneAlbum");
+        return false;
+    }
+    bool CheckAppIsInstalledByPackgeName(const std::string&) override {
+        refuse("CheckAppIsInstalledByPackgeName");
+        return false;
+    }
+    std::optional<std::string> GetTwoLetterCountryCode() override {
+        refuse("GetTwoLetterCountryCode");
+        return std::nullopt;
+    }
+    void PostAnalytics(const std::string&, const std::string&) override { refuse("PostAnalytics"); }
+    void OpenAlbum() override {
+        refuse("OpenAlbum");
+        dispatcher_.OnPicChooseFinished("0:");
+    }
+
+private:
+    void refuse(const char* operation) const {
+        host::log::error("CrossPlatform.", operation, ": refused, there is no platform interface (",
+                         reason_, ")");
+    }
+    void failWaitingTask(const char* operation) {
+        refuse(operation);
+        dispatcher_.HideLoaddingDialog("");
+        dispatcher_.OnWaittingTaskFinished("0");
+    }
+
+    CrossPlatform& dispatcher_;
+    std::string reason_;
+};
 } // namespace
 
 CrossPlatform* CrossPlatform::Instance() {
@@ -65,11 +138,27 @@ std::unique_ptr<BasePlatformUtils> CrossPlatform::makePlatformUtils() {
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void CrossPlatform::awake() {
-    sInstance = host::Handle<CrossPlatform>(this);
-    utils = makePlatformUtils();
-    if (!utils) {
-        throw std::logic_error("the platform factory made no platform interface");
+    // The platform first: a dispatcher is registered only with an interface that answers. One
+    // that cannot be made leaves the game without native services, never with a dispatcher
+    // that calls nowhere.
+    std::string failure;
+    try {
+        utils = makePlatformUtils();
+        if (!utils) {
+            failure = "the platform factory made none";
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "the platform factory failed";
     }
+    if (!utils) {
+        host::log::error("CrossPlatform: the platform interface could not be made (", failure,
+                         "); native services are off, and every request is refused");
+        utils = std::make_unique<UnavailablePlatform>(*this, failure);
+        platformAvailable_ = false;
+    }
+    sInstance = host::Handle<CrossPlatform>(this);
     // The dialog comes active with the dispatcher's template, so that it can be found here.
     loaddingDialog = host::Handle<host::SceneObject>(engine().find(kLoaddingDialogName));
     if (loaddingDialog) {
@@ -80,6 +169,9 @@ void CrossPlatform::awake() {
 }
 
 void CrossPlatform::start() {
+    if (!platformAvailable_) {
+        return; // said once, in awake
+    }
     utils->GameSartupFinished();
     utils->InitAllADs();
     utils->LoginGameCenter();

@@ -13,6 +13,12 @@
 // When the platform call itself throws before the task's answer came, the dialog is hidden, the
 // waiting-task event is raised with failure and the error goes on to the caller.
 //
+// When the platform interface cannot be made (its factory throws: an Android build without its
+// JNI environment), the error is logged and the dispatcher runs without native services: every
+// request is refused with an error line and answered as a platform answers what it cannot
+// serve, so a waiting task hides the dialog and ends as failed, and questions get "not
+// available" (HasRewardAD false, no country code). The game goes on, without ads or purchases.
+//
 // The answer entry points are reachable by name through host::MessageChannel, addressed to this
 // object: native code posts (object name, entry point, text) from any thread and the engine
 // delivers on the main thread in order. The development fallbacks call them directly.
@@ -105,7 +111,10 @@ public:
 
     const std::string& WaittingTaskName() const { return waittingTaskName; }
     bool IsLoaddingDialogShown() const;
+    // Once awake: the platform interface, or the stand-in that refuses every request.
     BasePlatformUtils& Utils() const { return *utils; }
+    // False when the platform interface could not be made and requests are refused.
+    bool IsPlatformAvailable() const { return platformAvailable_; }
 
 protected:
     void awake() override;
@@ -123,6 +132,7 @@ private:
     // Waiting-task answers received so far: tells a platform call that threw after answering
     // from one that threw before.
     unsigned long long waitingAnswers_ = 0;
+    bool platformAvailable_ = true;
 };
 
 } // namespace velmora

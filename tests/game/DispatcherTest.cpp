@@ -4,7 +4,10 @@
 #include "host/messages/MessageChannel.h"
 #include "host/services/Services.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -315,6 +318,80 @@ TEST_F(DispatcherTest, AFailingPlatformCallHidesTheDialogReportsFailureAndPropag
     trace.clear();
     EXPECT_THROW(d.ShowScreenAD(), std::runtime_error);
     EXPECT_EQ(trace, (Strings{"dialog shown", "dialog hidden"}));
+}
+
+// A platform interface that cannot be made (an Android build without its JNI environment):
+// the game goes on without native services, every request is refused with an error naming it,
+// and nothing waits for an answer that cannot come.
+TEST_F(DispatcherTest, WithoutAPlatformInterfaceRequestsAreRefusedAndNothingWaits) {
+    const std::vector<std::pair<std::string, CrossPlatform::PlatformFactory>> factories = {
+        {"no JNIEnv for this thread",
+         []() -> std::unique_ptr<BasePlatformUtils> {
+             throw std::runtime_error("no JNIEnv for this thread");
+         }},
+        {"the platform factory made none", [] { return std::unique_ptr<BasePlatformUtils>(); }},
+    };
+    for (const auto& [reason, factory] : factories) {
+        SCOPED_TRACE(reason);
+        trace.clear();
+        const int errorsAtStart = h.errorCount();
+        CrossPlatform::SetPlatformFactory(factory);
+        CrossPlatform& d = makeDispatcher();
+        ASSERT_EQ(CrossPlatform::Instance(), &d);
+        EXPECT_FALSE(d.IsPlatformAvailable());
+        h.step(3); // the first frame starts the platform: nothing to start, no crash
+        ASSERT_EQ(h.errorCount(), errorsAtStart + 1);
+        EXPECT_NE(h.log().lines().back().text.find(reason), std::string::npos);
+
+        struct Case {
+            std::string request;
+            std::function<void()> call;
+            Strings events;
+        };
+        const std::vector<Case> cases = {
+            {"BuyItem",
+             [&] { d.BuyItem("velmora_coins_30", "BuyCoins"); },
+             {"dialog shown", "dialog hidden", "task BuyCoins failed"}},
+            {"RestoreItems",
+             [&] { d.RestoreItems("restore_items"); },
+             {"dialog shown", "dialog hidden", "task restore_items failed"}},
+            {"GetAllPurchasableItems",
+             [&] { d.GetAllPurchasableItems(kPacks, "GetAllPurchasableItems"); },
+             {"dialog shown", "dialog hidden", "task GetAllPurchasableItems failed"}},
+            {"ShowRewardAD",
+             [&] { d.ShowRewardAD("task_watch_video_add_time"); },
+             {"dialog shown", "dialog hidden", "task task_watch_video_add_time failed"}},
+            {"ShowScreenAD", [&] { d.ShowScreenAD(); }, {"dialog shown", "dialog hidden"}},
+            {"OpenAlbum", [&] { d.OpenAlbum(); }, {"picture  failed"}},
+            {"HasRewardAD", [&] { EXPECT_FALSE(d.Utils().HasRewardAD()); }, {}},
+            {"SaveImageToPhoneAlbum", [&] { EXPECT_FALSE(d.SaveImageToPhoneAlbum("a", "b")); }, {}},
+            {"CheckAppIsInstalledByPackgeName",
+             [&] { EXPECT_FALSE(d.CheckAppIsInstalledByPackgeName("x")); },
+             {}},
+            {"GetTwoLetterCountryCode",
+             [&] { EXPECT_EQ(d.GetTwoLetterCountryCode(), std::nullopt); },
+             {}},
+            {"ShowBannerAD", [&] { d.ShowBannerAD(true); }, {}},
+            {"RateGame", [&] { d.RateGame(); }, {}},
+            {"PostAnalytics", [&] { d.PostAnalytics("e", "p"); }, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.request);
+            trace.clear();
+            const int errorsBefore = h.errorCount();
+            EXPECT_NO_THROW(c.call());
+            EXPECT_EQ(trace, c.events);
+            EXPECT_FALSE(dialog()->activeSelf());
+            ASSERT_EQ(h.errorCount(), errorsBefore + 1);
+            const std::string& line = h.log().lines().back().text;
+            EXPECT_NE(line.find("CrossPlatform." + c.request + ": refused"), std::string::npos)
+                << line;
+            EXPECT_NE(line.find(reason), std::string::npos) << line;
+        }
+        EXPECT_TRUE(fallbackLines().empty());
+        h.engine().destroy(&d.sceneObject());
+        h.step();
+    }
 }
 
 TEST_F(DispatcherTest, ANewerDispatcherReplacesTheInstanceAndAGoneOneLeavesNone) {

@@ -212,8 +212,9 @@ TEST_F(AndroidPlatformTest, AThrownJavaExceptionReachesTheCallerAfterTheClassIsR
         {"PostScore", [&] { d.PostScore(1, "lb"); }},
     };
     // Many failures in a row on this thread: had any call kept its class or another local
-    // reference when its error left it, the thread's frame would overflow and -Xcheck:jni
-    // would warn (the rig fails the test on any JVM warning).
+    // reference when its error left it, the thread would hold more JNI local references after
+    // them than before.
+    const std::size_t referencesBefore = jvmtest::jniLocalReferenceCount();
     for (int round = 0; round < 20; ++round) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.method);
@@ -229,6 +230,7 @@ TEST_F(AndroidPlatformTest, AThrownJavaExceptionReachesTheCallerAfterTheClassIsR
         }
     }
     takeCalls();
+    EXPECT_EQ(jvmtest::jniLocalReferenceCount(), referencesBefore);
     EXPECT_TRUE(jvmtest::jvmWarnings().empty());
 
     // A waiting task whose call fails: the caller gets the error, the dialog goes and the task

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,36 +211,92 @@ TEST_F(JavaBridgeTest, AMissingClassOrMethodOrAMalformedNameIsAnError) {
 }
 
 TEST_F(JavaBridgeTest, HundredThousandCallsLeakNoLocalReference) {
-    // -Xcheck:jni warns as soon as a thread holds more local references than its frame planned
-    // for (the check proven by the detector test below); every call's own frame is checked the
-    // same way, so a reference left over by any path, the error path included, shows up here.
-    for (int i = 0; i < 100000; ++i) {
-        switch (i % 4) {
-        case 0:
+    // Every kind of call and every way a call can fail, on one thread; the thread's JNI local
+    // references are counted from the JVM's heap roots (the counter is proven by the detector
+    // test below), so a reference left over by any path shows up whatever the JVM prints.
+    const std::vector<std::function<void()>> calls = {
+        [&] {
             bridge.callVoid(kPlugin, "ShareGame", {"msg", "url", "img"});
-            break;
-        case 1:
-            EXPECT_EQ(bridge.callString(kPlugin, "GetTwoLetterCountryCode"), "US");
-            break;
-        case 2:
+        },
+        [&] { EXPECT_EQ(bridge.callString(kPlugin, "GetTwoLetterCountryCode"), "US"); },
+        [&] {
             EXPECT_FALSE(bridge.callBoolean(kPlugin, "CheckAppIsInstalledByPackgeName", {"x"}));
-            break;
-        case 3:
-            EXPECT_THROW(bridge.callVoid(kPlugin, "NoSuchMethod", {"x"}), JavaError);
-            break;
-        }
+        },
+        [&] { EXPECT_THROW(bridge.callVoid(kPlugin, "NoSuchMethod", {"x"}), JavaError); },
+        [&] { EXPECT_THROW(bridge.callVoid("com.velmora.NoSuchPlugin", "InitAllADs"), JavaError); },
+        [&] { EXPECT_THROW(bridge.callVoid("com..Plugin", "InitAllADs"), JavaError); },
+        [&] {
+            bridge.callVoid(kPlugin, "throwOnNextCall", {"BuyItem", R"(gone \u{1F600})"});
+            EXPECT_THROW(bridge.callVoid(kPlugin, "BuyItem", {"velmora_coins_30"}), JavaError);
+        },
+        [&] {
+            bridge.callVoid(kPlugin, "throwOnNextCallWithoutMessage", {"HasRewardAD"});
+            EXPECT_THROW(bridge.callBoolean(kPlugin, "HasRewardAD"), JavaError);
+        },
+        [&] {
+            bridge.callVoid(kPlugin, "setCountryCodeNull");
+            EXPECT_EQ(bridge.callString(kPlugin, "GetTwoLetterCountryCode"), std::nullopt);
+            bridge.callVoid(kPlugin, "setCountryCode", {"US"});
+        },
+    };
+    const std::size_t before = jvmtest::jniLocalReferenceCount();
+    for (int i = 0; i < 100000; ++i) {
+        calls[static_cast<std::size_t>(i) % calls.size()]();
         if (i % 10000 == 9999) {
             takeCalls();
             answers.take();
+            ASSERT_EQ(jvmtest::jniLocalReferenceCount(), before) << "after " << i + 1 << " calls";
         }
     }
     EXPECT_TRUE(jvmtest::jvmWarnings().empty());
 }
 
+TEST_F(JavaBridgeTest, AnswerReceiverRegistrationLeavesNoLocalReference) {
+    receiver.reset();
+    const std::size_t before = jvmtest::jniLocalReferenceCount();
+    auto sink = [](std::string, std::string, std::string) {};
+    for (int i = 0; i < 100; ++i) {
+        host::java::AnswerReceiver registered(bridge, kPlugin, sink);
+        EXPECT_THROW(host::java::AnswerReceiver(bridge, std::string(kPlugin) + "$NoAnswers", sink),
+                     std::logic_error); // another one lives
+    }
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_THROW(host::java::AnswerReceiver(bridge, std::string(kPlugin) + "$NoAnswers", sink),
+                     JavaError);
+        EXPECT_THROW(host::java::AnswerReceiver(bridge, "com.velmora.Missing", sink), JavaError);
+    }
+    EXPECT_EQ(jvmtest::jniLocalReferenceCount(), before);
+}
+
 TEST_F(JavaBridgeTest, WarningDetectorSeesAnUncheckedCallAndALeakedReference) {
     JNIEnv* env = nullptr;
     ASSERT_EQ(jvmtest::jvm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
-    // A Java call, then another JNI call without ExceptionCheck in between.
+    // The counter sees every reference a call would leave behind, in the thread's own frame and
+    // in a frame pushed on it, and sees them go again.
+    const std::size_t before = jvmtest::jniLocalReferenceCount();
+    constexpr std::size_t kLeaked = 37;
+    std::vector<jobject> leaked;
+    for (std::size_t i = 0; i < kLeaked; ++i) {
+        leaked.push_back(env->NewStringUTF("leak"));
+        ASSERT_FALSE(env->ExceptionCheck());
+    }
+    EXPECT_EQ(jvmtest::jniLocalReferenceCount(), before + kLeaked);
+    ASSERT_EQ(env->PushLocalFrame(1), JNI_OK);
+    for (int i = 0; i < 5; ++i) {
+        env->NewStringUTF("leak");
+        ASSERT_FALSE(env->ExceptionCheck());
+    }
+    EXPECT_EQ(jvmtest::jniLocalReferenceCount(), before + kLeaked + 5);
+    env->PopLocalFrame(nullptr);
+    EXPECT_EQ(jvmtest::jniLocalReferenceCount(), before + kLeaked);
+    for (jobject reference : leaked) {
+        env->DeleteLocalRef(reference);
+    }
+    EXPECT_EQ(jvmtest::jniLocalReferenceCount(), before);
+
+    // A Java call, then another JNI call without ExceptionCheck in between: -Xcheck:jni warns,
+    // and the rig takes what it prints for a warning (any line of that kind, whatever its text).
+    const std::size_t output = host::java::JavaVirtualMachine::output().size();
     jclass type = env->FindClass("java/lang/Thread");
     ASSERT_FALSE(env->ExceptionCheck());
     jmethodID yield = env->GetStaticMethodID(type, "yield", "()V");
@@ -247,22 +305,8 @@ TEST_F(JavaBridgeTest, WarningDetectorSeesAnUncheckedCallAndALeakedReference) {
     env->GetSuperclass(type);
     env->ExceptionCheck();
     env->DeleteLocalRef(type);
-    // More local references than a frame planned for: what a call would do if it left its own
-    // behind. (A fresh frame, since the JVM raises a frame's limit once it has warned.)
-    ASSERT_EQ(env->PushLocalFrame(1), JNI_OK);
-    for (int i = 0; i < 64; ++i) {
-        env->NewStringUTF("leak");
-        ASSERT_FALSE(env->ExceptionCheck());
-    }
-    env->PopLocalFrame(nullptr);
-
-    const auto warnings = jvmtest::jvmWarnings();
-    std::string all;
-    for (const auto& line : warnings) {
-        all += line + "\n";
-    }
-    EXPECT_NE(all.find("without checking exceptions"), std::string::npos) << all;
-    EXPECT_NE(all.find("JNI local refs"), std::string::npos) << all;
+    EXPECT_FALSE(jvmtest::jvmWarnings(output).empty())
+        << host::java::JavaVirtualMachine::output().substr(output);
     allowJvmOutputSoFar();
 }
 

@@ -3,9 +3,12 @@
 #include "host/java/JavaVirtualMachine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <jvmti.h>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 namespace jvmtest {
 
@@ -23,7 +26,65 @@ std::vector<std::string> lines(const std::string& text) {
     }
     return result;
 }
+void checkJvmti(jvmtiError error, const char* what) {
+    if (error != JVMTI_ERROR_NONE) {
+        throw std::runtime_error(std::string("JVMTI ") + what + " failed with error " +
+                                 std::to_string(static_cast<int>(error)));
+    }
+}
+
+// The rig's JVMTI environment, able to tag objects (the heap walk names a root's thread by the
+// thread object's tag).
+jvmtiEnv* jvmti() {
+    static jvmtiEnv* const env = [] {
+        jvmtiEnv* made = nullptr;
+        if (jvm()->GetEnv(reinterpret_cast<void**>(&made), JVMTI_VERSION_1_2) != JNI_OK || !made) {
+            throw std::runtime_error("the JVM offers no JVMTI 1.2 environment");
+        }
+        jvmtiCapabilities wanted{};
+        wanted.can_tag_objects = 1;
+        checkJvmti(made->AddCapabilities(&wanted), "AddCapabilities(can_tag_objects)");
+        return made;
+    }();
+    return env;
+}
+
+struct RootCount {
+    jlong threadTag = 0;
+    std::size_t count = 0;
+};
+
+jint JNICALL countJniLocalRoot(jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo* info,
+                               jlong, jlong, jlong, jlong*, jlong*, jint, void* userData) {
+    auto* roots = static_cast<RootCount*>(userData);
+    if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL && info &&
+        info->jni_local.thread_tag == roots->threadTag) {
+        ++roots->count;
+    }
+    return 0; // the roots alone: no object's own references are followed
+}
 } // namespace
+
+std::size_t jniLocalReferenceCount() {
+    jvmtiEnv* const env = jvmti();
+    JNIEnv* jni = nullptr;
+    if (jvm()->GetEnv(reinterpret_cast<void**>(&jni), JNI_VERSION_1_6) != JNI_OK) {
+        throw std::runtime_error("counting JNI local references: this thread is not attached");
+    }
+    // A tag of its own for each count, so that a thread tagged by an earlier count (another
+    // thread) is not taken for this one.
+    static std::atomic<jlong> lastTag{0};
+    RootCount roots{++lastTag, 0};
+    jthread self = nullptr;
+    checkJvmti(env->GetCurrentThread(&self), "GetCurrentThread");
+    const jvmtiError tagged = env->SetTag(self, roots.threadTag);
+    jni->DeleteLocalRef(self); // not to be counted itself
+    checkJvmti(tagged, "SetTag");
+    jvmtiHeapCallbacks callbacks{};
+    callbacks.heap_reference_callback = &countJniLocalRoot;
+    checkJvmti(env->FollowReferences(0, nullptr, nullptr, &callbacks, &roots), "FollowReferences");
+    return roots.count;
+}
 
 JavaVM* jvm() {
     if (!machine) {

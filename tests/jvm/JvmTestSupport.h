@@ -1,6 +1,7 @@
 // The test rig of the Java bridge: one JVM per test process, started with -Xcheck:jni on first
 // use, with the test plug-in on its class path; a fixture that fails a test when the JVM printed
-// any warning during it.
+// any warning during it; and a count of the JNI local references the calling thread holds, read
+// from the JVM's heap roots through JVMTI, so that a leak shows whatever the JVM prints.
 #pragma once
 
 #include "host/java/AnswerReceiver.h"
@@ -30,6 +31,11 @@ void destroyJvm();
 // Lines of the JVM's own output from offset `from` on that report misuse (-Xcheck:jni warnings,
 // fatal errors), leaving out what a test provoked on purpose (see JvmTest::allowJvmOutputSoFar).
 std::vector<std::string> jvmWarnings(std::size_t from = 0);
+
+// The JNI local references the calling thread holds now, in all of its local frames: the heap
+// roots of kind JNI local that JVMTI's FollowReferences reports for this thread. The thread must
+// be attached. Throws std::runtime_error when the JVM offers no JVMTI or no object tagging.
+std::size_t jniLocalReferenceCount();
 
 struct Answer {
     std::string object;

@@ -1,0 +1,94 @@
+#include "app/startup/GameStartup.h"
+
+#include "game/scenes/Scenes.h"
+#include "host/audio/Audio.h"
+#include "host/input/Input.h"
+#include "host/l10n/LocalizationTable.h"
+#include "host/messages/MessageChannel.h"
+#include "host/services/FileSystem.h"
+#include "host/services/PreferenceStore.h"
+#include "host/services/Services.h"
+
+#include <chrono>
+#include <filesystem>
+#include <utility>
+
+namespace velmora {
+
+bool useSaveFile(const std::string& dataDir, std::string& problem) {
+    // The store's lock is held for the whole run: a second game, or velmora-save, must not
+    // write the same file behind this one's back.
+    auto prefs = host::FilePreferenceStore::openLocked(
+        (std::filesystem::path(dataDir) / host::kPrefsFileName).string(), host::realFileSystem(),
+        std::chrono::milliseconds(0), problem);
+    if (!prefs) {
+        return false;
+    }
+    host::Services::setPrefs(std::move(prefs));
+    return true;
+}
+
+void startGame(host::Engine& engine, const GameStartup& startup) {
+    host::MessageChannel::install(engine);
+    if (startup.mixerAudio) {
+        host::Audio::useMixerBackend();
+    }
+    auto& texts = host::LocalizationTable::instance();
+    texts.loadDefault();
+    texts.startLanguage(host::LocalizationTable::preferredLocales());
+    if (startup.options.language) {
+        texts.setLanguageForThisRun(*startup.options.language);
+    }
+    registerScenes(engine, startup.adSimulator);
+    if (startup.beforeFirstScene) {
+        startup.beforeFirstScene(engine);
+    }
+    engine.loadScene(firstScene(startup.options));
+}
+
+void quitOnBack() {
+    host::Input::instance().back().setFallback([] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+}
+
+void forwardAppEvents(const SDL_Event& event) {
+    host::Engine& engine = host::Engine::instance();
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            engine.sendAppPause(true);
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            engine.sendAppPause(false);
+        }
+    } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
+        engine.sendAppPause(true);
+    } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+        engine.sendAppPause(false);
+    }
+}
+
+bool runFrames(host::Display& display, const LaunchOptions& options) {
+    host::Engine& engine = host::Engine::instance();
+    int frame = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (display.pumpEvents(forwardAppEvents)) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt =
+            static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        last = now;
+        engine.step(dt > kLongestFrame ? kLongestFrame : dt);
+        if (options.frames && ++frame >= *options.frames) {
+            return !options.screenshot || display.screenshot(*options.screenshot);
+        }
+    }
+    return true;
+}
+
+void endGame() {
+    host::Engine::instance().sendAppQuit();
+    host::Engine::shutdown();
+}
+
+} // namespace velmora

@@ -1,0 +1,59 @@
+// The start-up that every native program of the game shares: the desktop program
+// (app/velmora/main.cpp) and the Android entry point (app/android/). Each program brings up its
+// own platform first (SDL, the save file's folder, the window or the phone's screen, a JVM);
+// from there on the game starts, runs its frames and answers the app's lifecycle the same way.
+//
+// Main thread only (on Android: SDL's thread, which runs SDL_main).
+#pragma once
+
+#include "game/shell/LaunchOptions.h"
+#include "host/backend/Display.h"
+#include "host/core/Engine.h"
+
+#include <SDL.h>
+#include <functional>
+#include <string>
+
+namespace velmora {
+
+struct GameStartup {
+    // The first scene, the language of this run, the frame count of a check run.
+    LaunchOptions options;
+    // The on-screen ad simulator among the global objects (a run without native advertisements).
+    bool adSimulator = true;
+    // The SDL mixer for sound; false keeps the backend already chosen (tests record it).
+    bool mixerAudio = true;
+    // Runs after the scenes are registered and before the first one opens: global objects a
+    // program adds of its own.
+    std::function<void(host::Engine&)> beforeFirstScene;
+};
+
+// Opens the save file in `dataDir`, locked for the run, and hands it to the services; false with
+// the reason in `problem` when it cannot be used (another game holds it, the folder is not
+// writable).
+bool useSaveFile(const std::string& dataDir, std::string& problem);
+
+// Installs the message channel (native answers are delivered, or dropped and logged, every frame
+// from now on), chooses the sound, loads the texts in the player's language (or the one the
+// options name), registers the scenes and opens the first one.
+void startGame(host::Engine& engine, const GameStartup& startup);
+
+// Until the game's screens give "back" a meaning of their own, it ends the run (on a phone the
+// system's back key, on the desktop Escape).
+void quitOnBack();
+
+// A phone sending the app to the background and bringing it back, and on the desktop the window
+// being minimized and restored, as the engine's pause and resume.
+void forwardAppEvents(const SDL_Event& event);
+
+// Runs frames until the app is asked to quit, each frame stepped by the time it took (a stall, a
+// dragged window or a debugger, counts as at most kLongestFrame). With options.frames set, stops
+// after that many frames, writing options.screenshot just before. False when that screenshot
+// could not be written.
+inline constexpr float kLongestFrame = 0.1f;
+bool runFrames(host::Display& display, const LaunchOptions& options);
+
+// Ends the run: the app's quit to every component, then the engine.
+void endGame();
+
+} // namespace velmora
