@@ -135,13 +135,13 @@ Codec codecFor(const Options& options, const velmora::PrefsCipher& cipher, const
 std::optional<host::PreferenceMap> readEntries(const std::string& path) {
     std::error_code error;
     const std::optional<std::string> text =
-        host::realFileSystem().readFile(path, error, host::kMaxPrefsFileBytes);
+        host::realFileSystem().readFile(path, error, host::kMaxPrefsStoreBytes);
     if (!text) {
         if (error == std::errc::no_such_file_or_directory) {
             return host::PreferenceMap{};
         }
         std::fprintf(stderr, "velmora-save: cannot read %s: %s\n", path.c_str(),
-                     host::describeReadError(error, host::kMaxPrefsFileBytes).c_str());
+                     host::describeReadError(error, host::kMaxPrefsStoreBytes).c_str());
         return std::nullopt;
     }
     std::string reason;

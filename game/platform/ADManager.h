@@ -30,6 +30,8 @@ public:
 
     // Forced calls with a rewarded video allowed since the last reset; 0 at process start.
     static int ScreenADForceShowedCount() { return screenADForceShowedCount; }
+    // The counter as a process starts; tests start each case from that state.
+    static void resetForTests() { screenADForceShowedCount = 0; }
 
 private:
     static int screenADForceShowedCount;

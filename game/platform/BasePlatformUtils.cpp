@@ -10,18 +10,17 @@ namespace velmora {
 namespace {
 const std::string kPrefix = "BasePlatformUtils.";
 
-// The fallbacks' log lines belong to development runs only.
-void devLog(const std::string& line) {
-    if (host::Services::isDevelopmentRun()) {
-        host::log::info(line);
-    }
+// Written in every run that uses the fallbacks (desktop and iOS alike), not only with the
+// development flag: the log's level decides whether they show.
+void fallbackLog(const std::string& line) {
+    host::log::info(line);
 }
 
 // Logs the operation and gives its log text, which the fallbacks also pass as the (ignored)
 // message of HideLoaddingDialog.
 std::string logged(const char* operation) {
     std::string line = kPrefix + operation;
-    devLog(line);
+    fallbackLog(line);
     return line;
 }
 } // namespace
@@ -155,7 +154,7 @@ std::optional<std::string> BasePlatformUtils::GetTwoLetterCountryCode() {
 
 void BasePlatformUtils::PostAnalytics(const std::string& evnetName,
                                       const std::string& paramJsonStr) {
-    devLog("PostAnalytics eventName = " + evnetName + ":" + paramJsonStr);
+    fallbackLog("PostAnalytics eventName = " + evnetName + ":" + paramJsonStr);
 }
 
 void BasePlatformUtils::OpenAlbum() {
@@ -186,42 +185,42 @@ std::string BasePlatformUtils::fakeItemList(const std::string& items) {
 
 void BasePlatformUtils::ShowLoaddingDialog() {
     CrossPlatform::Require().ShowLoaddingDialog();
-    devLog(kPrefix + "ShowLoaddingDialog");
+    fallbackLog(kPrefix + "ShowLoaddingDialog");
 }
 
 void BasePlatformUtils::HideLoaddingDialog(const std::string& msg) {
     CrossPlatform::Require().HideLoaddingDialog(msg);
-    devLog(kPrefix + "HideLoaddingDialog");
+    fallbackLog(kPrefix + "HideLoaddingDialog");
 }
 
 void BasePlatformUtils::OnWaittingTaskFinished(const std::string& msg) {
     CrossPlatform::Require().OnWaittingTaskFinished(msg);
-    devLog(kPrefix + "OnWaittingTaskFinished");
+    fallbackLog(kPrefix + "OnWaittingTaskFinished");
 }
 
 void BasePlatformUtils::RewardVideoComplete(const std::string& msg) {
     CrossPlatform::Require().RewardVideoComplete(msg);
-    devLog(kPrefix + "RewardVideoComplete");
+    fallbackLog(kPrefix + "RewardVideoComplete");
 }
 
 void BasePlatformUtils::OnBuyItemFinished(const std::string& msg) {
     CrossPlatform::Require().OnBuyItemFinished(msg);
-    devLog(kPrefix + "OnBuyItemFinished");
+    fallbackLog(kPrefix + "OnBuyItemFinished");
 }
 
 void BasePlatformUtils::OnRestoreItemFinished(const std::string& msg) {
     CrossPlatform::Require().OnRestoreItemFinished(msg);
-    devLog(kPrefix + "OnRestoreItemFinished");
+    fallbackLog(kPrefix + "OnRestoreItemFinished");
 }
 
 void BasePlatformUtils::OnGetAllPurchasableItemsFinished(const std::string& msg) {
     CrossPlatform::Require().OnGetAllPurchasableItemsFinished(msg);
-    devLog(kPrefix + "OnGetAllPurchasableItemsFinished");
+    fallbackLog(kPrefix + "OnGetAllPurchasableItemsFinished");
 }
 
 void BasePlatformUtils::OnPicChooseFinished(bool isOk, const std::string& path) {
     CrossPlatform::Require().OnPicChooseFinished((isOk ? "1:" : "0:") + path);
-    devLog(kPrefix + "OnPicChooseFinished");
+    fallbackLog(kPrefix + "OnPicChooseFinished");
 }
 
 } // namespace velmora

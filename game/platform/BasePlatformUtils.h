@@ -2,11 +2,11 @@
 // sharing, a web view, the photo album, analytics, a native alert, the country).
 //
 // This class is also the development behaviour, used on desktop runs and (unchanged, through
-// iOSPlatformUtils) on iOS: each operation writes "BasePlatformUtils.<operation>" to the log in
-// development runs and, where the game waits for an answer, answers at once with a fixed success
-// through the callback entry points below, in the order native code would: the loading dialog is
-// hidden, then the result comes, then the waiting-task result. So the dispatcher's events fire
-// inside the request call. The four advertisement operations go to the on-screen ad simulator
+// iOSPlatformUtils) on iOS: each operation writes "BasePlatformUtils.<operation>" to the log (at
+// info level, in every run) and, where the game waits for an answer, answers at once with a fixed
+// success through the callback entry points below, in the order native code would: the loading
+// dialog is hidden, then the result comes, then the waiting-task result. So the dispatcher's events
+// fire inside the request call. The four advertisement operations go to the on-screen ad simulator
 // instead when one is present (AdSimulator), and then log nothing.
 //
 // The platform dispatcher (CrossPlatform) owns the one instance; nothing else holds one. The
@@ -55,7 +55,7 @@ public:
     virtual void OpenAlbum();
 
     // Callback entry points: each passes its answer to the dispatcher's operation of the same
-    // name, then logs "BasePlatformUtils.<entry point>" in development runs. Throws
+    // name, then logs "BasePlatformUtils.<entry point>". Throws
     // std::logic_error when there is no dispatcher.
     void ShowLoaddingDialog();
     void HideLoaddingDialog(const std::string& msg);

@@ -159,7 +159,14 @@ std::optional<StoreLock> StoreLock::acquire(const std::string& storePath, FileSy
     if (!file) {
         return std::nullopt;
     }
-    const std::string folder = parentPath(*file);
+    return acquireFile(*file + ".lock", *file, files, wait, problem);
+}
+
+std::optional<StoreLock> StoreLock::acquireFile(const std::string& lockPath,
+                                                const std::string& storeFile, FileSystem& files,
+                                                std::chrono::milliseconds wait,
+                                                std::string& problem) {
+    const std::string folder = parentPath(lockPath);
     if (!files.exists(folder)) {
         if (const std::error_code error = files.createDirectories(folder)) {
             problem = "cannot create the folder " + folder + ": " + error.message();
@@ -167,7 +174,7 @@ std::optional<StoreLock> StoreLock::acquire(const std::string& storePath, FileSy
         }
     }
     StoreLock lock;
-    lock.lockPath_ = *file + ".lock";
+    lock.lockPath_ = lockPath;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         std::error_code error;
@@ -182,8 +189,8 @@ std::optional<StoreLock> StoreLock::acquire(const std::string& storePath, FileSy
             return std::nullopt;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            problem =
-                "another program is using " + *file + " (it holds the lock " + lock.lockPath_ + ")";
+            problem = "another program is using " + storeFile + " (it holds the lock " +
+                      lock.lockPath_ + ")";
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -373,7 +380,13 @@ std::unique_ptr<FilePreferenceStore> FilePreferenceStore::openLocked(std::string
                                                                      FileSystem& files,
                                                                      std::chrono::milliseconds wait,
                                                                      std::string& problem) {
-    std::optional<StoreLock> lock = StoreLock::acquire(path, files, wait, problem);
+    std::string refused;
+    std::optional<StoreLock> lock =
+        resolveStoreFile(path, files, refused)
+            ? StoreLock::acquire(path, files, wait, problem)
+            // Nothing to resolve the lock beside: it goes beside the path, which the refused
+            // store never touches.
+            : StoreLock::acquireFile(path + ".lock", path, files, wait, problem);
     if (!lock) {
         return nullptr;
     }
@@ -402,11 +415,11 @@ std::vector<std::string> FilePreferenceStore::keys() const {
 std::optional<PreferenceMap> FilePreferenceStore::readValid(const std::string& path,
                                                             bool& present) {
     std::error_code error;
-    const std::optional<std::string> text = files_.readFile(path, error, kMaxPrefsFileBytes);
+    const std::optional<std::string> text = files_.readFile(path, error, kMaxPrefsStoreBytes);
     present = !text ? error != std::errc::no_such_file_or_directory : true;
     if (!text && (error == std::errc::invalid_argument || error == std::errc::is_a_directory)) {
         // Not a file that could be set aside and replaced: leave it for a person to sort out.
-        log::error("preferences: ", path, " is ", describeReadError(error, kMaxPrefsFileBytes),
+        log::error("preferences: ", path, " is ", describeReadError(error, kMaxPrefsStoreBytes),
                    "; left as it is");
         return std::nullopt;
     }
@@ -414,8 +427,8 @@ std::optional<PreferenceMap> FilePreferenceStore::readValid(const std::string& p
     std::optional<PreferenceMap> entries;
     if (!text) {
         reason = error == std::errc::file_too_large
-                     ? describeReadError(error, kMaxPrefsFileBytes)
-                     : "cannot read it: " + describeReadError(error, kMaxPrefsFileBytes);
+                     ? describeReadError(error, kMaxPrefsStoreBytes)
+                     : "cannot read it: " + describeReadError(error, kMaxPrefsStoreBytes);
     } else {
         entries = parsePrefsFile(*text, &reason);
     }
@@ -450,8 +463,13 @@ void FilePreferenceStore::load() {
     if (std::optional<std::string> file = resolveStoreFile(path_, files_, problem)) {
         file_ = std::move(*file);
     } else {
-        refusal_ = std::move(problem);
-        log::error("preferences: ", refusal_, "; the store starts empty and will not save");
+        // Name the store path itself when the culprit is where its links lead.
+        refusal_ = problem.rfind(path_, 0) == 0 ? std::move(problem)
+                                                : path_ + " is a link, and " + problem;
+        // The one line about it: save() adds none.
+        log::error("preferences: ", refusal_,
+                   "; refused as the store's file: the store starts empty, saves nothing and "
+                   "leaves it as it is");
         return;
     }
     if (file_ != path_) {
@@ -491,15 +509,15 @@ void FilePreferenceStore::finishBackupSwitch() {
         return;
     }
     std::error_code error;
-    const std::optional<std::string> pending = files_.readFile(next, error, kMaxPrefsFileBytes);
-    const std::optional<std::string> current = files_.readFile(file_, error, kMaxPrefsFileBytes);
+    const std::optional<std::string> pending = files_.readFile(next, error, kMaxPrefsStoreBytes);
+    const std::optional<std::string> current = files_.readFile(file_, error, kMaxPrefsStoreBytes);
     if (pending && current && *pending == *current) {
         files_.remove(next); // the save never committed: nothing to switch
         return;
     }
     if (!pending) {
         log::warning("preferences: cannot read ", next, " (",
-                     describeReadError(error, kMaxPrefsFileBytes), "); the backup stays");
+                     describeReadError(error, kMaxPrefsStoreBytes), "); the backup stays");
         return;
     }
     if (const std::error_code renamed = files_.rename(next, file_ + ".bak")) {
@@ -518,7 +536,7 @@ bool FilePreferenceStore::startBackupSwitch() {
     }
     // Some file systems (FAT on a memory card, some network shares) have no hard links.
     std::error_code error;
-    const std::optional<std::string> bytes = files_.readFile(file_, error, kMaxPrefsFileBytes);
+    const std::optional<std::string> bytes = files_.readFile(file_, error, kMaxPrefsStoreBytes);
     std::string step = "read";
     if (bytes && !(error = files_.writeFileDurably(next, *bytes, &step))) {
         return true;
@@ -534,13 +552,12 @@ bool FilePreferenceStore::save() {
         return true;
     }
     if (!refusal_.empty()) {
-        log::error("preferences: saving ", path_, " refused: ", refusal_);
-        return false;
+        return false; // said once, at load
     }
     const std::string text = formatPrefsFile(entries_.map());
-    if (text.size() > kMaxPrefsFileBytes) {
+    if (text.size() > kMaxPrefsStoreBytes) {
         log::error("preferences: saving ", file_, " refused: the entries take ", text.size(),
-                   " bytes, more than the limit of ", kMaxPrefsFileBytes, " bytes");
+                   " bytes, more than the limit of ", kMaxPrefsStoreBytes, " bytes");
         return false;
     }
     const std::string folder = parentPath(file_);

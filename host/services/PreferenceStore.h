@@ -61,8 +61,17 @@ inline constexpr std::string_view kDataFolderName = HOST_DATA_FOLDER_NAME;
 inline constexpr std::string_view kPrefsFileName = "prefs.json";
 inline constexpr std::string_view kPrefsFormatTag = HOST_PREFS_FORMAT_TAG;
 inline constexpr int kPrefsFormatVersion = 1;
-// No store file is read or written beyond this size (its entries would be refused at save).
+// A store file of up to this size, whoever wrote it, loads and goes on taking the program's own
+// entries: its saves have kPrefsOwnEntriesBytes more room.
 inline constexpr std::size_t kMaxPrefsFileBytes = 8 * 1024 * 1024;
+// The room a save has beyond kMaxPrefsFileBytes: more than every entry the program itself writes
+// takes at its longest, file syntax included (the game's are a few kilobytes; its longest value,
+// the found places of a stage, stays under 40 KiB even at the 1000 points it reads at most).
+inline constexpr std::size_t kPrefsOwnEntriesBytes = 64 * 1024;
+// No store file is read or written beyond this size. Reads accept all that a save may write, so
+// that a file saved near the limit loads again at the next start; it is also the bound on the
+// memory one read spends on the file's bytes.
+inline constexpr std::size_t kMaxPrefsStoreBytes = kMaxPrefsFileBytes + kPrefsOwnEntriesBytes;
 
 // `$XDG_DATA_HOME/<data folder name>` when XDG_DATA_HOME is an absolute path, else
 // `$HOME/.local/share/<data folder name>` (HOME from the password database when unset).
@@ -94,9 +103,16 @@ public:
     ~StoreLock();
 
     // Tries until `wait` has passed (zero: once). std::nullopt, with a message naming the lock
-    // file in `problem`, while another holds it or when it cannot be made.
+    // file in `problem`, while another holds it or when it cannot be made; also when the store
+    // path stands for no usable file (resolveStoreFile), with that reason.
     static std::optional<StoreLock> acquire(const std::string& storePath, FileSystem& files,
                                             std::chrono::milliseconds wait, std::string& problem);
+    // The same for the lock file `lockPath` of the store file `storeFile` (which the message
+    // names), with no resolving.
+    static std::optional<StoreLock> acquireFile(const std::string& lockPath,
+                                                const std::string& storeFile, FileSystem& files,
+                                                std::chrono::milliseconds wait,
+                                                std::string& problem);
 
     bool held() const { return files_ != nullptr; }
     const std::string& lockPath() const { return lockPath_; }
@@ -172,10 +188,11 @@ private:
 
 // A store kept in one file (format above). The constructor loads it: a file that is missing
 // leaves the store empty; a file that cannot be read, is invalid or is larger than
-// kMaxPrefsFileBytes is renamed to `<path>.corrupt-<n>` (the first unused n from 1, logged as a
+// kMaxPrefsStoreBytes is renamed to `<path>.corrupt-<n>` (the first unused n from 1, logged as a
 // warning) and the last good copy `<path>.bak` is loaded instead when it is valid (an invalid
-// one is set aside the same way). A path that is not a regular file is refused (an error): the
-// store starts empty and never saves.
+// one is set aside the same way). A path that is not a regular file is refused, said once as an
+// error naming it and what it is: the store starts empty, its save() writes nothing and returns
+// false without a further line, and the path is left as it is.
 // save() writes the whole file durably (new temporary, fsync, rename, fsync of the folder) and
 // then makes the file it replaced `<path>.bak`; it creates the folder when missing.
 // The store keeps the lock it is given until it is destroyed; one made without a lock relies on
@@ -185,7 +202,9 @@ public:
     FilePreferenceStore(std::string path, FileSystem& files, StoreLock lock = {});
 
     // The store at `path` holding its lock (StoreLock::acquire with `wait`); nullptr, with the
-    // reason in `problem`, when the lock cannot be had.
+    // reason in `problem`, when the lock cannot be had. A path the store refuses (above) still
+    // gives a store, locked through `<path>.lock` beside the path itself: the program plays on
+    // with nothing kept, and a second one on the same folder is still kept out.
     static std::unique_ptr<FilePreferenceStore> openLocked(std::string path, FileSystem& files,
                                                            std::chrono::milliseconds wait,
                                                            std::string& problem);

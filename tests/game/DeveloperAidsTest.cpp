@@ -6,15 +6,21 @@
 #include "host/core/Resources.h"
 #include "host/input/Input.h"
 #include "host/render/Camera.h"
+#include "host/render/SpriteRenderer.h"
 #include "host/testing/Harness.h"
 #include "host/ui/UIText.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <spng.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -146,6 +152,79 @@ TEST_F(ScreenshotTest, EachPressWritesTheScreenNumberedFromOne) {
     EXPECT_EQ(TakeScreenShot::count, 2);
     EXPECT_TRUE(fs::exists(shot(2)));
     EXPECT_FALSE(fs::exists(shot(3)));
+    EXPECT_EQ(h.errorCount(), 0);
+}
+
+// The file's pixels as a PNG stores them: RGBA, top row first (decoded by libspng, not by the
+// engine's own picture loader).
+struct PngPixels {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    std::vector<int> at(std::uint32_t x, std::uint32_t line) const {
+        const std::size_t i = (static_cast<std::size_t>(line) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+PngPixels decodePngFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    PngPixels out;
+    spng_ihdr ihdr{};
+    std::size_t size = 0;
+    if (spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) != 0 ||
+        spng_get_ihdr(ctx.get(), &ihdr) != 0 ||
+        spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size) != 0) {
+        return out;
+    }
+    out.rgba.resize(size);
+    if (spng_decode_image(ctx.get(), out.rgba.data(), size, SPNG_FMT_RGBA8, 0) != 0) {
+        out.rgba.clear();
+        return out;
+    }
+    out.width = ihdr.width;
+    out.height = ihdr.height;
+    return out;
+}
+
+// A picture with four differently coloured quarters fills the screen: the file shows each one
+// where the screen does, so a file upside down or mirrored is caught.
+TEST_F(ScreenshotTest, TheFileShowsTheScreenTheRightWayRound) {
+    host::Camera& camera = *host::Camera::main();
+    camera.setOrthographicSize(0.24f); // 48 pixels high at 100 pixels per unit
+    camera.sceneObject().setLocalPosition({0, 0, -10});
+    auto texture = std::make_shared<host::Texture>(64, 48);
+    const host::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    for (int y = 0; y < 48; ++y) { // rows counted from the bottom
+        for (int x = 0; x < 64; ++x) {
+            texture->setPixel(x, y, y < 24 ? (x < 32 ? red : green) : (x < 32 ? blue : white));
+        }
+    }
+    h.engine()
+        .createObject("Quarters")
+        .addComponent<host::SpriteRenderer>(host::Sprite::ofTexture(texture));
+    h.step();
+    pressS();
+    const PngPixels png = decodePngFile(shot(1));
+    ASSERT_EQ(png.width, 64u);
+    ASSERT_EQ(png.height, 48u);
+    struct Case {
+        std::uint32_t x, line; // from the file's top-left corner
+        std::vector<int> rgb;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 255}},      {31, 23, {0, 0, 255}},     // top left: blue
+        {63, 0, {255, 255, 255}}, {32, 23, {255, 255, 255}}, // top right: white
+        {0, 47, {255, 0, 0}},     {31, 24, {255, 0, 0}},     // bottom left: red
+        {63, 47, {0, 255, 0}},    {32, 24, {0, 255, 0}},     // bottom right: green
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(png.at(c.x, c.line), c.rgb) << "at " << c.x << ", " << c.line;
+    }
     EXPECT_EQ(h.errorCount(), 0);
 }
 

@@ -134,12 +134,19 @@ TEST_F(DispatcherTest, FallbacksWithoutAnswersLogAndReturnTheirFixedValues) {
     EXPECT_TRUE(trace.empty());
 }
 
-TEST_F(DispatcherTest, FallbacksLogOnlyInDevelopmentRuns) {
+// A desktop or iOS run without the development flag still uses the fallbacks, and says so.
+TEST_F(DispatcherTest, FallbacksLogWithoutTheDevelopmentFlagToo) {
     host::Services::setDevelopmentRun(false);
     CrossPlatform& d = makeDispatcher();
     h.step();
     d.BuyItem("velmora_coins_30", "BuyCoins");
-    EXPECT_TRUE(fallbackLines().empty());
+    d.PostAnalytics("e", "");
+    EXPECT_EQ(
+        fallbackLines(),
+        (Strings{"BasePlatformUtils.GameSartupFinished", "BasePlatformUtils.InitAllADs",
+                 "BasePlatformUtils.LoginGameCenter", "BasePlatformUtils.BuyItem",
+                 "BasePlatformUtils.HideLoaddingDialog", "BasePlatformUtils.OnBuyItemFinished",
+                 "BasePlatformUtils.OnWaittingTaskFinished", "PostAnalytics eventName = e:"}));
     EXPECT_EQ(trace.back(), "task BuyCoins ok");
 }
 

@@ -4,14 +4,17 @@
 #include "host/base/Log.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
+#include "tests/host/ServicesTestSupport.h"
 #include "velmora/BuildSettings.h"
 
 #include <cfloat>
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -215,6 +218,67 @@ TEST_F(MyPlayerPrefsTest, EveryReadGoesToTheStore) {
     EXPECT_EQ(MyPlayerPrefs::GetInt("key_last_daily_reward_day", 0), 20261223);
     store().deleteAll();
     EXPECT_EQ(MyPlayerPrefs::GetInt("key_last_daily_reward_day", 0), 0);
+}
+
+// A store that others filled up to the size every load accepts keeps taking the game's own
+// entries, each at its longest, and what is saved loads again at the next start.
+TEST(MyPlayerPrefsNearTheLimit, AFullStoreStillKeepsEveryGameEntry) {
+    host::Services::resetForTests();
+    host::testing::TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    host::PreferenceMap foreign;
+    for (int i = 0; i < 150000; ++i) {
+        foreign["foreign-" + std::to_string(i)] = std::string(30, 'v');
+    }
+    const std::size_t size = host::formatPrefsFile(foreign).size();
+    ASSERT_LE(size, host::kMaxPrefsFileBytes);
+    foreign["foreign-0"] += std::string(host::kMaxPrefsFileBytes - size, 'v');
+    host::testing::writeBytes(path, host::formatPrefsFile(foreign));
+    ASSERT_EQ(std::filesystem::file_size(path), host::kMaxPrefsFileBytes);
+
+    // The longest text a number takes in the store, and the found places of a stage with as
+    // many points as are ever read back.
+    const std::string longestInt = "-2147483648";
+    const std::string longestFloat = "-1.234568E+07";
+    std::string places;
+    for (int i = 0; i < 1000; ++i) {
+        places += longestFloat + "," + longestFloat + ";";
+    }
+    const std::vector<std::pair<std::string, std::string>> own = {
+        {"key_coins_count", longestInt},     {"KEY_HAS_BUY_REMOVE_AD", longestInt},
+        {"SoundsOpenOrClose", longestInt},   {"MusicOpenOrClose", longestInt},
+        {"KEY_HAS_RATED", longestInt},       {"KEY_REQUEST_RATED_SHOWED_COUNT", longestInt},
+        {"current_stage_state", longestInt}, {"current_stage_index", longestInt},
+        {"current_time", longestFloat},      {"finished_diffs_tip_pos_", places},
+        {"guide_has_showed", longestInt},    {"total_finished_count", longestInt},
+        {"has_first_reward", longestInt},    {"key_last_daily_reward_day", longestInt},
+        {"game_start_up_count", longestInt},
+    };
+    {
+        auto file = std::make_unique<host::FilePreferenceStore>(path, host::realFileSystem());
+        host::FilePreferenceStore& store = *file;
+        host::Services::setPrefs(std::move(file));
+        ASSERT_EQ(store.keys().size(), foreign.size());
+        host::LogCapture log;
+        for (const auto& [key, value] : own) {
+            MyPlayerPrefs::SetString(key, value);
+        }
+        // The engine's own entry, kept in the clear, at the longest language name.
+        store.setString("language", "ChineseTraditional");
+        MyPlayerPrefs::SaveToDisk();
+        EXPECT_FALSE(store.hasUnsavedChanges());
+        EXPECT_EQ(log.count(host::LogLevel::Error), 0);
+    }
+    host::Services::resetForTests();
+    host::LogCapture log;
+    auto reloaded = std::make_unique<host::FilePreferenceStore>(path, host::realFileSystem());
+    EXPECT_EQ(reloaded->keys().size(), foreign.size() + own.size() + 1);
+    host::Services::setPrefs(std::move(reloaded));
+    for (const auto& [key, value] : own) {
+        EXPECT_EQ(MyPlayerPrefs::GetString(key, "absent"), value) << key;
+    }
+    EXPECT_EQ(log.count(host::LogLevel::Warning), 0);
+    host::Services::resetForTests();
 }
 
 } // namespace

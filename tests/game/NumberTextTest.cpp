@@ -287,6 +287,8 @@ TEST_F(NumberTextLocaleTest, IgnoresTheGlobalCppLocale) {
 }
 
 TEST_F(NumberTextLocaleTest, IgnoresACommaDecimalCLocale) {
+    // scripts/setup generates de_DE.UTF-8 (glibc lists it as de_DE.utf8); the others are tried
+    // on machines set up otherwise.
     const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8",
                                 "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8", "nl_NL.UTF-8"};
     const char* chosen = nullptr;
@@ -298,7 +300,8 @@ TEST_F(NumberTextLocaleTest, IgnoresACommaDecimalCLocale) {
         }
     }
     if (chosen == nullptr) {
-        GTEST_SKIP() << "no comma-decimal locale is installed";
+        GTEST_SKIP() << "no comma-decimal locale is installed (scripts/setup generates "
+                        "de_DE.UTF-8)";
     }
     // The unguarded C library really does read differently here.
     ASSERT_NE(std::strtof("37.5", nullptr), 37.5f) << chosen;

@@ -2,6 +2,7 @@
 // platform interfaces that record what reaches them.
 #pragma once
 
+#include "game/platform/ADManager.h"
 #include "game/platform/AdSimulator.h"
 #include "game/platform/BasePlatformUtils.h"
 #include "game/platform/CrossPlatform.h"
@@ -17,6 +18,13 @@
 #include <vector>
 
 namespace velmora::testing {
+
+// The advertising policy's counter lives as long as the process; every harness starts and ends
+// with it at 0, so no case sees what an earlier one (in any order) left.
+inline const bool kAdCounterResetHook = [] {
+    host::testing::Harness::addResetHook([] { ADManager::resetForTests(); });
+    return true;
+}();
 
 // The fallbacks, with every operation that reaches the platform written down first.
 class RecordingPlatform : public BasePlatformUtils {

@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -386,7 +387,17 @@ TEST_F(SaveToolTest, PlainEntriesAreShownAndChangedInTheClear) {
 TEST_F(SaveToolTest, AStoreThatIsNoRegularFileIsRefusedAtOnce) {
     const std::string fifo = dir_ + "/fifo.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    const std::string folder = dir_ + "/folder.json";
+    std::filesystem::create_directories(folder);
+    const std::string zeroLink = dir_ + "/zero.json";
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, fifo + ": not a regular file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {zeroLink, zeroLink + ": not a regular file"},
+        {folder, folder + ": a folder, not a file"},
+    };
+    for (const auto& [path, words] : cases) {
         for (const std::vector<std::string>& command :
              {std::vector<std::string>{"dump"}, {"get", "a"}, {"set", "a", "1"}}) {
             std::vector<std::string> args = {"--store", path};
@@ -400,12 +411,14 @@ TEST_F(SaveToolTest, AStoreThatIsNoRegularFileIsRefusedAtOnce) {
             const int status =
                 std::system((line + " >/dev/null 2>" + shellQuoted(errPath)).c_str());
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << line;
-            EXPECT_NE(readAll(errPath).find(path + ": not a regular file"), std::string::npos)
-                << readAll(errPath);
+            EXPECT_NE(readAll(errPath).find(words), std::string::npos) << readAll(errPath);
         }
     }
     EXPECT_FALSE(std::filesystem::exists(fifo + ".lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".lock"));
+    EXPECT_FALSE(std::filesystem::exists(zeroLink + ".lock"));
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST_F(SaveToolTest, InvalidStoreFileIsLeftAlone) {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -427,22 +429,94 @@ TEST(PreferenceStoreTest, AStorePathThatIsNoRegularFileIsRefusedAndLeftAlone) {
 TEST(PreferenceStoreTest, FilesBeyondTheSizeLimitAreNeitherReadNorWritten) {
     TempFolder folder;
     const std::string path = folder.file("prefs.json");
-    writeBytes(path, std::string(kMaxPrefsFileBytes + 1, ' '));
+    writeBytes(path, std::string(kMaxPrefsStoreBytes + 1, ' '));
     writeBytes(path + ".bak", formatPrefsFile({{"a", "1"}}));
     LogCapture log;
     FilePreferenceStore store(path, realFileSystem());
     EXPECT_EQ(contentsOf(store), (PreferenceMap{{"a", "1"}}));
-    const std::string limit = "limit of " + std::to_string(kMaxPrefsFileBytes) + " bytes";
+    const std::string limit = "limit of " + std::to_string(kMaxPrefsStoreBytes) + " bytes";
     EXPECT_EQ(log.count(LogLevel::Warning, path + " is unusable (larger than the " + limit), 1);
     EXPECT_TRUE(folder.names().count("prefs.json.corrupt-1"));
 
-    store.setString("big", std::string(kMaxPrefsFileBytes, 'x'));
+    store.setString("big", std::string(kMaxPrefsStoreBytes, 'x'));
     EXPECT_FALSE(store.save());
     EXPECT_EQ(log.count(LogLevel::Error, limit), 1);
     EXPECT_FALSE(folder.names().count("prefs.json"));
     store.deleteKey("big");
     EXPECT_TRUE(store.save());
     EXPECT_EQ(loadFrom(path), (PreferenceMap{{"a", "1"}}));
+}
+
+// Whatever a save may write loads again: the largest file a save accepts is read back whole.
+TEST(PreferenceStoreTest, AFileSavedAtTheWriteLimitLoadsAgain) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.json");
+    const std::size_t syntax = formatPrefsFile({{"big", ""}}).size();
+    const std::size_t valueBytes = kMaxPrefsStoreBytes - syntax;
+    {
+        FilePreferenceStore store(path, realFileSystem());
+        store.setString("big", std::string(valueBytes, 'x'));
+        ASSERT_TRUE(store.save());
+    }
+    ASSERT_EQ(std::filesystem::file_size(path), kMaxPrefsStoreBytes);
+    LogCapture log;
+    FilePreferenceStore again(path, realFileSystem());
+    EXPECT_EQ(again.getString("big").size(), valueBytes);
+    EXPECT_EQ(log.count(LogLevel::Warning), 0);
+}
+
+// A store path that is no file to keep entries in still gives the program a store: empty, never
+// written, said once; its lock beside the path keeps a second program out all the same.
+TEST(PreferenceStoreTest, ARefusedStorePathStillOpensLockedAndSaysSoOnce) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("a/prefs.json"));
+    std::filesystem::create_directories(folder.file("b"));
+    ASSERT_EQ(::mkfifo(folder.file("b/prefs.json").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.file("c"));
+    ASSERT_EQ(::symlink("/dev/zero", folder.file("c/prefs.json").c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string words;
+    };
+    const Case cases[] = {
+        {folder.file("a/prefs.json"), folder.file("a/prefs.json") + " is a folder"},
+        {folder.file("b/prefs.json"), folder.file("b/prefs.json") + " is not a regular file"},
+        {folder.file("c/prefs.json"),
+         folder.file("c/prefs.json") + " is a link, and /dev/zero is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        std::string problem;
+        std::unique_ptr<FilePreferenceStore> store =
+            FilePreferenceStore::openLocked(c.path, realFileSystem(), {}, problem);
+        ASSERT_NE(store, nullptr) << problem;
+        EXPECT_TRUE(store->holdsLock());
+        EXPECT_TRUE(store->keys().empty());
+        for (int i = 0; i < 3; ++i) {
+            store->setString("coins", std::to_string(i));
+            EXPECT_FALSE(store->save());
+        }
+        EXPECT_EQ(store->getString("coins"), "2"); // play goes on in memory
+        EXPECT_EQ(log.count(LogLevel::Error, c.words), 1);
+        EXPECT_EQ(log.count(LogLevel::Error), 1);
+        EXPECT_EQ(log.count(LogLevel::Warning), 0);
+
+        EXPECT_EQ(FilePreferenceStore::openLocked(c.path, realFileSystem(), {}, problem), nullptr);
+        EXPECT_NE(problem.find("another program is using " + c.path + " (it holds the lock " +
+                               c.path + ".lock)"),
+                  std::string::npos)
+            << problem;
+        const std::string dataFolder = parentPath(c.path);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"prefs.json", "prefs.json.lock"}));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("a/prefs.json")));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file("b/prefs.json")));
+    EXPECT_EQ(std::filesystem::read_symlink(folder.file("c/prefs.json")), "/dev/zero");
 }
 
 TEST(PreferenceStoreTest, OneLockedStoreAtATime) {
