@@ -103,13 +103,15 @@ TEST_F(Scene, QuittingDuringPlayAndReopeningRestoresTheFindsAndTheClock) {
     EXPECT_LT(logic().currentTime, left);
 }
 
+constexpr int kAll = -1;
+
 struct Reopened {
     const char* name;
     const char* storedState;
     std::string storedPositions; // filled in the test: the first region's world point
     const char* stateAfterOpen;  // "current_stage_state" right after the opening
     GameState runState;
-    int finds;
+    int finds; // kAll: every region
     float clock;
     bool finishedPanel;
 };
@@ -125,7 +127,7 @@ TEST_F(Scene, EachStoredStateOpensAsItShould) {
         {"fresh", "0", one, "0", GameState::WaitForStart, 0, 60, false},
         {"under way", "1", one, "1", GameState::WaitForStart, 1, 33, false},
         {"failed: back under way", "2", one, "1", GameState::WaitForStart, 1, 33, false},
-        {"finished", "3", one, "3", GameState::Finished, 1, 33, true},
+        {"finished: every region found", "3", one, "3", GameState::Finished, kAll, 33, true},
         {"a second piece without a comma", "1", one + "17;", "1", GameState::WaitForStart, 1, 33,
          false},
         {"a repeated point", "1", one + one, "1", GameState::WaitForStart, 1, 33, false},
@@ -141,7 +143,7 @@ TEST_F(Scene, EachStoredStateOpensAsItShould) {
         open();
         EXPECT_EQ(stored(current_stage_state), c.stateAfterOpen);
         EXPECT_EQ(state(), c.runState);
-        EXPECT_EQ(logic().finishedDiffCount, c.finds);
+        EXPECT_EQ(logic().finishedDiffCount, c.finds == kAll ? logic().diffCount : c.finds);
         EXPECT_EQ(logic().currentTime, c.clock);
         EXPECT_EQ(shown(logic().gameFinishedPanel), c.finishedPanel);
         EXPECT_EQ(container().srcLeft->sceneObject().activeSelf(), c.finishedPanel)
