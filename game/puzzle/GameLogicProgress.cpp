@@ -287,10 +287,11 @@ void GameLogic::initGame() {
                     {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"});
             }
             TheGame::Instance().SetCurrentState(GameState::WaitForStart);
-            // Files that come with the program cannot be fixed by a connection: where nothing is
-            // fetched, the panel says the stage is damaged.
+            // A fetch that failed, or fetched files that cannot be read, may do better another
+            // time; files that came with the program cannot be fixed by a connection, so where
+            // nothing is fetched the panel says the stage is damaged.
             const host::OnDemandFiles& files = host::OnDemandFiles::instance();
-            const bool fetched = files.fetchable("Pictures/origin/" + name) ||
+            const bool fetched = !error.empty() || files.fetchable("Pictures/origin/" + name) ||
                                  files.fetchable("Pictures/diff/" + name + "_cover");
             showStageUnavailable(fetched ? "stage_unavailable" : "stage_damaged");
         });

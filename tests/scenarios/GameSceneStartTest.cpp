@@ -168,6 +168,31 @@ TEST_F(Scene, AFailedStageComesBackUnderWayWithTheLastClockOfPlay) {
     EXPECT_EQ(logic().finishedDiffCount, 2);
 }
 
+// Stored points are world points of the screen they were saved on: a turned phone or another
+// window size puts the pictures elsewhere. A finished stage has every region found all the same.
+TEST_F(Scene, AFinishedStageReopensWithEveryRingOnAScreenOfAnotherShape) {
+    openAndPlay();
+    findAll();
+    h.runFor(3.3f);
+    h.quit();
+    h.step();
+    display.reset();
+    display = host::Display::openHeadless(1280, 720);
+    ASSERT_TRUE(display);
+    open();
+    const int n = logic().diffCount;
+    EXPECT_EQ(state(), GameState::Finished);
+    EXPECT_EQ(logic().finishedDiffCount, n);
+    EXPECT_EQ(logic().diffCountText->text(),
+              "[" + std::to_string(n) + "/" + std::to_string(n) + "]");
+    EXPECT_EQ(logic().tipsList.size(), static_cast<std::size_t>(2 * n));
+    for (const velmora::DiffArea& area : container().diffAreas) {
+        EXPECT_TRUE(area.hasChecked);
+    }
+    EXPECT_TRUE(shown(logic().gameFinishedPanel));
+    EXPECT_TRUE(container().srcLeft->sceneObject().activeSelf());
+}
+
 TEST_F(Scene, SavingWhileZoomedStoresTheRestingPositionsAndKeepsTheZoom) {
     openAndPlay();
     tapWorld(regionOnScreen(2));
