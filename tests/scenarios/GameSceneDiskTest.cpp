@@ -96,15 +96,25 @@ struct Moment {
 };
 
 TEST_F(OnDisk, TheBackgroundTheFinishAndRunningOutOfTimeFlushTheStage) {
+    // The engine saves the store after every pause handler: what the game's own handler put on
+    // disk is read by a hook that runs before that save.
+    std::string stateAtPause;
+    std::string positionsAtPause;
+    h.engine().addAppHook(h.life(), "read the disk", [&](bool quitting, bool paused) {
+        if (paused && !quitting) {
+            stateAtPause = onDisk(current_stage_state);
+            positionsAtPause = onDisk(finished_diffs_tip_pos);
+        }
+    });
     const Moment cases[] = {
         {"the app sent to the background",
          [this] {
              tapWorld(regionOnScreen(0)); // stored without a flush
              h.pause();
          },
-         [this] {
-             EXPECT_EQ(onDisk(current_stage_state), "1");
-             EXPECT_EQ(entries(onDisk(finished_diffs_tip_pos)), 1);
+         [&] {
+             EXPECT_EQ(stateAtPause, "1");
+             EXPECT_EQ(entries(positionsAtPause), 1);
          }},
         {"the last find", [this] { findAll(); },
          [this] {
