@@ -14,16 +14,45 @@ namespace {
 const std::string kOriginFolder = "Pictures/origin/";
 const std::string kCoverFolder = "Pictures/diff/";
 const std::string kCoverSuffix = "_cover";
+
+// The file behind a resource name, for messages; the name itself when it cannot be told.
+std::string fileNameOf(const std::string& resource) {
+    try {
+        if (const auto path = host::Resources::locatePicture(resource)) {
+            return path->string();
+        }
+    } catch (const host::ResourceError&) {
+    }
+    return resource;
+}
+
+std::string sizeText(const host::Texture& texture) {
+    return std::to_string(texture.width()) + " x " + std::to_string(texture.height());
+}
 } // namespace
 
 void GameContainer::LoadPicturesAndInitDataFromAssetBundle(const std::string& picName) {
     // Both pictures are loaded before anything changes: a stage with a missing picture must not
     // leave the windows showing one stage while the regions belong to another. The cover comes
     // first so that its regions are found while the origin decodes.
-    auto coverSprite = host::Resources::loadSprite(kCoverFolder + picName + kCoverSuffix);
+    const std::string coverName = kCoverFolder + picName + kCoverSuffix;
+    auto coverSprite = host::Resources::loadSprite(coverName);
     RegionSearch regions(coverSprite->texture);
     auto origin = host::Resources::loadSprite(kOriginFolder + picName);
     std::vector<DiffArea> areas = regions.get();
+    // A cover that does not lie pixel for pixel over its picture, or that marks nothing to find,
+    // makes a stage that shows wrong places or can never end: such a stage is damaged.
+    const host::Texture& coverPixels = *coverSprite->texture;
+    const host::Texture& originPixels = *origin->texture;
+    if (coverPixels.width() != originPixels.width() ||
+        coverPixels.height() != originPixels.height()) {
+        throw host::ResourceError(fileNameOf(coverName) + " is " + sizeText(coverPixels) +
+                                  " pixels but its picture " + fileNameOf(kOriginFolder + picName) +
+                                  " is " + sizeText(originPixels));
+    }
+    if (areas.empty()) {
+        throw host::ResourceError(fileNameOf(coverName) + " marks no difference to find");
+    }
 
     if (srcLeft->sprite()) {
         if (!loadedPicName_.empty()) {

@@ -36,8 +36,9 @@ public:
     static constexpr float kPixelsPerUnit = 100.0f;
 
     // Loads "Pictures/origin/<picName>" into both windows and "Pictures/diff/<picName>_cover" as
-    // the cover, and rebuilds the regions. Throws host::ResourceError when either picture is
-    // missing; the stage shown before stays as it was.
+    // the cover, and rebuilds the regions. Throws host::ResourceError, naming the file, when
+    // either picture is missing or unreadable, when the cover's size is not its picture's, or when
+    // the cover holds no region; the stage shown before stays as it was.
     void LoadPicturesAndInitDataFromAssetBundle(const std::string& picName);
     // Marks and returns the first region not yet found; isDiference false when all are found.
     CheckResult spotOneDiff();

@@ -128,6 +128,8 @@ public:
     static bool stagePicturesExist(int picNumber);
     // The stages shipped: 1 … n all have their pictures, n + 1 does not.
     static int countShippedStages();
+    // The number (from 1) of the stage at a 0-based index; the largest index stays itself.
+    static int stageNumberOf(std::int32_t index);
 
     // ---- play loop (GameLogicPlay.cpp)
     void OnTap(const host::Finger& finger);
@@ -176,7 +178,10 @@ private:
     void clearMarkers();
     void redrawClock();
     void updateLowTimeWarning();
+    // Back to a countdown with the finds and the clock as they are; the stage stays under way.
     void continueStage();
+    // The stage-unavailable panel, its message the phrase given.
+    void showStageUnavailable(const char* phrase);
     void showFinishedPanel();
     void showCoinChange(int change);
     static void setActive(const host::Handle<host::SceneObject>& object, bool active);

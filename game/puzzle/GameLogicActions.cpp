@@ -46,25 +46,35 @@ void GameLogic::UseItemBtClicked(const std::string& item) {
         setActive(noMoreCoinsPanel, true);
         return;
     }
-    CoinStore::setCoinCount(CoinStore::getCoinCount() - rules::item_price);
-    showCoinChange(-rules::item_price);
+    // What the coins buy is stored first and the charge last: setting the balance flushes the
+    // store, so the charge and the purchase reach the disk together and a process killed at any
+    // moment keeps both or neither.
+    const std::int32_t balance = CoinStore::getCoinCount() - rules::item_price;
+    bool found = false;
     if (item == "time") {
         setGameTimeAndUpdateTimeText(currentTime + static_cast<float>(rules::time_per_timeItem));
+        saveGame(false);
     } else if (item == "reveal") {
         if (zoomInOrOut) {
             zoomInOrOut->ResetZoomIn();
         }
         const CheckResult result = container->spotOneDiff();
-        if (!result.isDiference || !result.isFirstCheck) {
-            return;
+        if (result.isDiference && result.isFirstCheck) {
+            found = true;
+            ++finishedDiffCount;
+            showCorrectTip(result, true, true);
+            updateDiffCountText();
+            AudioManager::PlaySound(correctSound);
+            setGameTimeAndUpdateTimeText(currentTime + kSecondsPerHit);
+            saveGame(false);
         }
-        ++finishedDiffCount;
-        showCorrectTip(result, true, true);
-        updateDiffCountText();
-        AudioManager::PlaySound(correctSound);
-        setGameTimeAndUpdateTimeText(currentTime + kSecondsPerHit);
+    }
+    CoinStore::setCoinCount(balance);
+    showCoinChange(-rules::item_price);
+    if (found) {
+        // After the flush above: a finish stores itself (with its own flush), and a stage
+        // stored under way with every region found finishes when it is opened again.
         checkIsStageFinishedAndHandIt();
-        saveGame(false);
     }
 }
 
@@ -79,19 +89,25 @@ void GameLogic::UseCoinToAddTime() {
         setActive(noMoreCoinsPanel, true);
         return;
     }
-    CoinStore::setCoinCount(CoinStore::getCoinCount() - rules::item_price);
-    showCoinChange(-rules::item_price);
+    const std::int32_t balance = CoinStore::getCoinCount() - rules::item_price;
     setGameTimeAndUpdateTimeText(currentTime + static_cast<float>(rules::time_per_timeItem));
     continueStage();
+    // The balance flushes the store: the charge reaches the disk with the time it bought.
+    CoinStore::setCoinCount(balance);
+    showCoinChange(-rules::item_price);
 }
 
 void GameLogic::continueStage() {
     setRunState(GameState::WaitForStart);
-    currentStageState = MyStageState::WaitStart;
+    // Not WaitStart: that state means a stage not begun, which opens afresh. A continued stage
+    // quit or sent to the background during its countdown must come back with its finds and
+    // the time it was given.
+    currentStageState = MyStageState::Playing;
     setActive(askIsContinuePanel, false);
     setActive(gameOverPanel, false);
     ADManager::HideBannerAd();
     CountTimeToStart();
+    saveGame(false);
 }
 
 void GameLogic::WatchVideoToAddTime() {
@@ -110,6 +126,7 @@ void GameLogic::onWaittingTaskFinished(const std::string& taskName, bool isSucce
             setGameTimeAndUpdateTimeText(currentTime +
                                          static_cast<float>(rules::time_per_timeItem));
             continueStage();
+            MyPlayerPrefs::SaveToDisk(); // the time a watched video gave is not lost to a kill
         }
     } else if (taskName == rules::task_watch_video_get_coins_from_finished_fanel) {
         if (isSuccess) {
@@ -213,7 +230,7 @@ void GameLogic::replayStage() {
 void GameLogic::nextStage() {
     AudioManager::PlayClickSound();
     // The list ends with the last stage shipped: a stage without its pictures is never opened.
-    const int next = currentStageIndex + 1;
+    const int next = stageNumberOf(currentStageIndex); // the index after this one
     if (next < totalPicsCount && stagePicturesExist(next + 1)) {
         currentStageIndex = next;
         updateStageText();

@@ -7,19 +7,42 @@
 #include "game/puzzle/GameLogic.h"
 #include "game/puzzle/TheGame.h"
 #include "game/saved_state/MyPlayerPrefs.h"
+#include "game/saved_state/PrefsCipher.h"
 #include "game/shell/AudioManager.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/tween/Tween.h"
 #include "host/tween/Tweens.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 namespace velmora {
 
 namespace {
 // Screen points are projected onto the picture plane this far in front of the camera.
 constexpr float kPictureDepth = 10.0f;
+
+// The stages finished so far. A stored total that does not decrypt or is negative is damaged:
+// like the other stage keys it is repaired (the count starts again from 0, and the finish
+// stores the repaired count), and the finish goes on.
+std::int32_t storedFinishedTotal() {
+    const char* key = GameConstants::total_finished_count;
+    try {
+        const std::int32_t total = MyPlayerPrefs::GetInt(key, 0);
+        if (total >= 0) {
+            return total;
+        }
+        host::log::error(std::string("the stored ") + key + " is negative (" +
+                         std::to_string(total) + "): it counts again from 0");
+    } catch (const DecryptError& e) {
+        host::log::error(std::string("the stored ") + key + " cannot be read (" + e.what() +
+                         "): it counts again from 0");
+    }
+    return 0;
+}
 } // namespace
 
 void GameLogic::update() {
@@ -107,10 +130,13 @@ void GameLogic::checkIsStageFinishedAndHandIt() {
         }
         completeEffect->play();
     }
+    // Read before anything changes, and never failing: a finish abandoned half-way would leave
+    // the stage finished on screen with nothing saved and no panel.
+    const std::int32_t before = storedFinishedTotal();
+    totalFinishedCount = before == std::numeric_limits<std::int32_t>::max() ? before : before + 1;
     TheGame::Instance().SetCurrentState(GameState::Finished);
     currentStageState = MyStageState::Finished;
     AudioManager::PlaySound(stageFinishedSound);
-    totalFinishedCount = MyPlayerPrefs::GetInt(GameConstants::total_finished_count, 0) + 1;
     MyPlayerPrefs::SetInt(GameConstants::total_finished_count, totalFinishedCount);
 
     host::SceneObject& banner = finishedTip->sceneObject();

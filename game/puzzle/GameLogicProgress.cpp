@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -33,7 +34,35 @@ namespace keys = GameConstants;
 // A stage number far beyond any shipped list: the count stops there whatever the folders hold.
 constexpr int kMostStages = 100000;
 
+constexpr float kFullClock = static_cast<float>(GameConstants::total_game_time);
+
+// The seconds a stage under way or finished was stored with. A value that is not a number of
+// seconds (NaN, an infinity) is damaged: the clock starts full.
+float storedClock() {
+    const float stored = MyPlayerPrefs::GetFloat(keys::current_time, 0.0f);
+    if (std::isfinite(stored)) {
+        return stored;
+    }
+    host::log::warning("the stored current_time is not a number of seconds: the clock starts at " +
+                       std::to_string(GameConstants::total_game_time));
+    return kFullClock;
+}
+
+// The clock's text: the nearest whole second, ties to even (59.5 shows 60, 58.5 shows 58). The
+// value is brought within long's range before the conversion, which is undefined outside it.
+std::string clockText(float seconds) {
+    if (std::isnan(seconds)) {
+        return "0";
+    }
+    constexpr float kBound = 1.0e9f;
+    return std::to_string(static_cast<long>(std::nearbyint(std::clamp(seconds, -kBound, kBound))));
+}
+
 } // namespace
+
+int GameLogic::stageNumberOf(std::int32_t index) {
+    return index >= std::numeric_limits<std::int32_t>::max() ? index : index + 1;
+}
 
 // ---- stages on disk ------------------------------------------------------------------------
 
@@ -115,9 +144,9 @@ void GameLogic::readStoredProgress() {
     // A stored index whose pictures are not there (a list that shrank, an edited store) opens the
     // last stage that is, afresh: the stored finds belong to another picture.
     bool moved = false;
-    if (totalPicsCount > 0 && !stagePicturesExist(index + 1)) {
+    if (totalPicsCount > 0 && !stagePicturesExist(stageNumberOf(index))) {
         const std::int32_t last = totalPicsCount - 1;
-        host::log::warning("the stored stage " + std::to_string(index + 1) +
+        host::log::warning("the stored stage " + std::to_string(stageNumberOf(index)) +
                            " has no pictures: stage " + std::to_string(last + 1) +
                            " opens instead");
         index = index < 0 ? 0 : last;
@@ -188,7 +217,8 @@ void GameLogic::onApplicationQuit() {
 
 void GameLogic::loadStagePictures() {
     try {
-        container->LoadPicturesAndInitDataFromAssetBundle(std::to_string(currentStageIndex + 1));
+        container->LoadPicturesAndInitDataFromAssetBundle(
+            std::to_string(stageNumberOf(currentStageIndex)));
     } catch (const host::ResourceError&) {
         picturesUnreadable = true;
         throw;
@@ -216,7 +246,7 @@ void GameLogic::initGame() {
     // The pictures may have to be fetched first (in a browser); where they are on disk the answer
     // comes inside request() and the stage opens at once. Only the answer to the latest request
     // opens a stage: replaying or moving on meanwhile makes an earlier one stale.
-    const std::string name = std::to_string(currentStageIndex + 1);
+    const std::string name = std::to_string(stageNumberOf(currentStageIndex));
     const int request = ++stageRequests;
     // Until the stage is open, what is stored is the truth and what is on screen is not: a save
     // now (the app sent to the background while the pictures come) would store an empty stage
@@ -233,12 +263,19 @@ void GameLogic::initGame() {
             setActive(stageLoadingTip, false);
             // A fetched answer arrives outside the engine's frame, so nothing may escape here.
             const auto where = [this] {
-                return "opening stage " + std::to_string(currentStageIndex + 1);
+                return "opening stage " + std::to_string(stageNumberOf(currentStageIndex));
             };
             picturesUnreadable = false;
             if (error.empty() && host::guarded(where, [this] {
                     openStage();
                     waitingForStage = false;
+                    if (currentStageState != MyStageState::Finished &&
+                        finishedDiffCount == diffCount) {
+                        // Every region was found before the stage was stored as finished (the
+                        // process ended between the last find's save and the finish's): it
+                        // finishes now, as the last find would have finished it.
+                        checkIsStageFinishedAndHandIt();
+                    }
                 })) {
                 return;
             }
@@ -250,7 +287,13 @@ void GameLogic::initGame() {
                     {"Pictures/origin/" + name, "Pictures/diff/" + name + "_cover"});
             }
             TheGame::Instance().SetCurrentState(GameState::WaitForStart);
-            setActive(stageUnavailablePanel, true);
+            // A fetch that failed, or fetched files that cannot be read, may do better another
+            // time; files that came with the program cannot be fixed by a connection, so where
+            // nothing is fetched the panel says the stage is damaged.
+            const host::OnDemandFiles& files = host::OnDemandFiles::instance();
+            const bool fetched = !error.empty() || files.fetchable("Pictures/origin/" + name) ||
+                                 files.fetchable("Pictures/diff/" + name + "_cover");
+            showStageUnavailable(fetched ? "stage_unavailable" : "stage_damaged");
         });
     if (!*answered) {
         // Nothing of the stage before stays in view, and no tap counts, while the pictures come.
@@ -289,16 +332,31 @@ void GameLogic::openStage() {
         container->hidePicture();
         clearMarkers();
         restoreFinishedDiffs();
-        setGameTimeAndUpdateTimeText(MyPlayerPrefs::GetFloat(keys::current_time, 0.0f));
+        setGameTimeAndUpdateTimeText(storedClock());
         TheGame::Instance().SetCurrentState(GameState::WaitForStart);
-        CountTimeToStart();
+        if (finishedDiffCount < diffCount) {
+            CountTimeToStart();
+        } else {
+            container->revealPicture(); // nothing left to find: it finishes (see initGame)
+        }
         ADManager::HideBannerAd();
         break;
     case MyStageState::Finished:
         loadStagePictures();
         clearMarkers();
         restoreFinishedDiffs();
-        setGameTimeAndUpdateTimeText(MyPlayerPrefs::GetFloat(keys::current_time, 0.0f));
+        // Every region of a finished stage is found, whatever the stored points hit on this
+        // screen: they are world points of the layout they were saved in, and a screen of
+        // another shape (a turned phone, another window size) puts the pictures elsewhere.
+        for (CheckResult rest = container->spotOneDiff(); rest.isDiference;
+             rest = container->spotOneDiff()) {
+            showCorrectTip(rest, false, false);
+            ++finishedDiffCount;
+        }
+        updateDiffCountText();
+        // The pictures may have been hidden while they were fetched.
+        container->revealPicture();
+        setGameTimeAndUpdateTimeText(storedClock());
         TheGame::Instance().SetCurrentState(GameState::Finished);
         currentStageState = MyStageState::Finished;
         setActive(gameFinishedPanel, true);
@@ -453,10 +511,10 @@ void GameLogic::showCorrectTip(const CheckResult& result, bool playEffect, bool 
 // ---- clock and labels ----------------------------------------------------------------------
 
 void GameLogic::setGameTimeAndUpdateTimeText(float time) {
-    currentTime = time;
-    const auto full = static_cast<float>(GameConstants::total_game_time);
-    if (currentTime > full) {
-        currentTime = full;
+    // NaN fails every comparison: it would slip past the bounds and stop the clock for good.
+    currentTime = std::isnan(time) ? kFullClock : time;
+    if (currentTime > kFullClock) {
+        currentTime = kFullClock;
     } else if (currentTime < 0.0f) {
         currentTime = 0.0f;
     }
@@ -465,19 +523,18 @@ void GameLogic::setGameTimeAndUpdateTimeText(float time) {
 
 void GameLogic::redrawClock() {
     if (timeText) {
-        // Nearest whole second, ties to even (59.5 shows 60, 58.5 shows 58).
-        timeText->setText(std::to_string(static_cast<long>(std::nearbyint(currentTime))));
+        timeText->setText(clockText(currentTime));
     }
     if (timeBar) {
-        timeBar->setLocalScale({currentTime / static_cast<float>(GameConstants::total_game_time),
-                                timeBarScaleValue.y, timeBarScaleValue.z});
+        timeBar->setLocalScale(
+            {currentTime / kFullClock, timeBarScaleValue.y, timeBarScaleValue.z});
     }
 }
 
 void GameLogic::updateStageText() {
     if (levelText) {
         levelText->setText(
-            host::LocalizationTable::instance().format("stage", currentStageIndex + 1));
+            host::LocalizationTable::instance().format("stage", stageNumberOf(currentStageIndex)));
     }
 }
 
@@ -485,6 +542,18 @@ void GameLogic::updateDiffCountText() {
     if (diffCountText) {
         diffCountText->setText("[" + std::to_string(finishedDiffCount) + "/" +
                                std::to_string(diffCount) + "]");
+    }
+}
+
+void GameLogic::showStageUnavailable(const char* phrase) {
+    setActive(stageUnavailablePanel, true);
+    if (!stageUnavailablePanel) {
+        return;
+    }
+    if (host::SceneObject* message = stageUnavailablePanel->findChild("Box/Message")) {
+        if (auto* label = message->getComponent<host::UIText>()) {
+            label->setText(host::LocalizationTable::instance().text(phrase));
+        }
     }
 }
 

@@ -340,6 +340,7 @@ TEST(LocalizationLoad, ShippedPhrasesCoverEveryLanguage) {
                                             "placeholder_game",
                                             "back_home",
                                             "stage_unavailable",
+                                            "stage_damaged",
                                             "try_again"};
     for (std::string_view language : host::kLanguageNames) {
         ASSERT_TRUE(table.setCurrentLanguage(std::string(language)));

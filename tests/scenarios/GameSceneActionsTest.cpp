@@ -93,14 +93,54 @@ TEST_F(Scene, AContinueWithCoinsKeepsTheFindsAndCountsDownAgain) {
     EXPECT_EQ(CoinStore::getCoinCount(), 2);
     EXPECT_EQ(logic().currentTime, 25.0f);
     EXPECT_EQ(state(), GameState::WaitForStart);
-    EXPECT_EQ(logic().currentStageState, velmora::MyStageState::WaitStart);
+    EXPECT_EQ(logic().currentStageState, velmora::MyStageState::Playing) << "still under way";
     EXPECT_FALSE(shown(logic().askIsContinuePanel));
     EXPECT_FALSE(shown(logic().gameOverPanel));
     EXPECT_TRUE(logic().countTimeTip->activeSelf());
     EXPECT_EQ(logic().finishedDiffCount, 1);
     EXPECT_EQ(logic().tipsList.size(), 2u);
+}
 
-    // Quitting during this countdown stores a stage not started: it reopens afresh.
+// A continue's countdown ended by the app going to the background, or by a quit: the stage
+// comes back with its finds and the time the continue gave, never afresh.
+TEST_F(Scene, AStageLeftDuringAContinuesCountdownReopensWithItsFinds) {
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "background" : "quit");
+        CoinStore::setCoinCount(5);
+        h.quit();
+        MyPlayerPrefs::SetString(current_stage_state, "0");
+        openAndPlay();
+        tapWorld(regionOnScreen(1));
+        tapWorld(regionOnScreen(3));
+        logic().setGameTimeAndUpdateTimeText(0.2f);
+        h.runFor(3.5f);
+        ASSERT_TRUE(shown(logic().askIsContinuePanel));
+        click("ContinuePanel/Box/SpendCoinsButton");
+        h.runFor(1.0f); // "2" of the countdown
+        if (background) {
+            h.pause(); // what it stores stands: the quit that follows stores nothing
+        }
+        reopen();
+        EXPECT_EQ(stored(current_stage_state), "1");
+        EXPECT_EQ(logic().finishedDiffCount, 2);
+        EXPECT_EQ(logic().diffCountText->text(), "[2/" + std::to_string(logic().diffCount) + "]");
+        EXPECT_EQ(logic().currentTime, 25.0f);
+        EXPECT_TRUE(container().diffAreas[1].hasChecked);
+        EXPECT_TRUE(container().diffAreas[3].hasChecked);
+        h.runFor(kCountdown);
+        EXPECT_EQ(state(), GameState::Playing);
+    }
+}
+
+// A fresh stage (replay, next stage, restart) still opens at [0/n] with a full clock when it is
+// left during its countdown.
+TEST_F(Scene, AFreshStageLeftDuringItsCountdownReopensAfresh) {
+    openAndPlay();
+    tapWorld(regionOnScreen(0));
+    logic().setGameTimeAndUpdateTimeText(20.0f);
+    logic().saveGame(false);
+    logic().replayStage();
+    h.runFor(1.0f);
     reopen();
     EXPECT_EQ(stored(current_stage_state), "0");
     EXPECT_EQ(logic().finishedDiffCount, 0);

@@ -159,6 +159,34 @@ TEST_F(FetchedStage, GoingToTheBackgroundWhileTheStageComesKeepsItsProgress) {
     EXPECT_EQ(logic().finishedDiffCount, 2);
 }
 
+TEST_F(FetchedStage, AFinishedStageShowsItsPicturesOnceTheyCome) {
+    open();
+    held->answer(0, "");
+    h.runFor(kCountdown);
+    findAll();
+    h.runFor(3.3f);
+    h.quit();
+    open();
+    ASSERT_EQ(held->requests.size(), 2u);
+    EXPECT_FALSE(picturesShown()) << "nothing of the stage before the pictures";
+    held->answer(1, "");
+    EXPECT_EQ(state(), GameState::Finished);
+    EXPECT_TRUE(shown(logic().gameFinishedPanel));
+    EXPECT_EQ(logic().finishedDiffCount, logic().diffCount);
+    EXPECT_TRUE(picturesShown());
+}
+
+TEST_F(FetchedStage, AStageThatCannotBeFetchedKeepsItsConnectionMessage) {
+    open();
+    held->answer(0, "offline");
+    ASSERT_TRUE(shown(logic().stageUnavailablePanel));
+    EXPECT_EQ(logic()
+                  .stageUnavailablePanel->findChild("Box/Message")
+                  ->getComponent<host::UIText>()
+                  ->text(),
+              host::LocalizationTable::instance().text("stage_unavailable"));
+}
+
 TEST_F(FetchedStage, OnlyTheLatestRequestOpensAStage) {
     open();
     held->answer(0, "");

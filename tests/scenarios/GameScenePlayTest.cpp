@@ -4,6 +4,8 @@
 #include "game/puzzle/AskContinueGamePanel.h"
 #include "tests/scenarios/GameSceneSupport.h"
 
+#include <cmath>
+
 namespace {
 
 using velmora::CoinStore;
@@ -107,6 +109,88 @@ TEST_F(Scene, TapsOverTheUiOrOutsideTheWindowsAreIgnored) {
     tapWorld(regionOnScreen(0));
     EXPECT_EQ(logic().finishedDiffCount, 0);
     logic().gameOverPanel->setActive(false);
+}
+
+// A tap that lifts over the UI, or began over it, belongs to the UI, whatever lies below.
+TEST_F(Scene, ATapOverTheUiNowOrThatStartedOverItIsIgnored) {
+    openAndPlay();
+    struct Case {
+        const char* name;
+        bool overNow;
+        bool startedOver;
+        int finds;
+    };
+    const Case cases[] = {
+        {"over the UI now", true, false, 0},
+        {"started over the UI", false, true, 0},
+        {"over neither", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Finger finger;
+        finger.screenPosition = host::Camera::main()->worldToScreenPoint(regionOnScreen(0)).xy();
+        finger.startScreenPosition = finger.screenPosition;
+        finger.lastScreenPosition = finger.screenPosition;
+        finger.down = false;
+        finger.isOverGui = c.overNow;
+        finger.startedOverGui = c.startedOver;
+        const float before = logic().currentTime;
+        logic().OnTap(finger);
+        EXPECT_EQ(logic().finishedDiffCount, c.finds);
+        if (c.finds == 0) {
+            EXPECT_EQ(logic().currentTime, before) << "not judged as a miss either";
+        }
+    }
+}
+
+// A region's bounds are inclusive: its first and last pixel columns and rows are on it, the
+// pixel beyond them is not.
+TEST_F(Scene, ATapOnARegionsEdgeIsAHitAndOnePixelBeyondIsAMiss) {
+    openAndPlay();
+    const auto& areas = container().diffAreas;
+    auto inAny = [&](float px, float py) {
+        for (const velmora::DiffArea& a : areas) {
+            if (px >= static_cast<float>(a.left) && px <= static_cast<float>(a.right) &&
+                py >= static_cast<float>(a.bottom) && py <= static_cast<float>(a.top)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const velmora::DiffArea a = areas.at(0);
+    const float l = static_cast<float>(a.left), r = static_cast<float>(a.right);
+    const float b = static_cast<float>(a.bottom), t = static_cast<float>(a.top);
+    const float cx = std::floor((l + r) / 2), cy = std::floor((b + t) / 2);
+    ASSERT_FALSE(inAny(l - 1, cy) || inAny(r + 1, cy) || inAny(cx, b - 1) || inAny(cx, t + 1));
+    struct Tap {
+        const char* name;
+        float px, py;
+        bool hit;
+    };
+    // The edge taps land a hundredth of a pixel inside: a screen point comes back to the
+    // picture through float transforms, a few thousandths of a pixel either way.
+    constexpr float in = 0.01f;
+    const Tap taps[] = {
+        {"one column left of it", l - 1, cy, false}, {"one column right of it", r + 1, cy, false},
+        {"one row below it", cx, b - 1, false},      {"one row above it", cx, t + 1, false},
+        {"its first column", l + in, cy, true},      {"its last column", r - in, cy, true},
+        {"its first row", cx, b + in, true},         {"its last row", cx, t - in, true},
+    };
+    const host::SpriteRenderer& side = *container().srcLeft;
+    const host::Vec2 pivot = side.sprite()->pivot;
+    for (const Tap& tap : taps) {
+        SCOPED_TRACE(tap.name);
+        logic().setGameTimeAndUpdateTimeText(40.0f);
+        const int hits = recorder->countOf("sounds/hit");
+        tapWorld(side.sceneObject().transformPoint(
+            {(tap.px - pivot.x) / 100.0f, (tap.py - pivot.y) / 100.0f, 0}));
+        EXPECT_EQ(recorder->countOf("sounds/hit") - hits, tap.hit ? 1 : 0);
+        if (tap.hit) { // afresh for the next edge, which would otherwise repeat the find
+            EXPECT_EQ(logic().finishedDiffCount, 1);
+            logic().replayStage();
+            h.runFor(kCountdown);
+        }
+    }
 }
 
 TEST_F(Scene, AMissAtEightSecondsEndsTheClockAndOffersAContinueWithFiveCoins) {

@@ -103,13 +103,15 @@ TEST_F(Scene, QuittingDuringPlayAndReopeningRestoresTheFindsAndTheClock) {
     EXPECT_LT(logic().currentTime, left);
 }
 
+constexpr int kAll = -1;
+
 struct Reopened {
     const char* name;
     const char* storedState;
     std::string storedPositions; // filled in the test: the first region's world point
     const char* stateAfterOpen;  // "current_stage_state" right after the opening
     GameState runState;
-    int finds;
+    int finds; // kAll: every region
     float clock;
     bool finishedPanel;
 };
@@ -125,7 +127,7 @@ TEST_F(Scene, EachStoredStateOpensAsItShould) {
         {"fresh", "0", one, "0", GameState::WaitForStart, 0, 60, false},
         {"under way", "1", one, "1", GameState::WaitForStart, 1, 33, false},
         {"failed: back under way", "2", one, "1", GameState::WaitForStart, 1, 33, false},
-        {"finished", "3", one, "3", GameState::Finished, 1, 33, true},
+        {"finished: every region found", "3", one, "3", GameState::Finished, kAll, 33, true},
         {"a second piece without a comma", "1", one + "17;", "1", GameState::WaitForStart, 1, 33,
          false},
         {"a repeated point", "1", one + one, "1", GameState::WaitForStart, 1, 33, false},
@@ -141,7 +143,7 @@ TEST_F(Scene, EachStoredStateOpensAsItShould) {
         open();
         EXPECT_EQ(stored(current_stage_state), c.stateAfterOpen);
         EXPECT_EQ(state(), c.runState);
-        EXPECT_EQ(logic().finishedDiffCount, c.finds);
+        EXPECT_EQ(logic().finishedDiffCount, c.finds == kAll ? logic().diffCount : c.finds);
         EXPECT_EQ(logic().currentTime, c.clock);
         EXPECT_EQ(shown(logic().gameFinishedPanel), c.finishedPanel);
         EXPECT_EQ(container().srcLeft->sceneObject().activeSelf(), c.finishedPanel)
@@ -164,6 +166,31 @@ TEST_F(Scene, AFailedStageComesBackUnderWayWithTheLastClockOfPlay) {
     EXPECT_EQ(stored(current_stage_state), "1");
     EXPECT_EQ(velmora::number_text::formatFloat(logic().currentTime), atLastFind);
     EXPECT_EQ(logic().finishedDiffCount, 2);
+}
+
+// Stored points are world points of the screen they were saved on: a turned phone or another
+// window size puts the pictures elsewhere. A finished stage has every region found all the same.
+TEST_F(Scene, AFinishedStageReopensWithEveryRingOnAScreenOfAnotherShape) {
+    openAndPlay();
+    findAll();
+    h.runFor(3.3f);
+    h.quit();
+    h.step();
+    display.reset();
+    display = host::Display::openHeadless(1280, 720);
+    ASSERT_TRUE(display);
+    open();
+    const int n = logic().diffCount;
+    EXPECT_EQ(state(), GameState::Finished);
+    EXPECT_EQ(logic().finishedDiffCount, n);
+    EXPECT_EQ(logic().diffCountText->text(),
+              "[" + std::to_string(n) + "/" + std::to_string(n) + "]");
+    EXPECT_EQ(logic().tipsList.size(), static_cast<std::size_t>(2 * n));
+    for (const velmora::DiffArea& area : container().diffAreas) {
+        EXPECT_TRUE(area.hasChecked);
+    }
+    EXPECT_TRUE(shown(logic().gameFinishedPanel));
+    EXPECT_TRUE(container().srcLeft->sceneObject().activeSelf());
 }
 
 TEST_F(Scene, SavingWhileZoomedStoresTheRestingPositionsAndKeepsTheZoom) {
