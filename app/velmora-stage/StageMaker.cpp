@@ -219,10 +219,9 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
                 continue;
             }
             bool strong = false;
-            DiffArea box(static_cast<int>(start % static_cast<std::size_t>(w)),
-                         static_cast<int>(start / static_cast<std::size_t>(w)),
-                         static_cast<int>(start % static_cast<std::size_t>(w)),
-                         static_cast<int>(start / static_cast<std::size_t>(w)), false);
+            const int x0 = static_cast<int>(start % static_cast<std::size_t>(w));
+            const int y0 = static_cast<int>(start / static_cast<std::size_t>(w));
+            DiffArea box(x0, y0, x0, y0, false);
             members.clear();
             seen[start] = 1;
             todo.push_back(start);
