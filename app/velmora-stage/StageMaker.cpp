@@ -187,7 +187,8 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
     const int h = origin.height;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     MakeResult result;
-    // 1: differs beyond the tolerance; 2: differs clearly (in lightness, or by much more).
+    // 1: differs beyond the tolerance; 2: differs clearly (in lightness, or by much more), or
+    // belongs to a faint piece too big to be noise (below).
     std::vector<std::uint8_t> differs(n, 0);
     const int strongTolerance = 3 * options.tolerance;
     for (std::size_t i = 0; i < n; ++i) {
@@ -203,8 +204,12 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
             differs[i] = strong ? 2 : 1;
         }
     }
-    // Compression leaves faint differences along every edge of a picture saved twice; a group
-    // of differing pixels counts only when some of it differs clearly.
+    // Compression leaves faint differences along the edges of a picture saved twice: specks and
+    // lines a few pixels thick, at most some hundred pixels but never 12 x 12. A 4-connected
+    // piece of differing pixels where none differs clearly is noise when it is such a speck,
+    // smaller than the smallest region the game plays. A bigger faint piece is a change, a new
+    // hue at about the same lightness (it differs little in every channel and in L*), and all
+    // of its pixels count as clearly differing below, so no noise test can drop it.
     {
         std::vector<std::size_t> members;
         std::vector<std::size_t> todo;
@@ -214,6 +219,9 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
                 continue;
             }
             bool strong = false;
+            const int x0 = static_cast<int>(start % static_cast<std::size_t>(w));
+            const int y0 = static_cast<int>(start / static_cast<std::size_t>(w));
+            DiffArea box(x0, y0, x0, y0, false);
             members.clear();
             seen[start] = 1;
             todo.push_back(start);
@@ -224,6 +232,10 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
                 strong = strong || differs[i] == 2;
                 const int x = static_cast<int>(i % static_cast<std::size_t>(w));
                 const int y = static_cast<int>(i / static_cast<std::size_t>(w));
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.bottom = std::min(box.bottom, y);
+                box.top = std::max(box.top, y);
                 const std::size_t next[4] = {x > 0 ? i - 1 : n, x + 1 < w ? i + 1 : n,
                                              y > 0 ? i - static_cast<std::size_t>(w) : n,
                                              y + 1 < h ? i + static_cast<std::size_t>(w) : n};
@@ -234,10 +246,14 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
                     }
                 }
             }
-            if (!strong) {
-                for (const std::size_t i : members) {
-                    differs[i] = 0;
-                }
+            if (strong) {
+                continue;
+            }
+            const bool speck = !box.isCorrect();
+            for (const std::size_t i : members) {
+                differs[i] = speck ? 0 : 2;
+            }
+            if (speck) {
                 ++result.noiseGroups;
                 result.noisePixels += static_cast<int>(members.size());
             }
@@ -514,9 +530,22 @@ int runMake(const std::vector<std::string_view>& args) {
                         r.area.top, r.area.right, r.area.bottom, size.c_str(), r.changedPixels,
                         static_cast<double>(r.meanLightness), notesOf(r).c_str());
         }
+        number = 0;
+        for (const Region& r : made.regions) {
+            if (r.tooSmall) {
+                continue;
+            }
+            ++number;
+            if (r.hueOnly) {
+                std::printf("warning: region %d (left %d, top %d, right %d, bottom %d) changes "
+                            "hue alone, at nearly the same lightness: it may be hard to see for "
+                            "colour-blind players\n",
+                            number, r.area.left, r.area.top, r.area.right, r.area.bottom);
+            }
+        }
         if (made.noiseGroups > 0) {
-            std::printf("noise left out: %d specks of %d pixels in all\n", made.noiseGroups,
-                        made.noisePixels);
+            std::printf("noise left out: %d %s of %d pixels in all\n", made.noiseGroups,
+                        made.noiseGroups == 1 ? "speck" : "specks", made.noisePixels);
         }
         if (kept == 0) {
             std::printf("warning: no region the game can play with\n");

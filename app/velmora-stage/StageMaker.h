@@ -44,7 +44,8 @@ struct MakeOptions {
     int tolerance = 24;    // a pixel differs when a channel differs by more than this
     float strongL = 10.0f; // it differs clearly beyond this |delta L*| or 3 x the tolerance
     int merge = 4;         // changed pixels this close (in pixels) belong to one difference
-    int noisePixels = 12;  // groups with fewer clearly differing pixels are noise, left out
+    int noisePixels = 12;  // merged groups with fewer clearly differing pixels are noise, left
+                           // out; a faint piece of 12 x 12 or more counts as differing clearly
     float hueOnlyL = 8.0f; // below this mean |delta L*| a visible change is one of hue only
 };
 

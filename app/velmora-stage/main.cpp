@@ -47,11 +47,12 @@ const Command kCommands[] = {
      regions},
     {"make", "ORIGIN CHANGED -o COVER [--tolerance N] [--merge N] [--json]", kOwnOptions,
      "a cover (.png, or lossless .webp) from a picture pair: the pixels\n"
-     "differing by more than the tolerance (24) in groups that differ clearly\n"
-     "somewhere (faint compression noise is left out), grown by the merge\n"
-     "distance (4) into one region per difference, filled from CHANGED.\n"
-     "Reports the regions as the game will read them; warns about regions\n"
-     "too small (left out), touching or overlapping, or changing hue only.",
+     "differing by more than the tolerance (24), less specks of faint\n"
+     "compression noise under 12 x 12, grown by the merge distance (4) into\n"
+     "one region per difference, filled from CHANGED. A change of hue alone\n"
+     "is kept. Reports the regions as the game will read them; warns about\n"
+     "regions too small (left out), touching or overlapping, or changing hue\n"
+     "only.",
      velmora::stage::runMake},
     {"validate", "DIR [--min N] [--max N]", kOwnOptions,
      "checks every stage of an asset folder (origin/N.*, diff/N_cover.*):\n"

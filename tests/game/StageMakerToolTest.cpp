@@ -1,6 +1,7 @@
 // Runs velmora-stage make, validate and preview on small pictures written here, and reads what
 // they write back the way the game does.
 #include "game/puzzle/DiffRegions.h"
+#include "tests/host/PictureTestSupport.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -61,6 +62,26 @@ struct Image {
                 px[y * w + x] = c;
             }
         }
+    }
+    // Hard-edged, 2 * radius + 1 pixels across.
+    void disc(int cx, int cy, int radius, Rgba c) {
+        for (int y = cy - radius; y <= cy + radius; ++y) {
+            for (int x = cx - radius; x <= cx + radius; ++x) {
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) {
+                    px[y * w + x] = c;
+                }
+            }
+        }
+    }
+    void saveJpeg(const fs::path& path) const {
+        velmora::testing::RgbaPicture p{w, h, {}};
+        for (const Rgba& c : px) {
+            p.rgba.insert(p.rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+        const velmora::testing::Bytes bytes = velmora::testing::encodeJpeg(p, 90);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     void save(const fs::path& path) const {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -300,6 +321,92 @@ TEST_F(StageMakerToolTest, MakeFindsEachDifferenceAsOneRegionTheGameReadsTheSame
                 }
             }
         }
+    }
+}
+
+TEST_F(StageMakerToolTest, MakeKeepsAChangeOfHueAloneAmongOthersAndNamesItInAWarning) {
+    // Five ordinary changes, and a disc 71 pixels across on a grey wall turned a warm hue of
+    // nearly the same lightness (62.1 and 63.3 L*): no channel differs by more than 56, so no
+    // pixel of it differs clearly, yet it is a change as big as any. A patch of the same hue
+    // 8 x 8 pixels, smaller than the game plays, is left out as noise.
+    constexpr int w = 320;
+    constexpr int h = 200;
+    Image origin(w, h, kSky);
+    origin.rect(0, 150, w - 1, h - 1, Rgba{90, 160, 70, 255});
+    origin.rect(200, 20, 300, 120, Rgba{150, 150, 150, 255});
+    Image changed = origin;
+    changed.rect(10, 10, 40, 40, kDark);
+    changed.rect(60, 60, 90, 80, kRed);
+    changed.disc(115, 175, 15, Rgba{240, 220, 80, 255});
+    changed.rect(140, 20, 170, 50, kDark);
+    changed.rect(20, 100, 50, 130, Rgba{250, 250, 250, 255});
+    changed.disc(250, 70, 35, Rgba{196, 140, 124, 255});
+    changed.rect(290, 110, 297, 117, Rgba{196, 140, 124, 255});
+    // The disc spans columns 215..285 and rows 94..164 from the bottom. Its region is that
+    // grown by 4 when lossless; the JPEG softens its rim, which may then fall within the
+    // tolerance.
+    const velmora::DiffArea disc(215, 164, 285, 94, false);
+    const velmora::DiffArea grownDisc(211, 168, 289, 90, false);
+    const auto holds = [](const velmora::DiffArea& outer, const velmora::DiffArea& inner) {
+        return outer.left <= inner.left && outer.right >= inner.right &&
+               outer.bottom <= inner.bottom && outer.top >= inner.top;
+    };
+    for (const char* extension : {".png", ".jpg"}) {
+        SCOPED_TRACE(extension);
+        const std::string originFile = path(std::string("origin") + extension);
+        const std::string changedFile = path(std::string("changed") + extension);
+        if (std::string_view(extension) == ".png") {
+            origin.save(originFile);
+            changed.save(changedFile);
+        } else {
+            origin.saveJpeg(originFile);
+            changed.saveJpeg(changedFile);
+        }
+        const std::string make =
+            "make '" + originFile + "' '" + changedFile + "' -o '" + path("cover.png") + "'";
+        const Outcome report = run(make + " --json");
+        ASSERT_EQ(report.status, 1) << report.out << report.err;
+        const auto j = nlohmann::json::parse(report.out);
+        ASSERT_EQ(j["regions"].size(), 6u) << report.out;
+        int hueRegion = 0;
+        velmora::DiffArea hueBox;
+        for (std::size_t i = 0; i < j["regions"].size(); ++i) {
+            const auto& r = j["regions"][i];
+            EXPECT_FALSE(r["tooSmall"].get<bool>()) << i;
+            if (r["hueOnly"].get<bool>()) {
+                EXPECT_EQ(hueRegion, 0) << "more than one region of hue alone";
+                hueRegion = static_cast<int>(i) + 1;
+                hueBox = velmora::DiffArea(r["left"], r["top"], r["right"], r["bottom"], false);
+                EXPECT_TRUE(holds(hueBox, disc) && holds(grownDisc, hueBox)) << r.dump();
+                if (std::string_view(extension) == ".png") {
+                    EXPECT_EQ(hueBox, grownDisc);
+                }
+                EXPECT_GT(r["changedPixels"].get<int>(), 3700);
+            }
+        }
+        ASSERT_NE(hueRegion, 0) << report.out;
+        if (std::string_view(extension) == ".png") {
+            EXPECT_EQ(j["noiseGroups"], 1);
+            EXPECT_EQ(j["noisePixels"], 64);
+        }
+        // What the game reads from the cover: the six regions, the disc among them.
+        const Loaded back = load(path("cover.png"));
+        const std::vector<velmora::DiffArea> game =
+            velmora::extractDiffAreas(back.rgba.data(), back.w, back.h);
+        ASSERT_EQ(game.size(), 6u);
+        EXPECT_EQ(game[static_cast<std::size_t>(hueRegion - 1)], hueBox);
+
+        const Outcome text = run(make);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_NE(text.out.find("6 regions"), std::string::npos) << text.out;
+        EXPECT_NE(
+            text.out.find(join({"warning: region ", std::to_string(hueRegion), " (left ",
+                                std::to_string(hueBox.left), ", top ", std::to_string(hueBox.top),
+                                ", right ", std::to_string(hueBox.right), ", bottom ",
+                                std::to_string(hueBox.bottom), ") changes hue alone"})),
+            std::string::npos)
+            << text.out;
+        EXPECT_NE(text.out.find("colour-blind players"), std::string::npos) << text.out;
     }
 }
 
