@@ -204,12 +204,38 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
             differs[i] = strong ? 2 : 1;
         }
     }
-    // Compression leaves faint differences along the edges of a picture saved twice: specks and
-    // lines a few pixels thick, at most some hundred pixels but never 12 x 12. A 4-connected
-    // piece of differing pixels where none differs clearly is noise when it is such a speck,
-    // smaller than the smallest region the game plays. A bigger faint piece is a change, a new
-    // hue at about the same lightness (it differs little in every channel and in L*), and all
-    // of its pixels count as clearly differing below, so no noise test can drop it.
+    // Compression leaves faint differences along the edges of a picture saved twice: specks, and
+    // lines a few pixels thick that may trace a long edge and so span a wide box, but never hold
+    // a solid block of 12 x 12. A 4-connected piece of differing pixels where none differs
+    // clearly is noise unless it holds such a block, the smallest region the game plays. A
+    // faint piece that does is a change, a new hue at about the same lightness (it differs
+    // little in every channel and in L*), and all of its pixels count as clearly differing
+    // below, so no noise test can drop it.
+    constexpr int kSolid = 12;
+    // Differing pixels in the rectangle [0, x) x [0, y), at index y * (w + 1) + x.
+    std::vector<std::uint32_t> below(
+        (static_cast<std::size_t>(w) + 1) * (static_cast<std::size_t>(h) + 1), 0);
+    const auto at = [w](int x, int y) {
+        return static_cast<std::size_t>(y) * (static_cast<std::size_t>(w) + 1) +
+               static_cast<std::size_t>(x);
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                  static_cast<std::size_t>(x);
+            below[at(x + 1, y + 1)] =
+                below[at(x, y + 1)] + below[at(x + 1, y)] - below[at(x, y)] + (differs[i] ? 1 : 0);
+        }
+    }
+    // Whether the block of kSolid x kSolid from (x, y) up and right differs in every pixel.
+    const auto solidFrom = [&](int x, int y) {
+        if (x + kSolid > w || y + kSolid > h) {
+            return false;
+        }
+        const std::uint32_t count = below[at(x + kSolid, y + kSolid)] - below[at(x, y + kSolid)] -
+                                    below[at(x + kSolid, y)] + below[at(x, y)];
+        return count == static_cast<std::uint32_t>(kSolid * kSolid);
+    };
     {
         std::vector<std::size_t> members;
         std::vector<std::size_t> todo;
@@ -219,9 +245,7 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
                 continue;
             }
             bool strong = false;
-            const int x0 = static_cast<int>(start % static_cast<std::size_t>(w));
-            const int y0 = static_cast<int>(start / static_cast<std::size_t>(w));
-            DiffArea box(x0, y0, x0, y0, false);
+            bool solid = false; // a solid block lies wholly in the piece: it is 4-connected
             members.clear();
             seen[start] = 1;
             todo.push_back(start);
@@ -232,10 +256,7 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
                 strong = strong || differs[i] == 2;
                 const int x = static_cast<int>(i % static_cast<std::size_t>(w));
                 const int y = static_cast<int>(i / static_cast<std::size_t>(w));
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.bottom = std::min(box.bottom, y);
-                box.top = std::max(box.top, y);
+                solid = solid || solidFrom(x, y);
                 const std::size_t next[4] = {x > 0 ? i - 1 : n, x + 1 < w ? i + 1 : n,
                                              y > 0 ? i - static_cast<std::size_t>(w) : n,
                                              y + 1 < h ? i + static_cast<std::size_t>(w) : n};
@@ -249,7 +270,7 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
             if (strong) {
                 continue;
             }
-            const bool speck = !box.isCorrect();
+            const bool speck = !solid;
             for (const std::size_t i : members) {
                 differs[i] = speck ? 0 : 2;
             }

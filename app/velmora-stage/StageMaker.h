@@ -45,7 +45,8 @@ struct MakeOptions {
     float strongL = 10.0f; // it differs clearly beyond this |delta L*| or 3 x the tolerance
     int merge = 4;         // changed pixels this close (in pixels) belong to one difference
     int noisePixels = 12;  // merged groups with fewer clearly differing pixels are noise, left
-                           // out; a faint piece of 12 x 12 or more counts as differing clearly
+                           // out; a faint piece holding a solid 12 x 12 block counts as
+                           // differing clearly
     float hueOnlyL = 8.0f; // below this mean |delta L*| a visible change is one of hue only
 };
 

@@ -47,8 +47,8 @@ const Command kCommands[] = {
      regions},
     {"make", "ORIGIN CHANGED -o COVER [--tolerance N] [--merge N] [--json]", kOwnOptions,
      "a cover (.png, or lossless .webp) from a picture pair: the pixels\n"
-     "differing by more than the tolerance (24), less specks of faint\n"
-     "compression noise under 12 x 12, grown by the merge distance (4) into\n"
+     "differing by more than the tolerance (24), less faint compression\n"
+     "noise (no solid block of 12 x 12), grown by the merge distance (4) into\n"
      "one region per difference, filled from CHANGED. A change of hue alone\n"
      "is kept. Reports the regions as the game will read them; warns about\n"
      "regions too small (left out), touching or overlapping, or changing hue\n"

@@ -345,9 +345,9 @@ void GameLogic::openStage() {
         loadStagePictures();
         clearMarkers();
         restoreFinishedDiffs();
-        // Every region of a finished stage is found, whatever the stored points hit on this
-        // screen: they are world points of the layout they were saved in, and a screen of
-        // another shape (a turned phone, another window size) puts the pictures elsewhere.
+        // Every region of a finished stage is found, whatever the stored points hit: a finish
+        // stores every find, but points stored by an older version at a shape other than the
+        // portrait one (see GameSceneLayout) or an edited store may miss.
         for (CheckResult rest = container->spotOneDiff(); rest.isDiference;
              rest = container->spotOneDiff()) {
             showCorrectTip(rest, false, false);

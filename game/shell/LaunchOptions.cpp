@@ -48,8 +48,7 @@ std::string launchUsage() {
            "               [--data-dir DIR] [--lang NAME] [--window WxH] [--frames N]\n"
            "               [--screenshot FILE.png] [--java-plugin CLASSPATH]\n"
            "  --dev         development run: simulated safe areas, the frame rate, S for a "
-           "screenshot,\n"
-           "                and the platform fallbacks' log lines\n"
+           "screenshot\n"
            "  --sim-device  with --dev, the safe area and screen shape of a phone: " +
            simDeviceList() +
            "\n"

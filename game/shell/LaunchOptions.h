@@ -11,10 +11,10 @@
 namespace velmora {
 
 struct LaunchOptions {
-    bool developmentRun = false; // editor-only behaviour: simulated safe areas, fallback log lines
-    bool demo = false;           // the engine demo scene instead of the game
-    bool storeDemo = false;      // the development scene of the coin store and the adverts
-    bool noAdSimulator = false;  // leaves the on-screen ad simulator out of the global objects
+    bool developmentRun = false;      // editor-only behaviour: simulated safe areas, the frame rate
+    bool demo = false;                // the engine demo scene instead of the game
+    bool storeDemo = false;           // the development scene of the coin store and the adverts
+    bool noAdSimulator = false;       // leaves the on-screen ad simulator out of the global objects
     std::optional<std::string> scene; // opens this registered scene directly (development)
     bool help = false;
     std::optional<std::string> dataDir;  // overrides the user's data folder

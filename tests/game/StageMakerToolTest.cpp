@@ -410,6 +410,32 @@ TEST_F(StageMakerToolTest, MakeKeepsAChangeOfHueAloneAmongOthersAndNamesItInAWar
     }
 }
 
+TEST_F(StageMakerToolTest, MakeLeavesOutFaintNoiseTracingALongEdge) {
+    // Heavy recompression rings along the edges of a big shape: faint lines two pixels thick
+    // that span a wide box but fill no block. Only the real change is a region.
+    constexpr int w = 320;
+    constexpr int h = 200;
+    Image origin(w, h, kSky);
+    origin.rect(150, 20, 310, 190, Rgba{150, 150, 150, 255});
+    Image changed = origin;
+    changed.rect(10, 10, 40, 40, kDark);
+    const Rgba faint{196, 140, 124, 255}; // 46 at most from the grey, at nearly its lightness
+    changed.rect(160, 30, 300, 31, faint);
+    changed.rect(160, 178, 300, 179, faint);
+    changed.rect(160, 32, 161, 177, faint);
+    changed.rect(299, 32, 300, 177, faint);
+    origin.save(path("origin.png"));
+    changed.save(path("changed.png"));
+    const Outcome report = run("make '" + path("origin.png") + "' '" + path("changed.png") +
+                               "' -o '" + path("cover.png") + "' --json");
+    ASSERT_EQ(report.status, 0) << report.out << report.err;
+    const auto j = nlohmann::json::parse(report.out);
+    ASSERT_EQ(j["regions"].size(), 1u) << report.out;
+    EXPECT_FALSE(j["regions"][0]["hueOnly"].get<bool>());
+    EXPECT_EQ(j["noiseGroups"], 1);
+    EXPECT_EQ(j["noisePixels"], 2 * 141 * 2 + 2 * 146 * 2);
+}
+
 TEST_F(StageMakerToolTest, MakeRefusesPicturesOfDifferentSizesAndWritesNothing) {
     Image(kW, kH, kSky).save(path("origin.png"));
     Image(kW, kH + 1, kSky).save(path("changed.png"));

@@ -168,8 +168,8 @@ TEST_F(Scene, AFailedStageComesBackUnderWayWithTheLastClockOfPlay) {
     EXPECT_EQ(logic().finishedDiffCount, 2);
 }
 
-// Stored points are world points of the screen they were saved on: a turned phone or another
-// window size puts the pictures elsewhere. A finished stage has every region found all the same.
+// A finished stage reopened on a screen of another shape has every region found, its rings
+// on both pictures and its panel up.
 TEST_F(Scene, AFinishedStageReopensWithEveryRingOnAScreenOfAnotherShape) {
     openAndPlay();
     findAll();
