@@ -45,7 +45,7 @@ test-tsan: setup
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan -j $(JOBS)
 
-# The optimised build, whose compiler warnings differ from the debug ones (CI builds it too).
+# The optimised build, whose compiler warnings differ from the debug ones (part of make test).
 test-release: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
@@ -63,7 +63,8 @@ web: web-build
 	@node scripts/web/serve.mjs build/web/page --port $(WEB_PORT)
 
 # The page in headless Chromium (tests/web): the desktop save-file tool reads the page's save file,
-# and the desktop stage tool gives scripts/e2e-stage the regions of stage 1 to click.
+# and the desktop stage tool gives scripts/e2e-stage the regions of stage 1 to click (both from
+# the optimised build, which `make test` builds anyway).
 # SKIP_WEB_TEST=1 leaves it out, and says so.
 SKIP_WEB_TEST ?=
 test-web:
@@ -71,25 +72,28 @@ ifeq ($(SKIP_WEB_TEST),1)
 	@echo "test-web: SKIPPED (SKIP_WEB_TEST=1): the browser build was neither built nor tested"
 else
 	@$(MAKE) --no-print-directory web-build
-	@cmake --preset dev >/dev/null
-	@cmake --build --preset dev -j $(JOBS) --target velmora-save velmora-stage
-	@scripts/web/test
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target velmora-save velmora-stage
+	@VELMORA_BUILD=$(CURDIR)/build/release VELMORA_SAVE=$(CURDIR)/build/release/app/velmora-save \
+	    scripts/web/test
 endif
 
-# The app in real windows under Xvfb, with the dev build: stage 1 played with real mouse events
-# (scripts/e2e-stage), and the whole app walked from its home screen (scripts/e2e-home). Skipped
-# with a note where there is no Xvfb.
-test-e2e: test-dev
+# The app in real windows under Xvfb, with the optimised build: stage 1 played with real mouse
+# events (scripts/e2e-stage), and the whole app walked from its home screen (scripts/e2e-home).
+# Skipped with a note where there is no Xvfb.
+test-e2e: test-release
 	@if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then \
+	    export VELMORA_BUILD=$(CURDIR)/build/release VELMORA_GAME=$(CURDIR)/build/release/app/velmora && \
 	    scripts/e2e-stage && scripts/e2e-home; \
 	else \
 	    echo "test-e2e: skipped: xvfb-run, xdotool or ImageMagick is missing (scripts/setup installs them)"; \
 	fi
 
-# The dev build, the real-window runs, the ThreadSanitizer build of the threaded code, the page
-# in a browser, then the AddressSanitizer build; the last line printed is CTest's summary of the
-# AddressSanitizer run.
-test: test-dev test-e2e test-tsan test-web test-asan
+# The optimised build (every test, and the compiler warnings only an optimised build gives), the
+# real-window runs, the ThreadSanitizer build of the threaded code, the page in a browser, then
+# the AddressSanitizer build; the last line printed is CTest's summary of the AddressSanitizer
+# run. The debug build is `make run`'s (and `make test-dev`'s): its tests are the same.
+test: test-release test-e2e test-tsan test-web test-asan
 
 bench: setup
 	@cmake --preset release >/dev/null
@@ -102,9 +106,12 @@ bench: setup
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?=
 FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS) -seed=1,-max_total_time=$(FUZZ_SECONDS))
+# Only the fuzz targets and what they link are built (the browser build compiles the whole game
+# with clang too).
+FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/*Fuzz.cpp)))
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for t in build/fuzz/fuzz/*Fuzz; do \
 	    mkdir -p build/fuzz/corpus/$$(basename $$t); \
 	    seeds=fuzz/corpus/$$(basename $$t); [ -d $$seeds ] || seeds=; \
