@@ -381,18 +381,6 @@ test('stage 1 is played by clicking its differences, and its progress and the co
 // The found counter, "[0/5]", in the top bar of a 540 × 960 page, in CSS pixels.
 const kCounter = [245, 25, 100, 45];
 
-// Waits for a part of the page to change from `before` (a regionShot of it), as the game draws
-// what an input did; the part as it is then.
-async function changed(page, region, before, what) {
-    const deadline = Date.now() + 30000;
-    for (;;) {
-        const now = await regionShot(page, region);
-        if (mismatch(before, now, (x, y) => [x, y]) > 1) return now;
-        assert.ok(Date.now() < deadline, `${what}: the screen did not change`);
-        await settle(page, 1);
-    }
-}
-
 test('a page left saves the stage at once, and finds survive a reload half a second later, with the coins and no second guide or roulette', async () => {
     const at = stageOnePoints();
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
@@ -428,8 +416,10 @@ test('a page left saves the stage at once, and finds survive a reload half a sec
         // later, with no flush of the game's own in between (it saves a find without one).
         let counter = await regionShot(page, kCounter);
         for (const [i, point] of at.differences.slice(0, 2).entries()) {
+            const before = counter;
             await page.mouse.click(...point);
-            counter = await changed(page, kCounter, counter, `find ${i + 1}`);
+            await until(page, async () => mismatch(before, counter = await regionShot(page, kCounter), (x, y) => [x, y]) > 1,
+                        `find ${i + 1} counted`);
         }
         writeFileSync(join(shotDir, 'web-reload-two-found.png'), await page.screenshot());
         await page.waitForTimeout(500); // the gap under test: a player reloading right after a find
