@@ -15,6 +15,9 @@ SyncedPreferenceStore::SyncedPreferenceStore(std::unique_ptr<host::FilePreferenc
     : store_(std::move(store)) {}
 
 void SyncedPreferenceStore::setString(const std::string& name, const std::string& value) {
+    if (!store_->hasKey(name) || store_->getString(name) != value) {
+        catchUpDue_ = true;
+    }
     store_->setString(name, value);
 }
 std::string SyncedPreferenceStore::getString(const std::string& name) const {
@@ -24,9 +27,15 @@ bool SyncedPreferenceStore::hasKey(const std::string& name) const {
     return store_->hasKey(name);
 }
 void SyncedPreferenceStore::deleteKey(const std::string& name) {
+    if (store_->hasKey(name)) {
+        catchUpDue_ = true;
+    }
     store_->deleteKey(name);
 }
 void SyncedPreferenceStore::deleteAll() {
+    if (!store_->keys().empty()) {
+        catchUpDue_ = true;
+    }
     store_->deleteAll();
 }
 std::vector<std::string> SyncedPreferenceStore::keys() const {
@@ -34,10 +43,17 @@ std::vector<std::string> SyncedPreferenceStore::keys() const {
 }
 
 bool SyncedPreferenceStore::save() {
+    catchUpDue_ = false;
     const bool saved = store_->save();
     // Even a failed save may have moved files (a set-aside copy, a finished backup switch).
     syncDataFolder();
     return saved;
+}
+
+void SyncedPreferenceStore::catchUp() {
+    if (catchUpDue_) {
+        save();
+    }
 }
 
 } // namespace velmora::web

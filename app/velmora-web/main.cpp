@@ -5,7 +5,11 @@
 // is the command line ("?store-demo&lang=French" is --store-demo --lang French).
 //
 // The save file lives in an IndexedDB file system the page mounts at the data folder before the
-// program starts (pre.js) and is synced after every flush (SyncedPreferenceStore). Stage pictures
+// program starts (pre.js); every change reaches IndexedDB a frame after it was made
+// (SyncedPreferenceStore::catchUp after each step). A page that is hidden, closed or reloaded is
+// an app sent to the background: visibilitychange and pagehide call the engine's app pause at
+// once, from the browser's own event, since a hidden page draws no more frames and an unloading
+// one never will (SDL's window events would wait for the next frame). Stage pictures
 // are fetched when first asked for (FetchedFiles); fonts and the interface come in the page's
 // data package. There are no native services: the development behaviour runs, with the on-screen
 // ad simulator, as on the desktop.
@@ -45,8 +49,13 @@ constexpr float kLongestFrame = 0.1f; // a hidden tab's pause is not a leap in t
 #error "the web build defines VELMORA_WEB_DATA_DIR and VELMORA_WEB_STAGE_MANIFEST"
 #endif
 
-// Tells the page a frame was drawn (the first one ends the loading screen; tests count them).
-EM_JS(void, velmora_frame_drawn, (), { Module.velmoraFrameDrawn(); });
+// Tells the page a frame was drawn (the first one ends the loading screen; tests count them) and
+// the engine's unscaled time after it, the clock of every animation and countdown of the game.
+EM_JS(void, velmora_frame_drawn, (double engineSeconds),
+      { Module.velmoraFrameDrawn(engineSeconds); });
+
+// Has the page call velmora_page_hidden when it is hidden, shown or left (pre.js).
+EM_JS(void, velmora_watch_page, (), { Module.velmoraWatchPage(); });
 
 struct WebRun {
     std::unique_ptr<host::Display> display;
@@ -56,39 +65,37 @@ struct WebRun {
 // The page's source of fetched files (installed in OnDemandFiles, which keeps it for the page's
 // life), or nullptr.
 velmora::web::FetchedFiles* fetchedFiles = nullptr;
+// The preference store (installed in Services for the page's life), or nullptr before main
+// installs it.
+velmora::web::SyncedPreferenceStore* syncedPrefs = nullptr;
+// Whether the engine was last told that the app went to the background. The browser reports a
+// reload as visibilitychange and then pagehide; the engine hears one pause.
+bool pageHidden = false;
 
-// A hidden page is the browser's counterpart of a phone sending the app to the background. The
-// first input lets the held files come (see main).
+// The first input lets the held files come (see main).
 void forwardAppEvents(const SDL_Event& event) {
     if (fetchedFiles && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
                          event.type == SDL_KEYDOWN)) {
         fetchedFiles->allowLateFiles();
     }
-    if (event.type != SDL_WINDOWEVENT) {
-        return;
-    }
-    host::Engine& engine = host::Engine::instance();
-    if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
-        event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        engine.sendAppPause(true);
-    } else if (event.window.event == SDL_WINDOWEVENT_SHOWN ||
-               event.window.event == SDL_WINDOWEVENT_RESTORED) {
-        engine.sendAppPause(false);
-    }
 }
 
 void frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
+    host::Engine& engine = host::Engine::instance();
     if (!run.display->pumpEvents(forwardAppEvents)) {
         emscripten_cancel_main_loop();
-        host::Engine::instance().sendAppQuit();
+        engine.sendAppQuit();
         return;
     }
     const double now = emscripten_get_now();
     const float dt = run.lastMs > 0.0 ? static_cast<float>((now - run.lastMs) / 1000.0) : 0.0f;
     run.lastMs = now;
-    host::Engine::instance().step(dt > kLongestFrame ? kLongestFrame : dt);
-    velmora_frame_drawn();
+    engine.step(dt > kLongestFrame ? kLongestFrame : dt);
+    if (syncedPrefs) {
+        syncedPrefs->catchUp();
+    }
+    velmora_frame_drawn(engine.time().unscaledTime);
 }
 
 // The page's size in CSS pixels; SDL scales the canvas by the device's pixel ratio.
@@ -110,6 +117,29 @@ EM_JS(void, velmora_stage_fetched, (int stage, const char* error),
       { Module.velmoraStageFetched = {stage : stage, error : UTF8ToString(error)}; });
 
 } // namespace
+
+// The page was hidden (1) or shown (0): see velmoraWatchPage in pre.js. Only a change reaches the
+// engine: its pause saves the stage and flushes the store, whose sync to IndexedDB starts here,
+// while the browser still runs the page's code.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_page_hidden(int hidden) {
+    if ((hidden != 0) == pageHidden) {
+        return;
+    }
+    pageHidden = hidden != 0;
+    // The engine's own boundaries catch what a component throws; nothing may reach the browser's
+    // event dispatch.
+    try {
+        host::Engine::instance().sendAppPause(pageHidden);
+    } catch (const std::exception& e) {
+        host::log::error("the page's ", pageHidden ? "pause" : "resume", " failed: ", e.what());
+    } catch (...) {
+        host::log::error("the page's ", pageHidden ? "pause" : "resume", " failed");
+    }
+    // A hidden page runs no frames, so nothing else would catch up.
+    if (syncedPrefs) {
+        syncedPrefs->catchUp();
+    }
+}
 
 // A development aid: Module._velmora_fetch_stage(n) in the page's console brings in stage n's
 // pictures as the stage scene will, and sets Module.velmoraStageFetched = {stage, error} when
@@ -161,8 +191,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());
         return 1;
     }
-    host::Services::setPrefs(
-        std::make_unique<velmora::web::SyncedPreferenceStore>(std::move(prefs)));
+    auto synced = std::make_unique<velmora::web::SyncedPreferenceStore>(std::move(prefs));
+    syncedPrefs = synced.get();
+    host::Services::setPrefs(std::move(synced));
     try {
         auto files = std::make_unique<velmora::web::FetchedFiles>(VELMORA_WEB_STAGE_MANIFEST,
                                                                   "/generated-assets", "");
@@ -207,6 +238,7 @@ int main(int argc, char** argv) {
     velmora::registerScenes(engine, !options.noAdSimulator);
     engine.loadScene(velmora::firstScene(options));
 
+    velmora_watch_page();
     emscripten_set_main_loop_arg(frame, run, 0, 1);
     return 0;
 }
