@@ -49,16 +49,16 @@ AndroidGame::AndroidGame(const AndroidGameSetup& setup) {
     }
     std::string problem = "the app has no folder for it";
     if (setup.dataDir.empty() || !useSaveFile(setup.dataDir, problem)) {
-        CrossPlatform::SetPlatformFactory(nullptr);
         throw std::runtime_error("cannot use the save file: " + problem);
     }
     GameStartup startup;
     startup.adSimulator = false;
     startup.mixerAudio = setup.mixerAudio;
+    startup.beforeFirstScene = setup.beforeFirstScene;
     startGame(host::Engine::instance(), startup);
 }
 
-AndroidGame::~AndroidGame() {
+AndroidGame::Installed::~Installed() {
     CrossPlatform::SetPlatformFactory(nullptr);
     host::Services::setPrefs(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "app/startup/GameStartup.h"
 #include "host/java/AnswerReceiver.h"
 
+#include <functional>
 #include <jni.h>
 #include <string>
 
@@ -32,17 +33,22 @@ struct AndroidGameSetup {
     std::string dataDir;
     // The SDL mixer for sound; false keeps the backend already chosen (tests record it).
     bool mixerAudio = true;
+    // Runs after the scenes are registered and before the first one opens
+    // (GameStartup::beforeFirstScene); empty on a phone.
+    std::function<void(host::Engine&)> beforeFirstScene;
 };
 
 class AndroidGame {
 public:
     // Connects the answers, points the dispatcher at the plug-in, opens the save file and the
     // home screen, in the current engine (a window or headless display already open). Throws
-    // std::runtime_error when the save file cannot be used.
+    // std::runtime_error when the save file cannot be used, and passes on what the start of the
+    // game throws; either way the dispatcher's platform and the save file are given back first,
+    // as by the destructor (end the engine after it all the same).
     explicit AndroidGame(const AndroidGameSetup& setup);
     // Gives the save file back (a later start in this process locks it again) and leaves the
     // receiver connected for that start. End the engine first (endGame).
-    ~AndroidGame();
+    ~AndroidGame() = default;
     AndroidGame(const AndroidGame&) = delete;
     AndroidGame& operator=(const AndroidGame&) = delete;
 
@@ -56,6 +62,17 @@ public:
     static void disconnectAnswers();
 
 private:
+    // Takes back what the start installs in the process, the dispatcher's platform and the save
+    // file: when the game ends, and also when its constructor throws half-way, since a member
+    // made before the constructor's body is destroyed then.
+    struct Installed {
+        Installed() = default;
+        Installed(const Installed&) = delete;
+        Installed& operator=(const Installed&) = delete;
+        ~Installed();
+    };
+
+    Installed installed_;
     std::string pluginProblem_;
 };
 

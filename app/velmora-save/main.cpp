@@ -55,7 +55,8 @@ constexpr const char* kUsage =
     "  --plain            get, set and delete KEY as an entry kept in the clear; \"language\"\n"
     "                     is one without it\n"
     "\n"
-    "exit status: 0 done; 1 no such entry, or the file cannot be read, locked or saved;\n"
+    "exit status: 0 done; 1 no such entry, or the file cannot be read, locked or saved, or set\n"
+    "would make it larger than 8 MiB (8388608 bytes: the room beyond is the game's);\n"
     "2 bad usage, or a stored text that does not decrypt with the cipher key\n";
 
 int usage(const char* problem) {
@@ -245,6 +246,18 @@ int change(const Options& options, const velmora::PrefsCipher& cipher, const std
     host::FilePreferenceStore store(options.storePath, host::realFileSystem(), std::move(*lock));
     if (value) {
         store.setString(name, codec.sealValue(*value));
+        // The game saves up to kPrefsOwnEntriesBytes beyond kMaxPrefsFileBytes, room kept for
+        // its own entries: a file grown past kMaxPrefsFileBytes here would load in the game and
+        // then leave it unable to save. (delete only ever shrinks the file.)
+        const std::size_t bytes = store.savedBytes();
+        if (bytes > host::kMaxPrefsFileBytes) {
+            std::fprintf(stderr,
+                         "velmora-save: with this value %s would take %zu bytes, more than the "
+                         "%zu bytes a file written outside the game may take (the game keeps "
+                         "the rest for its own entries); nothing changed\n",
+                         options.storePath.c_str(), bytes, host::kMaxPrefsFileBytes);
+            return kFailed;
+        }
     } else {
         store.deleteKey(name);
     }

@@ -5,6 +5,7 @@
 #include "host/core/Resources.h"
 #include "host/core/SceneObject.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -94,6 +95,11 @@ CheckResult GameContainer::regionResult(const DiffArea& r, host::Vec2 pivot) con
     const host::Vec2 centre{((right - left) * 0.5f + left - pivot.x) / kPixelsPerUnit,
                             ((top - bottom) * 0.5f + bottom - pivot.y) / kPixelsPerUnit};
     return CheckResult(true, centre, size, true);
+}
+
+bool GameContainer::hasUnfoundDiff() const {
+    return std::any_of(diffAreas.begin(), diffAreas.end(),
+                       [](const DiffArea& area) { return !area.hasChecked; });
 }
 
 CheckResult GameContainer::spotOneDiff() {

@@ -42,6 +42,8 @@ public:
     void LoadPicturesAndInitDataFromAssetBundle(const std::string& picName);
     // Marks and returns the first region not yet found; isDiference false when all are found.
     CheckResult spotOneDiff();
+    // Whether a region is not yet found: one that spotOneDiff would give.
+    bool hasUnfoundDiff() const;
     // What lies under a world point; nothing when the point is outside both windows. Marks the
     // region it hits.
     std::optional<CheckResult> checkIsTapDiffrenceArea(host::Vec3 worldPos);

@@ -40,6 +40,11 @@ void GameLogic::UseItemBtClicked(const std::string& item) {
     if (runState() != GameState::Playing) {
         return;
     }
+    // A hint with no difference left to show is neither sold nor asked coins for. (In play the
+    // last find ends the stage before the button can be pressed again.)
+    if (item == "reveal" && !container->hasUnfoundDiff()) {
+        return;
+    }
     if (CoinStore::getCoinCount() < rules::item_price) {
         stateBeforePause = GameState::Playing;
         setRunState(GameState::Pause);

@@ -547,6 +547,10 @@ bool FilePreferenceStore::startBackupSwitch() {
     return false;
 }
 
+std::size_t FilePreferenceStore::savedBytes() const {
+    return formatPrefsFile(entries_.map()).size();
+}
+
 bool FilePreferenceStore::save() {
     if (!entries_.changed()) {
         return true;

@@ -221,6 +221,8 @@ public:
     // The file the entries live in: path() or the end of the links it names.
     const std::string& file() const { return file_; }
     bool hasUnsavedChanges() const { return entries_.changed(); }
+    // The size of the file that saving the entries as they are now writes.
+    std::size_t savedBytes() const;
     bool holdsLock() const { return lock_.held(); }
     // Why the store neither loads nor saves; empty when it works.
     const std::string& refusal() const { return refusal_; }

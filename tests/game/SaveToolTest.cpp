@@ -421,6 +421,34 @@ TEST_F(SaveToolTest, AStoreThatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
+// The game saves beyond 8 MiB only with its own entries: set makes a file of at most 8 MiB, and
+// changes nothing when its value would take more.
+TEST_F(SaveToolTest, SetKeepsTheFileWithinTheRoomTheGameNeeds) {
+    constexpr std::size_t kRoom = 100000; // for "extra", well within one argument's length
+    host::PreferenceMap entries = {{"filler", ""}, {"extra", ""}};
+    entries["filler"].assign(
+        host::kMaxPrefsFileBytes - host::formatPrefsFile(entries).size() - kRoom, 'f');
+    std::ofstream(store_, std::ios::binary) << host::formatPrefsFile(entries);
+    const struct {
+        std::size_t length;
+        int status;
+    } cases[] = {{kRoom + 1, 1}, {kRoom, 0}};
+    for (const auto& c : cases) {
+        const std::string before = readAll(store_);
+        const ToolRun result = run({"--plain", "set", "extra", std::string(c.length, 'x')});
+        EXPECT_EQ(result.status, c.status) << c.length << ": " << result.err;
+        if (c.status == 0) {
+            EXPECT_EQ(std::filesystem::file_size(store_), host::kMaxPrefsFileBytes);
+            continue;
+        }
+        EXPECT_TRUE(readAll(store_) == before) << "the file changed, value of " << c.length;
+        EXPECT_NE(result.err.find(std::to_string(host::kMaxPrefsFileBytes) + " bytes"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("nothing changed"), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(SaveToolTest, InvalidStoreFileIsLeftAlone) {
     {
         std::ofstream out(store_, std::ios::binary);

@@ -15,6 +15,7 @@
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
 #include "host/messages/MessageChannel.h"
+#include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
 #include "host/testing/Harness.h"
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -71,9 +73,15 @@ protected:
         EXPECT_EQ(jvmtest::jvm()->GetEnv(&env, JNI_VERSION_1_6), JNI_OK);
         return static_cast<JNIEnv*>(env);
     }
+    android::AndroidGameSetup setup(JNIEnv* jni) const {
+        android::AndroidGameSetup setup;
+        setup.env = jni;
+        setup.dataDir = dataDir.string();
+        setup.mixerAudio = false;
+        return setup;
+    }
     void start(JNIEnv* jni) {
-        game =
-            std::make_unique<AndroidGame>(android::AndroidGameSetup{jni, dataDir.string(), false});
+        game = std::make_unique<AndroidGame>(setup(jni));
         h.step(); // the home screen's first frame: the dispatcher starts the platform
     }
     void press(const std::string& path) {
@@ -154,6 +162,32 @@ TEST_F(AndroidEntryTest, ASecondStartInTheProcessKeepsTheReceiverAndItsAnswersAr
     EXPECT_FALSE(dispatcher.IsLoaddingDialogShown());
     EXPECT_EQ(takeRefusedAnswers(), "");
     EXPECT_EQ(h.errorCount(), 0);
+}
+
+// A start that throws gives back what it installed: the platform of the next dispatcher is the
+// build's own again, and the next start in the process locks and uses the same save file.
+TEST_F(AndroidEntryTest, AStartThatThrowsLeavesNothingInstalledForTheNext) {
+    android::AndroidGameSetup failing = setup(env());
+    failing.beforeFirstScene = [](host::Engine&) { throw std::runtime_error("no first scene"); };
+    EXPECT_THROW(AndroidGame{failing}, std::runtime_error);
+    endGame();
+    EXPECT_EQ(dynamic_cast<host::FilePreferenceStore*>(&host::Services::prefs()), nullptr);
+
+    GameStartup plain;
+    plain.adSimulator = false;
+    plain.mixerAudio = false;
+    startGame(h.engine(), plain);
+    h.step();
+    EXPECT_EQ(typeid(CrossPlatform::Require().Utils()), typeid(BasePlatformUtils));
+    endGame();
+    takeCalls();
+
+    start(env());
+    const auto* store = dynamic_cast<host::FilePreferenceStore*>(&host::Services::prefs());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->holdsLock());
+    EXPECT_EQ(std::filesystem::path(store->path()).parent_path(), dataDir);
+    EXPECT_EQ(typeid(CrossPlatform::Require().Utils()), typeid(AndroidPlatformUtils));
 }
 
 // A phone whose thread gives no JNIEnv: the game opens without native services, and a request

@@ -37,6 +37,30 @@ TEST_F(Scene, TheRevealItemSpendsFiveCoinsAndMarksOneDifferenceWithAPulse) {
     EXPECT_NE(stored(finished_diffs_tip_pos), "<none>") << "saved like a find";
 }
 
+// With every difference found there is nothing to reveal: the hint neither charges nor asks
+// for coins, and leaves the stage as it is.
+TEST_F(Scene, TheRevealItemWithNothingLeftToRevealChargesAndDoesNothing) {
+    openAndPlay();
+    for (velmora::DiffArea& area : container().diffAreas) {
+        area.hasChecked = true;
+    }
+    zoom().SetZoomIn({0.2f, 0.1f, 0}, zoom().originScale * 1.5f);
+    const float zoomed = zoom().GetZoomScale();
+    for (const int coins : {5, 4}) {
+        SCOPED_TRACE(coins);
+        CoinStore::setCoinCount(coins);
+        logic().setGameTimeAndUpdateTimeText(40.0f);
+        click("SafeArea/BottomBar/RevealItemButton");
+        EXPECT_EQ(CoinStore::getCoinCount(), coins);
+        EXPECT_EQ(state(), GameState::Playing);
+        EXPECT_FALSE(shown(logic().noMoreCoinsPanel));
+        EXPECT_EQ(logic().finishedDiffCount, 0);
+        EXPECT_TRUE(logic().tipsList.empty());
+        EXPECT_EQ(zoom().GetZoomScale(), zoomed);
+        EXPECT_NEAR(logic().currentTime, 40.0f, 0.1f);
+    }
+}
+
 TEST_F(Scene, TheTimeItemAddsUpTo60SecondsAndIsPaidAllTheSame) {
     CoinStore::setCoinCount(12);
     openAndPlay();

@@ -5,6 +5,7 @@
 #include "tests/scenarios/GameSceneSupport.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -143,52 +144,84 @@ TEST_F(Scene, ATapOverTheUiNowOrThatStartedOverItIsIgnored) {
     }
 }
 
-// A region's bounds are inclusive: its first and last pixel columns and rows are on it, the
-// pixel beyond them is not.
-TEST_F(Scene, ATapOnARegionsEdgeIsAHitAndOnePixelBeyondIsAMiss) {
+// A region's bounds are inclusive and compared with the picture pixel of the tapped world point
+// as it comes, a float: a point whose pixel is exactly a bound is on the region, one a hundredth
+// of a pixel beyond it is not.
+TEST_F(Scene, APointExactlyOnARegionsBoundIsAHitAndAHundredthBeyondIsAMiss) {
     openAndPlay();
     const auto& areas = container().diffAreas;
-    auto inAny = [&](float px, float py) {
+    auto inAny = [&](host::Vec2 px) {
         for (const velmora::DiffArea& a : areas) {
-            if (px >= static_cast<float>(a.left) && px <= static_cast<float>(a.right) &&
-                py >= static_cast<float>(a.bottom) && py <= static_cast<float>(a.top)) {
+            if (px.x >= static_cast<float>(a.left) && px.x <= static_cast<float>(a.right) &&
+                px.y >= static_cast<float>(a.bottom) && px.y <= static_cast<float>(a.top)) {
                 return true;
             }
         }
         return false;
     };
+    const host::SceneObject& side = container().srcLeft->sceneObject();
+    const host::Vec2 pivot = container().srcLeft->sprite()->pivot;
+    // The picture pixel the hit test reads at a world point, and a world point for a pixel.
+    auto pixelAt = [&](host::Vec3 world) {
+        const host::Vec3 local = side.inverseTransformPoint(world);
+        return host::Vec2{pivot.x + local.x * 100.0f, pivot.y + local.y * 100.0f};
+    };
+    auto worldAt = [&](host::Vec2 px) {
+        return side.transformPoint({(px.x - pivot.x) / 100.0f, (px.y - pivot.y) / 100.0f, 0});
+    };
+    // A world point near that of `px` whose pixel is px exactly on `axis`: the round trip
+    // misses by a few millionths, so neighbouring floats are tried, nearest first.
+    auto exactlyAt = [&](host::Vec2 px, float host::Vec3::*world,
+                         float host::Vec2::*axis) -> std::optional<host::Vec3> {
+        const host::Vec3 start = worldAt(px);
+        for (int steps = 0; steps <= 64; ++steps) {
+            for (const float towards : {-INFINITY, INFINITY}) {
+                host::Vec3 point = start;
+                for (int i = 0; i < steps; ++i) {
+                    point.*world = std::nextafter(point.*world, towards);
+                }
+                if (pixelAt(point).*axis == px.*axis) {
+                    return point;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+
     const velmora::DiffArea a = areas.at(0);
     const float l = static_cast<float>(a.left), r = static_cast<float>(a.right);
     const float b = static_cast<float>(a.bottom), t = static_cast<float>(a.top);
     const float cx = std::floor((l + r) / 2), cy = std::floor((b + t) / 2);
-    ASSERT_FALSE(inAny(l - 1, cy) || inAny(r + 1, cy) || inAny(cx, b - 1) || inAny(cx, t + 1));
-    struct Tap {
+    constexpr float kBeyond = 0.01f;
+    const struct {
         const char* name;
-        float px, py;
-        bool hit;
+        float host::Vec2::*axis;
+        float host::Vec3::*world;
+        float bound;
+        float outwards;
+    } edges[] = {
+        {"its first column", &host::Vec2::x, &host::Vec3::x, l, -1},
+        {"its last column", &host::Vec2::x, &host::Vec3::x, r, 1},
+        {"its first row", &host::Vec2::y, &host::Vec3::y, b, -1},
+        {"its last row", &host::Vec2::y, &host::Vec3::y, t, 1},
     };
-    // The edge taps land a hundredth of a pixel inside: a screen point comes back to the
-    // picture through float transforms, a few thousandths of a pixel either way.
-    constexpr float in = 0.01f;
-    const Tap taps[] = {
-        {"one column left of it", l - 1, cy, false}, {"one column right of it", r + 1, cy, false},
-        {"one row below it", cx, b - 1, false},      {"one row above it", cx, t + 1, false},
-        {"its first column", l + in, cy, true},      {"its last column", r - in, cy, true},
-        {"its first row", cx, b + in, true},         {"its last row", cx, t - in, true},
-    };
-    const host::SpriteRenderer& side = *container().srcLeft;
-    const host::Vec2 pivot = side.sprite()->pivot;
-    for (const Tap& tap : taps) {
-        SCOPED_TRACE(tap.name);
-        logic().setGameTimeAndUpdateTimeText(40.0f);
-        const int hits = recorder->countOf("sounds/hit");
-        tapWorld(side.sceneObject().transformPoint(
-            {(tap.px - pivot.x) / 100.0f, (tap.py - pivot.y) / 100.0f, 0}));
-        EXPECT_EQ(recorder->countOf("sounds/hit") - hits, tap.hit ? 1 : 0);
-        if (tap.hit) { // afresh for the next edge, which would otherwise repeat the find
-            EXPECT_EQ(logic().finishedDiffCount, 1);
-            logic().replayStage();
-            h.runFor(kCountdown);
+    for (const auto& edge : edges) {
+        for (const bool onIt : {true, false}) {
+            SCOPED_TRACE(std::string(edge.name) + (onIt ? ", exactly" : ", a hundredth beyond"));
+            host::Vec2 px{cx, cy};
+            px.*edge.axis = edge.bound + (onIt ? 0.0f : edge.outwards * kBeyond);
+            const std::optional<host::Vec3> world =
+                onIt ? exactlyAt(px, edge.world, edge.axis) : worldAt(px);
+            ASSERT_TRUE(world.has_value()) << "no world point reads the bound exactly";
+            if (!onIt) {
+                const host::Vec2 read = pixelAt(*world);
+                ASSERT_GT(std::abs(read.*edge.axis - edge.bound), kBeyond / 2) << "float error";
+                ASSERT_FALSE(inAny(read));
+            }
+            const std::optional<velmora::CheckResult> result =
+                container().checkIsTapDiffrenceArea(*world);
+            ASSERT_TRUE(result.has_value()) << "outside the picture's window";
+            EXPECT_EQ(result->isDiference, onIt);
         }
     }
 }
