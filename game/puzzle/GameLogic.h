@@ -58,7 +58,6 @@ class GameLogic : public host::Component {
     StageRun run_;
 
 public:
-    static constexpr float kSecondsPerHit = StageRun::kSecondsPerHit;
     static constexpr float kLowTimeSeconds = 30.0f;    // below it the overlay flashes
     static constexpr int kRateRequestGift = 10;        // coins of the first rate request
     static constexpr float kMarkerTemplateSize = 0.6f; // the found marker's side at scale 1

@@ -42,8 +42,8 @@ public:
     // Added by the time item and by a continue.
     static constexpr float kSecondsPerItem = static_cast<float>(GameConstants::time_per_timeItem);
 
-    // The stage's place and progress as plain values. Every rule below keeps the clock within
-    // 0…kFullClock; a value written here directly stands as written until the next rule.
+    // The stage's place and progress as plain values. No rule below takes the clock out of
+    // 0…kFullClock; a value written here directly is taken as it stands.
     std::int32_t stageIndex = 0;
     MyStageState state = MyStageState::WaitStart;
     float clock = kFullClock;
