@@ -99,7 +99,8 @@ public:
     std::int32_t totalPicsCount = 100;
     host::Handle<host::Camera> mainCamera;
     std::vector<host::Handle<host::SceneObject>> tipsList;
-    // The stage's progress, as names for the run's values (read and written in place).
+    // The stage's progress, as names for the run's values: the clock, the index and the state
+    // may be set in place; the two counts follow the found regions.
     const std::int32_t& diffCount = run_.regionCount();
     const std::int32_t& finishedDiffCount = run_.foundCount();
     host::TweenHandle countTimeSequence;
