@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace velmora {
@@ -114,33 +115,60 @@ CheckResult GameContainer::spotOneDiff() {
     return result;
 }
 
-std::optional<CheckResult> GameContainer::checkIsTapDiffrenceArea(host::Vec3 worldPos) {
-    CheckResult result;
-    host::SpriteRenderer* side = nullptr;
+GameContainer::Spot GameContainer::locate(host::Vec3 worldPos) const {
+    Spot spot;
     if (leftMask->worldBounds().contains(worldPos.xy())) {
-        side = &*srcLeft;
+        spot.side = &*srcLeft;
     } else if (rightMask->worldBounds().contains(worldPos.xy())) {
-        side = &*srcRight;
+        spot.side = &*srcRight;
     } else {
-        return std::nullopt;
+        return spot;
     }
     // Through the picture's own transform, which carries the current zoom and pan.
-    const host::Vec3 local = side->sceneObject().inverseTransformPoint(worldPos);
-    result.diferencePos = local;
-    const host::Vec2 pivot = pivotOf(*side);
-    const float pxX = pivot.x + local.x * kPixelsPerUnit;
-    const float pxY = pivot.y + local.y * kPixelsPerUnit;
-    for (DiffArea& area : diffAreas) {
+    spot.local = spot.side->sceneObject().inverseTransformPoint(worldPos);
+    const host::Vec2 pivot = pivotOf(*spot.side);
+    const float pxX = pivot.x + spot.local.x * kPixelsPerUnit;
+    const float pxY = pivot.y + spot.local.y * kPixelsPerUnit;
+    for (std::size_t i = 0; i < diffAreas.size(); ++i) {
+        const DiffArea& area = diffAreas[i];
         if (static_cast<float>(area.left) <= pxX && pxX <= static_cast<float>(area.right) &&
             static_cast<float>(area.bottom) <= pxY && pxY <= static_cast<float>(area.top)) {
-            const bool first = !area.hasChecked;
-            result = regionResult(area, pivot);
-            result.isFirstCheck = first;
-            area.hasChecked = true;
+            spot.region = static_cast<int>(i);
             break;
         }
     }
+    return spot;
+}
+
+std::optional<CheckResult> GameContainer::checkIsTapDiffrenceArea(host::Vec3 worldPos) {
+    const Spot spot = locate(worldPos);
+    if (spot.side == nullptr) {
+        return std::nullopt;
+    }
+    CheckResult result;
+    result.diferencePos = spot.local;
+    if (spot.region >= 0) {
+        DiffArea& area = diffAreas[static_cast<std::size_t>(spot.region)];
+        const bool first = !area.hasChecked;
+        result = regionResult(area, pivotOf(*spot.side));
+        result.isFirstCheck = first;
+        area.hasChecked = true;
+    }
     return result;
+}
+
+int GameContainer::regionAt(host::Vec3 worldPos) const {
+    return locate(worldPos).region;
+}
+
+host::Vec3 GameContainer::regionCentre(int regionIndex) const {
+    if (regionIndex < 0 || static_cast<std::size_t>(regionIndex) >= diffAreas.size()) {
+        throw std::out_of_range("no region " + std::to_string(regionIndex) + " in a stage of " +
+                                std::to_string(diffAreas.size()));
+    }
+    const CheckResult centre =
+        regionResult(diffAreas[static_cast<std::size_t>(regionIndex)], pivotOf(*srcLeft));
+    return srcLeft->sceneObject().transformPoint(centre.diferencePos);
 }
 
 void GameContainer::setPicturesActive(bool active) {

@@ -47,6 +47,12 @@ public:
     // What lies under a world point; nothing when the point is outside both windows. Marks the
     // region it hits.
     std::optional<CheckResult> checkIsTapDiffrenceArea(host::Vec3 worldPos);
+    // The index in diffAreas of the region under a world point, as the pictures lie now; -1 when
+    // the point is in no region or outside both windows. Marks nothing.
+    int regionAt(host::Vec3 worldPos) const;
+    // The world point of a region's centre on the left picture, as it lies now: with the zoom
+    // reset, the point on the unzoomed picture. Throws std::out_of_range for no such region.
+    host::Vec3 regionCentre(int regionIndex) const;
     std::int32_t getTotalDiffCount() const { return static_cast<std::int32_t>(diffAreas.size()); }
     void hidePicture();
     void revealPicture();
@@ -55,6 +61,14 @@ public:
     void initData(const host::Texture& coverTexture);
 
 private:
+    // Where a world point falls: the picture under it, the point in that picture's local
+    // coordinates, and the region hit (-1 for none). No picture when outside both windows.
+    struct Spot {
+        const host::SpriteRenderer* side = nullptr;
+        host::Vec3 local{};
+        int region = -1;
+    };
+    Spot locate(host::Vec3 worldPos) const;
     void setPicturesActive(bool active);
     CheckResult regionResult(const DiffArea& area, host::Vec2 pivot) const;
     // The pivot of a picture; throws when no picture is loaded yet.

@@ -28,6 +28,7 @@
 #include "game/puzzle/GameContainer.h"
 #include "game/puzzle/GameState.h"
 #include "game/puzzle/MyStageState.h"
+#include "game/puzzle/StageRun.h"
 #include "game/puzzle/ZoomInOrOut.h"
 #include "host/audio/SoundClip.h"
 #include "host/core/Component.h"
@@ -52,8 +53,11 @@ namespace velmora {
 class CoinBt;
 
 class GameLogic : public host::Component {
+    // The rules and the progress of the open stage. First of all members: the progress fields
+    // below are names for its values.
+    StageRun run_;
+
 public:
-    static constexpr float kSecondsPerHit = 10.0f;     // gained by a find, lost by a miss
     static constexpr float kLowTimeSeconds = 30.0f;    // below it the overlay flashes
     static constexpr int kRateRequestGift = 10;        // coins of the first rate request
     static constexpr float kMarkerTemplateSize = 0.6f; // the found marker's side at scale 1
@@ -95,12 +99,14 @@ public:
     std::int32_t totalPicsCount = 100;
     host::Handle<host::Camera> mainCamera;
     std::vector<host::Handle<host::SceneObject>> tipsList;
-    std::int32_t diffCount = 0;
-    std::int32_t finishedDiffCount = 0;
+    // The stage's progress, as names for the run's values: the clock, the index and the state
+    // may be set in place; the two counts follow the found regions.
+    const std::int32_t& diffCount = run_.regionCount();
+    const std::int32_t& finishedDiffCount = run_.foundCount();
     host::TweenHandle countTimeSequence;
-    float currentTime = 60.0f;
-    std::int32_t currentStageIndex = 0;
-    MyStageState currentStageState = MyStageState::WaitStart;
+    float& currentTime = run_.clock;
+    std::int32_t& currentStageIndex = run_.stageIndex;
+    MyStageState& currentStageState = run_.state;
     GameState stateBeforePause = GameState::Playing;
     host::TweenHandle successTipForFinishedPanelSequnce;
     host::Handle<host::UIText> timeText;
@@ -114,6 +120,8 @@ public:
     host::TweenHandle leftAnimationSe;
     host::TweenHandle rightAnimationSe;
     bool isPausedByPauseMathod = false;
+
+    const StageRun& stageRun() const { return run_; }
 
     // ---- progress (GameLogicProgress.cpp)
     void CountTimeToStart();
@@ -178,11 +186,15 @@ private:
     void clearMarkers();
     void redrawClock();
     void updateLowTimeWarning();
-    // Back to a countdown with the finds and the clock as they are; the stage stays under way.
+    // A continue: more time and a new countdown, the finds kept; the stage stays under way.
     void continueStage();
     // The stage-unavailable panel, its message the phrase given.
     void showStageUnavailable(const char* phrase);
     void showFinishedPanel();
+    // The out-of-time banners and what follows them; the run has failed already.
+    void showOutOfTime();
+    // Markers, effects, counter and sound of a find the run has just made.
+    void showFind(const CheckResult& result, bool useAnimation);
     void showCoinChange(int change);
     static void setActive(const host::Handle<host::SceneObject>& object, bool active);
     host::SceneObject& placeMarker(const std::string& prefab, host::SceneObject& holder,

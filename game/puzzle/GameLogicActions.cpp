@@ -57,20 +57,18 @@ void GameLogic::UseItemBtClicked(const std::string& item) {
     const std::int32_t balance = CoinStore::getCoinCount() - rules::item_price;
     bool found = false;
     if (item == "time") {
-        setGameTimeAndUpdateTimeText(currentTime + static_cast<float>(rules::time_per_timeItem));
+        run_.addTime(StageRun::kSecondsPerItem);
+        redrawClock();
         saveGame(false);
     } else if (item == "reveal") {
         if (zoomInOrOut) {
             zoomInOrOut->ResetZoomIn();
         }
-        const CheckResult result = container->spotOneDiff();
-        if (result.isDiference && result.isFirstCheck) {
+        if (run_.reveal()) {
+            // The map's first region not found is the one the run has just found.
+            const CheckResult result = container->spotOneDiff();
             found = true;
-            ++finishedDiffCount;
-            showCorrectTip(result, true, true);
-            updateDiffCountText();
-            AudioManager::PlaySound(correctSound);
-            setGameTimeAndUpdateTimeText(currentTime + kSecondsPerHit);
+            showFind(result, true);
             saveGame(false);
         }
     }
@@ -95,7 +93,6 @@ void GameLogic::UseCoinToAddTime() {
         return;
     }
     const std::int32_t balance = CoinStore::getCoinCount() - rules::item_price;
-    setGameTimeAndUpdateTimeText(currentTime + static_cast<float>(rules::time_per_timeItem));
     continueStage();
     // The balance flushes the store: the charge reaches the disk with the time it bought.
     CoinStore::setCoinCount(balance);
@@ -103,11 +100,9 @@ void GameLogic::UseCoinToAddTime() {
 }
 
 void GameLogic::continueStage() {
+    run_.continueWith(StageRun::kSecondsPerItem);
+    redrawClock();
     setRunState(GameState::WaitForStart);
-    // Not WaitStart: that state means a stage not begun, which opens afresh. A continued stage
-    // quit or sent to the background during its countdown must come back with its finds and
-    // the time it was given.
-    currentStageState = MyStageState::Playing;
     setActive(askIsContinuePanel, false);
     setActive(gameOverPanel, false);
     ADManager::HideBannerAd();
@@ -128,8 +123,6 @@ void GameLogic::watchVideoGetCoinsFromFinishedPanel() {
 void GameLogic::onWaittingTaskFinished(const std::string& taskName, bool isSuccess) {
     if (taskName == rules::task_watch_video_add_time) {
         if (isSuccess) {
-            setGameTimeAndUpdateTimeText(currentTime +
-                                         static_cast<float>(rules::time_per_timeItem));
             continueStage();
             MyPlayerPrefs::SaveToDisk(); // the time a watched video gave is not lost to a kill
         }
@@ -228,7 +221,7 @@ void GameLogic::replayStage() {
     AudioManager::PlayClickSound();
     setActive(gameOverPanel, false);
     setRunState(GameState::WaitForStart);
-    currentStageState = MyStageState::WaitStart;
+    run_.startAfresh();
     initGame();
 }
 
@@ -240,7 +233,7 @@ void GameLogic::nextStage() {
         currentStageIndex = next;
         updateStageText();
         setRunState(GameState::WaitForStart);
-        currentStageState = MyStageState::WaitStart;
+        run_.startAfresh();
         initGame();
     } else {
         setActive(noMorePicturesPanel, true);
@@ -258,7 +251,7 @@ void GameLogic::restartGame() {
     currentStageIndex = 0;
     updateStageText();
     setRunState(GameState::WaitForStart);
-    currentStageState = MyStageState::WaitStart;
+    run_.startAfresh();
     initGame();
 }
 

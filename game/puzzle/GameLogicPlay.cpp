@@ -56,10 +56,12 @@ void GameLogic::update() {
         }
         return;
     }
-    currentTime = std::max(currentTime - engine().time().deltaTime, 0.0f);
+    const bool outOfTime = run_.tick(engine().time().deltaTime);
     redrawClock();
     updateLowTimeWarning();
-    checkIsGameOverAndHandIt();
+    if (outOfTime) {
+        showOutOfTime();
+    }
 }
 
 void GameLogic::updateLowTimeWarning() {
@@ -92,24 +94,30 @@ void GameLogic::OnTap(const host::Finger& finger) {
         return;
     }
     const host::Vec3 world = finger.worldPosition(kPictureDepth, *mainCamera);
-    const auto result = container->checkIsTapDiffrenceArea({world.x, world.y, 0.0f});
+    const host::Vec3 point{world.x, world.y, 0.0f};
+    const int region = container->regionAt(point);
+    // Marks the region on the map, and says where the markers go.
+    const auto result = container->checkIsTapDiffrenceArea(point);
     if (!result) {
-        return;
+        return; // outside both windows
     }
-    if (result->isDiference && result->isFirstCheck) {
-        ++finishedDiffCount;
-        showCorrectTip(*result, true, false);
-        updateDiffCountText();
-        AudioManager::PlaySound(correctSound);
-        setGameTimeAndUpdateTimeText(currentTime + kSecondsPerHit);
+    if (run_.tap(region) == TapOutcome::Found) {
+        showFind(*result, false);
         checkIsStageFinishedAndHandIt();
         saveGame(false);
         return;
     }
     AudioManager::PlaySound(errorSound);
     showErrorTip(*result);
-    setGameTimeAndUpdateTimeText(currentTime - kSecondsPerHit);
+    redrawClock();
     checkIsGameOverAndHandIt();
+}
+
+void GameLogic::showFind(const CheckResult& result, bool useAnimation) {
+    showCorrectTip(result, true, useAnimation);
+    updateDiffCountText();
+    AudioManager::PlaySound(correctSound);
+    redrawClock();
 }
 
 void GameLogic::showErrorTip(const CheckResult& result) {
@@ -121,7 +129,7 @@ void GameLogic::showErrorTip(const CheckResult& result) {
 }
 
 void GameLogic::checkIsStageFinishedAndHandIt() {
-    if (finishedDiffCount != diffCount) {
+    if (!run_.finishIfAllFound()) {
         return;
     }
     if (completeEffect) {
@@ -135,7 +143,6 @@ void GameLogic::checkIsStageFinishedAndHandIt() {
     const std::int32_t before = storedFinishedTotal();
     totalFinishedCount = before == std::numeric_limits<std::int32_t>::max() ? before : before + 1;
     TheGame::Instance().SetCurrentState(GameState::Finished);
-    currentStageState = MyStageState::Finished;
     AudioManager::PlaySound(stageFinishedSound);
     MyPlayerPrefs::SetInt(GameConstants::total_finished_count, totalFinishedCount);
 
@@ -175,13 +182,14 @@ void GameLogic::showFinishedPanel() {
 }
 
 void GameLogic::checkIsGameOverAndHandIt() {
-    if (TheGame::Instance().CurrentState() != GameState::Playing || currentTime > 0.0f ||
-        finishedDiffCount >= diffCount) {
-        return;
+    if (TheGame::Instance().CurrentState() == GameState::Playing && run_.checkOutOfTime()) {
+        showOutOfTime();
     }
+}
+
+void GameLogic::showOutOfTime() {
     AudioManager::PlaySound(overSound);
     TheGame::Instance().SetCurrentState(GameState::GameOver);
-    currentStageState = MyStageState::Failed;
     host::LocalizationTable& texts = host::LocalizationTable::instance();
     overTip->setText(texts.text("out_of_time"));
     host::SceneObject& banner = overTip->sceneObject();

@@ -223,8 +223,7 @@ void GameLogic::loadStagePictures() {
         picturesUnreadable = true;
         throw;
     }
-    diffCount = container->getTotalDiffCount();
-    finishedDiffCount = 0;
+    run_.open(container->getTotalDiffCount());
     updateDiffCountText();
 }
 
@@ -269,8 +268,7 @@ void GameLogic::initGame() {
             if (error.empty() && host::guarded(where, [this] {
                     openStage();
                     waitingForStage = false;
-                    if (currentStageState != MyStageState::Finished &&
-                        finishedDiffCount == diffCount) {
+                    if (currentStageState != MyStageState::Finished && run_.allFound()) {
                         // Every region was found before the stage was stored as finished (the
                         // process ended between the last find's save and the finish's): it
                         // finishes now, as the last find would have finished it.
@@ -334,7 +332,7 @@ void GameLogic::openStage() {
         restoreFinishedDiffs();
         setGameTimeAndUpdateTimeText(storedClock());
         TheGame::Instance().SetCurrentState(GameState::WaitForStart);
-        if (finishedDiffCount < diffCount) {
+        if (!run_.allFound()) {
             CountTimeToStart();
         } else {
             container->revealPicture(); // nothing left to find: it finishes (see initGame)
@@ -348,10 +346,11 @@ void GameLogic::openStage() {
         // Every region of a finished stage is found, whatever the stored points hit: a finish
         // stores every find, but points stored by an older version at a shape other than the
         // portrait one (see GameSceneLayout) or an edited store may miss.
-        for (CheckResult rest = container->spotOneDiff(); rest.isDiference;
-             rest = container->spotOneDiff()) {
-            showCorrectTip(rest, false, false);
-            ++finishedDiffCount;
+        for (int rest = run_.firstUnfound(); rest >= 0; rest = run_.firstUnfound()) {
+            // The map's first region not found is the run's: every find marks both.
+            const CheckResult answer = container->spotOneDiff();
+            run_.restore(rest);
+            showCorrectTip(answer, false, false);
         }
         updateDiffCountText();
         // The pictures may have been hidden while they were fetched.
@@ -370,10 +369,11 @@ void GameLogic::restoreFinishedDiffs() {
     const std::string stored = MyPlayerPrefs::GetString(keys::finished_diffs_tip_pos, "");
     for (const host::Vec2 point : finished_diff_positions::parse(stored)) {
         // A repeated or stale point (it misses, or its region is restored already) costs nothing.
-        const auto result = container->checkIsTapDiffrenceArea({point.x, point.y, 0.0f});
-        if (result && result->isDiference && result->isFirstCheck) {
+        const host::Vec3 world{point.x, point.y, 0.0f};
+        const int region = container->regionAt(world);
+        const auto result = container->checkIsTapDiffrenceArea(world);
+        if (result && run_.restore(region)) {
             showCorrectTip(*result, false, false);
-            ++finishedDiffCount;
             updateDiffCountText();
         }
     }
@@ -385,12 +385,13 @@ void GameLogic::saveGame(bool isSaveToDisk) {
     if (waitingForStage) {
         return; // the stored progress has not been put on screen yet (see initGame)
     }
-    MyPlayerPrefs::SetInt(keys::current_stage_state, static_cast<std::int32_t>(currentStageState));
-    MyPlayerPrefs::SetInt(keys::current_stage_index, currentStageIndex);
-    if (currentStageState == MyStageState::Playing || currentStageState == MyStageState::Finished) {
-        MyPlayerPrefs::SetFloat(keys::current_time, currentTime);
+    const SavedProgress progress = run_.saved();
+    MyPlayerPrefs::SetInt(keys::current_stage_state, static_cast<std::int32_t>(progress.state));
+    MyPlayerPrefs::SetInt(keys::current_stage_index, progress.stageIndex);
+    if (progress.clock) {
+        MyPlayerPrefs::SetFloat(keys::current_time, *progress.clock);
     }
-    if (currentStageState != MyStageState::WaitStart) {
+    if (progress.foundRegions) {
         if (zoomInOrOut) {
             const float scale = zoomInOrOut->GetZoomScale();
             const host::Vec3 position = zoomInOrOut->GetZoomLocalPosition();
@@ -407,11 +408,11 @@ void GameLogic::saveGame(bool isSaveToDisk) {
 }
 
 void GameLogic::saveFinishedDiffPos() {
+    // Each found region's centre on the left picture as it lies now (saveGame resets the zoom
+    // around this): the point its left marker stands on.
     std::vector<host::Vec2> points;
-    for (std::size_t i = 0; i < tipsList.size(); i += 2) {
-        if (tipsList[i]) {
-            points.push_back(tipsList[i]->position().xy());
-        }
+    for (const int region : run_.foundRegions()) {
+        points.push_back(container->regionCentre(region).xy());
     }
     MyPlayerPrefs::SetString(keys::finished_diffs_tip_pos, finished_diff_positions::format(points));
 }
@@ -450,7 +451,7 @@ void GameLogic::CountTimeToStart() {
                             countTimeTip->setActive(false);
                             container->revealPicture();
                             TheGame::Instance().SetCurrentState(GameState::Playing);
-                            currentStageState = MyStageState::Playing;
+                            run_.beginPlay();
                         })
         .setLink(*this);
 }
@@ -511,13 +512,7 @@ void GameLogic::showCorrectTip(const CheckResult& result, bool playEffect, bool 
 // ---- clock and labels ----------------------------------------------------------------------
 
 void GameLogic::setGameTimeAndUpdateTimeText(float time) {
-    // NaN fails every comparison: it would slip past the bounds and stop the clock for good.
-    currentTime = std::isnan(time) ? kFullClock : time;
-    if (currentTime > kFullClock) {
-        currentTime = kFullClock;
-    } else if (currentTime < 0.0f) {
-        currentTime = 0.0f;
-    }
+    run_.setClock(time);
     redrawClock();
 }
 

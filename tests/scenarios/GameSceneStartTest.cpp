@@ -1,4 +1,5 @@
 // The game scene's opening: the first launch, the countdown, and every stored state reopened.
+#include "game/puzzle/FinishedDiffPositions.h"
 #include "game/puzzle/HowToPlay.h"
 #include "game/saved_state/PrefsCipher.h"
 #include "tests/scenarios/GameSceneSupport.h"
@@ -298,6 +299,60 @@ TEST_F(Scene, AStoredIndexWithoutPicturesOpensTheLastStageThatHasThem) {
     EXPECT_EQ(stored(current_stage_index), std::to_string(logic().totalPicsCount - 1));
     h.runFor(kCountdown);
     EXPECT_EQ(state(), GameState::Playing);
+}
+
+// The stored positions are made from the found regions; they are the points the left markers
+// stand on with the zoom reset, in the order found, restored ones first.
+TEST_F(Scene, TheStoredPositionsAreWhereTheLeftMarkersStandAtRest) {
+    const auto markersAtRest = [this] {
+        const float scale = zoom().GetZoomScale();
+        const host::Vec3 position = zoom().GetZoomLocalPosition();
+        zoom().ResetZoomIn();
+        std::vector<host::Vec2> points;
+        for (std::size_t i = 0; i < logic().tipsList.size(); i += 2) {
+            points.push_back(logic().tipsList[i]->position().xy());
+        }
+        zoom().SetZoomIn(position, scale);
+        return velmora::finished_diff_positions::format(points);
+    };
+    openAndPlay();
+    ASSERT_GE(logic().diffCount, 5);
+    tapWorld(regionOnScreen(2, true)); // found on the right picture
+    zoom().SetZoomIn({0.3f, -0.2f, 0}, zoom().originScale * 1.7f);
+    std::size_t zoomed = 0;
+    while (zoomed == 2 ||
+           !container().leftMask->worldBounds().contains(regionOnScreen(zoomed).xy())) {
+        ++zoomed;
+        ASSERT_LT(zoomed, container().diffAreas.size()) << "no region left in view";
+    }
+    tapWorld(regionOnScreen(zoomed)); // found while zoomed
+    zoom().ResetZoomIn();
+    tapWorld(regionOnScreen(zoomed == 0 ? 1 : 0));
+    ASSERT_EQ(logic().finishedDiffCount, 3);
+    EXPECT_EQ(stored(finished_diffs_tip_pos), markersAtRest());
+    EXPECT_EQ(velmora::finished_diff_positions::parse(stored(finished_diffs_tip_pos)).size(), 3u);
+
+    reopen();
+    h.runFor(kCountdown);
+    std::size_t next = 0;
+    while (container().diffAreas[next].hasChecked) {
+        ++next;
+    }
+    tapWorld(regionOnScreen(next, true));
+    ASSERT_EQ(logic().finishedDiffCount, 4);
+    EXPECT_EQ(stored(finished_diffs_tip_pos), markersAtRest()) << "restored ones first";
+
+    // A finished stage whose store holds one point: the rest are marked when it opens.
+    h.quit();
+    MyPlayerPrefs::SetString(current_stage_state, "3");
+    const std::string one =
+        stored(finished_diffs_tip_pos).substr(0, stored(finished_diffs_tip_pos).find(';') + 1);
+    MyPlayerPrefs::SetString(finished_diffs_tip_pos, one);
+    open();
+    ASSERT_EQ(logic().finishedDiffCount, logic().diffCount);
+    h.quit();
+    EXPECT_EQ(stored(finished_diffs_tip_pos), markersAtRest());
+    EXPECT_EQ(stored(finished_diffs_tip_pos).substr(0, one.size()), one);
 }
 
 } // namespace
