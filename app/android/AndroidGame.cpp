@@ -81,7 +81,7 @@ int runAndroidGame(const AndroidGameSetup& setup) {
         SDL_Quit();
         return 1;
     }
-    quitOnBack();
+    quitOnBack(host::Engine::instance());
     int status = 0;
     try {
         AndroidGame game(setup);

@@ -46,8 +46,8 @@ void startGame(host::Engine& engine, const GameStartup& startup) {
     engine.loadScene(firstScene(startup.options));
 }
 
-void quitOnBack() {
-    host::Input::instance().back().setFallback([] {
+void quitOnBack(host::Engine& engine) {
+    host::Input::of(engine).back().setFallback([] {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);

@@ -40,7 +40,7 @@ void startGame(host::Engine& engine, const GameStartup& startup);
 
 // Until the game's screens give "back" a meaning of their own, it ends the run (on a phone the
 // system's back key, on the desktop Escape).
-void quitOnBack();
+void quitOnBack(host::Engine& engine);
 
 // A phone sending the app to the background and bringing it back, and on the desktop the window
 // being minimized and restored, as the engine's pause and resume.

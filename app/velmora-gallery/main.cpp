@@ -112,14 +112,14 @@ SceneObject& findPath(const std::string& path) {
 
 // A finger that presses and lifts at a screen point (from the bottom-left corner).
 void tapScreen(Vec2 at) {
-    host::Input::instance().injectFingerDown(0, at);
+    host::Input::of(engine()).injectFingerDown(0, at);
     engine().step(kFrameTime);
-    host::Input::instance().injectFingerUp(0);
+    host::Input::of(engine()).injectFingerUp(0);
     engine().step(kFrameTime);
 }
 
 void press(const std::string& path) {
-    host::ui::layoutOnce();
+    host::ui::layoutOnce(engine());
     tapScreen(findPath(path).getComponent<host::RectTransform>()->screenRect().center());
 }
 
@@ -143,7 +143,7 @@ Vec3 regionOnScreen(std::size_t index) {
 }
 
 void tapWorld(Vec3 world) {
-    tapScreen(host::Camera::main()->worldToScreenPoint(world).xy());
+    tapScreen(host::Camera::main(engine())->worldToScreenPoint(world).xy());
 }
 
 // A place on the left picture at least a margin away from every difference.
@@ -495,7 +495,7 @@ int main(int argc, char** argv) {
     try {
         const Shot& shot = shots().at(options.shot);
         shot.play(options);
-        host::ui::layoutOnce();
+        host::ui::layoutOnce(engine());
         (void)findPath(shot.shows);
         if (!display->screenshot(options.out)) {
             status = 1;

@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     run->display->setContentAspect(9, 16);
     // A page has nothing to close to: "back" does nothing until the game's screens give it a
     // meaning.
-    host::Input::instance().back().setFallback([] {});
+    host::Input::of(engine).back().setFallback([] {});
 
     if (options.developmentRun) {
         velmora::addDeveloperAids(engine);

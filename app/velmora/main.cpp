@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    velmora::quitOnBack();
+    velmora::quitOnBack(engine);
 
     if (options.developmentRun) {
         // The frame rate and the screenshot key, over whichever scene runs.

@@ -115,9 +115,9 @@ protected:
     ~ScreenshotTest() override { fs::remove_all(dir); }
 
     void pressS() {
-        host::Input::instance().injectKeyDown(SDLK_s);
+        host::Input::of(h.engine()).injectKeyDown(SDLK_s);
         h.step();
-        host::Input::instance().injectKeyUp(SDLK_s);
+        host::Input::of(h.engine()).injectKeyUp(SDLK_s);
         h.step();
     }
     fs::path shot(int n) const { return dir / ("shot_" + std::to_string(n) + ".png"); }
@@ -194,7 +194,7 @@ PngPixels decodePngFile(const fs::path& path) {
 // A picture with four differently coloured quarters fills the screen: the file shows each one
 // where the screen does, so a file upside down or mirrored is caught.
 TEST_F(ScreenshotTest, TheFileShowsTheScreenTheRightWayRound) {
-    host::Camera& camera = *host::Camera::main();
+    host::Camera& camera = *host::Camera::main(h.engine());
     camera.setOrthographicSize(0.24f); // 48 pixels high at 100 pixels per unit
     camera.sceneObject().setLocalPosition({0, 0, -10});
     auto texture = std::make_shared<host::Texture>(64, 48);

@@ -82,8 +82,8 @@ TEST(EngineSystems, ASecondEngineMadeAndDestroyedLeavesTheFirstAlone) {
     h.runFor(2.0f); // the first engine's clock is well past the second one's
     host::SceneObject& mover = h.engine().createObject("mover");
     const host::TweenHandle tween =
-        Tweens::start(Tween::moveX(mover, 10.0f, 1.0f).setEase(host::Ease::Linear));
-    host::Input& input = host::Input::instance();
+        Tweens::start(h.engine(), Tween::moveX(mover, 10.0f, 1.0f).setEase(host::Ease::Linear));
+    host::Input& input = host::Input::of(h.engine());
     {
         Engine second;
         useEverything(second);
@@ -97,7 +97,7 @@ TEST(EngineSystems, ASecondEngineMadeAndDestroyedLeavesTheFirstAlone) {
     EXPECT_NEAR(waiter.resumedAt[0] - started, 1.0, 1e-4) << "a one-second wait takes one second";
     EXPECT_FALSE(tween.isActive());
     EXPECT_EQ(mover.localPosition().x, 10.0f) << "the first engine's tweens ran on";
-    EXPECT_EQ(&host::Input::instance(), &input);
+    EXPECT_EQ(&host::Input::of(h.engine()), &input);
     input.injectFingerDown(4, {50, 50});
     h.step();
     EXPECT_EQ(input.fingerCount(), 1);
@@ -160,10 +160,10 @@ TEST(EngineSystems, TheTouchLayerRunsBeforeTheUiWhateverWasMadeFirst) {
     host::UiSystem::of(h.engine());
     std::vector<std::string> order;
     h.engine().addSystem(FramePhase::Input, SystemOrder::kTouchLayer + 1, h.life(), "between", [&] {
-        order.push_back(host::Input::instance().fingerCount() == 1 ? "touch applied"
-                                                                   : "touch not applied");
+        order.push_back(host::Input::of(h.engine()).fingerCount() == 1 ? "touch applied"
+                                                                       : "touch not applied");
     });
-    host::Input::instance().injectFingerDown(0, {5, 5});
+    host::Input::of(h.engine()).injectFingerDown(0, {5, 5});
     h.step();
     EXPECT_EQ(order, (std::vector<std::string>{"touch applied"}));
 }

@@ -690,7 +690,7 @@ TEST_F(RenderTest, ALetterboxedScreenDrawsBetweenBlackBarsAndTakesTapsInsideThem
     EXPECT_EQ(wholeAt(100, 50), kRed);
 
     // Pointer positions of the picture are its pixels; the screen begins 50 pixels in.
-    host::Input& input = host::Input::instance();
+    host::Input& input = host::Input::of(h.engine());
     std::vector<host::Finger> taps;
     host::Life life;
     input.onFingerTap().add(host::Input::FingerEvent::CallbackType::of(

@@ -36,7 +36,7 @@ protected:
     }
 
     void tap(host::Vec2 screen) {
-        auto& input = host::Input::instance();
+        auto& input = host::Input::of(h_.engine());
         input.injectFingerDown(0, screen);
         h_.step();
         input.injectFingerUp(0);

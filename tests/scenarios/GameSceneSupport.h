@@ -88,13 +88,13 @@ protected:
 
     // A finger that presses and lifts at once at a screen point.
     void tapScreen(host::Vec2 at) {
-        host::Input::instance().injectFingerDown(0, at);
+        host::Input::of(h.engine()).injectFingerDown(0, at);
         h.step();
-        host::Input::instance().injectFingerUp(0);
+        host::Input::of(h.engine()).injectFingerUp(0);
         h.step();
     }
     void tapWorld(host::Vec3 world) {
-        tapScreen(host::Camera::main()->worldToScreenPoint(world).xy());
+        tapScreen(host::Camera::main(h.engine())->worldToScreenPoint(world).xy());
     }
     void click(const std::string& path) {
         host::SceneObject* canvas = find("Canvas");
