@@ -37,11 +37,11 @@ struct AndroidGameSetup {
 class AndroidGame {
 public:
     // Connects the answers, points the dispatcher at the plug-in, opens the save file and the
-    // home screen, in the current engine (a window or headless display already open). Throws
-    // std::runtime_error when the save file cannot be used.
-    explicit AndroidGame(const AndroidGameSetup& setup);
+    // home screen, in the engine given (a window or headless display already open for it).
+    // Throws std::runtime_error when the save file cannot be used.
+    AndroidGame(host::Engine& engine, const AndroidGameSetup& setup);
     // Gives the save file back (a later start in this process locks it again) and leaves the
-    // receiver connected for that start. End the engine first (endGame).
+    // receiver connected for that start. End the engine first (endGame, then destroy it).
     ~AndroidGame();
     AndroidGame(const AndroidGame&) = delete;
     AndroidGame& operator=(const AndroidGame&) = delete;

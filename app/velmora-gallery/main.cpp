@@ -70,8 +70,14 @@ struct Options {
     bool developerAids = false;
 };
 
+// The one engine of this tool's run, made in main and ended before SDL is.
+std::unique_ptr<host::Engine>& galleryEngine() {
+    static std::unique_ptr<host::Engine> engine;
+    return engine;
+}
+
 host::Engine& engine() {
-    return host::Engine::instance();
+    return *galleryEngine();
 }
 
 void runFor(float seconds) {
@@ -477,8 +483,9 @@ int main(int argc, char** argv) {
     texts.loadDefault();
     texts.setLanguageForThisRun(options.language);
 
+    galleryEngine() = std::make_unique<host::Engine>();
     host::Engine& e = engine();
-    auto display = host::Display::openHeadless(options.width, options.height);
+    auto display = host::Display::openHeadless(e, options.width, options.height);
     if (!display) {
         std::fprintf(stderr, "velmora-gallery: cannot make a %dx%d picture\n", options.width,
                      options.height);
@@ -505,7 +512,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     e.sendAppQuit();
-    host::Engine::shutdown();
+    galleryEngine().reset();
     display.reset();
     SDL_Quit();
     return status;

@@ -52,7 +52,7 @@ protected:
         camera = &eye.addComponent<Camera>();
         camera->setOrthographicSize(0.5f);
         camera->setBackgroundColor(Color::black());
-        display = Display::openHeadless(200, 100);
+        display = Display::openHeadless(h.engine(), 200, 100);
     }
 
     host::Engine& engine() { return h.engine(); }
@@ -402,7 +402,7 @@ TEST_F(RenderTest, TexturesOutliveTheDisplayThatDrewThem) {
     spriteAt("sprite", sprite, {0, 0});
     h.step();
     display.reset(); // its renderer and every texture uploaded to it go
-    display = Display::openHeadless(200, 100);
+    display = Display::openHeadless(h.engine(), 200, 100);
     EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed); // uploaded again to the new one
     display.reset();
     sprite.reset(); // frees nothing twice
@@ -602,7 +602,7 @@ TEST_F(RenderTest, AWindowDrawsTheSamePixelsAsThePictureInMemory) {
     spriteAt("red", solidSprite(30, 20, kRedColor), {-0.3f, 0.1f});
     const Texture inMemory = display->readPixels();
     display.reset();
-    display = Display::openWindow("render test", 200, 100, false);
+    display = Display::openWindow(h.engine(), "render test", 200, 100, false);
     ASSERT_TRUE(display) << "the dummy video driver makes windows";
     EXPECT_FALSE(display->headless());
     EXPECT_EQ(host::Services::screen().width(), 200);
@@ -737,7 +737,7 @@ TEST_F(RenderTest, ALetterboxedScreenDrawsBetweenBlackBarsAndTakesTapsInsideThem
 TEST(FittedWindow, FillsTheUsableAreaAtItsAspect) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     host::testing::Harness h;
-    auto display = Display::openFittedWindow("fitted", 9, 16, true);
+    auto display = Display::openFittedWindow(h.engine(), "fitted", 9, 16, true);
     ASSERT_TRUE(display);
     SDL_Rect usable{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
@@ -755,7 +755,7 @@ TEST(FittedWindow, FillsTheUsableAreaAtItsAspect) {
 TEST_F(RenderTest, AWindowGrownBehindTheDisplaysBackIsReadAtItsNewSize) {
     spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0});
     display.reset();
-    display = Display::openWindow("render test", 200, 100, false);
+    display = Display::openWindow(h.engine(), "render test", 200, 100, false);
     ASSERT_TRUE(display);
     // As a window manager would: the window grows and SDL hears of it before the display does.
     SDL_SetWindowSize(display->window(), 800, 400);

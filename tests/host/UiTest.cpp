@@ -550,7 +550,7 @@ TEST_F(UiTest, AnimatorStandsStillWhenTimeStops) {
 class UiDrawTest : public UiTest {
 protected:
     UiDrawTest() {
-        display = host::Display::openHeadless(100, 200);
+        display = host::Display::openHeadless(h.engine(), 100, 200);
         canvas = &makeCanvas({100, 200}, 0);
     }
     UIImage& imageAt(const std::string& name, SceneObject& parent, Rect box, Color color) {

@@ -50,7 +50,7 @@ protected:
         host::Services::setClock(
             std::make_unique<host::FixedClock>(host::makeLocalTime(2026, 12, 23)));
         host::Audio::useRecordingBackend();
-        display = host::Display::openHeadless(540, 960);
+        display = host::Display::openHeadless(h.engine(), 540, 960);
         ASSERT_TRUE(display);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dataDir =
@@ -72,8 +72,8 @@ protected:
         return static_cast<JNIEnv*>(env);
     }
     void start(JNIEnv* jni) {
-        game =
-            std::make_unique<AndroidGame>(android::AndroidGameSetup{jni, dataDir.string(), false});
+        game = std::make_unique<AndroidGame>(
+            h.engine(), android::AndroidGameSetup{jni, dataDir.string(), false});
         h.step(); // the home screen's first frame: the dispatcher starts the platform
     }
     void press(const std::string& path) {
@@ -142,7 +142,9 @@ TEST_F(AndroidEntryTest, ASecondStartInTheProcessKeepsTheReceiverAndItsAnswersAr
     host::java::AnswerReceiver* const first = AndroidGame::connectedAnswers();
     ASSERT_NE(first, nullptr);
     game.reset();
-    endGame();
+    endGame(h.engine());
+    h.restartEngine();
+    display->attach(h.engine());
     takeCalls();
 
     start(env());

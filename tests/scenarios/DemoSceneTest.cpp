@@ -29,7 +29,7 @@ protected:
         recorder_ = &host::Audio::useRecordingBackend();
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setCurrentLanguage("English");
-        display_ = host::Display::openHeadless(kWidth, kHeight);
+        display_ = host::Display::openHeadless(h_.engine(), kWidth, kHeight);
         ASSERT_TRUE(display_);
         velmora::registerDemoScene(h_.engine());
         h_.engine().loadScene(velmora::kDemoSceneName);

@@ -43,7 +43,7 @@ protected:
         recorder = &host::Audio::useRecordingBackend();
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setLanguageForThisRun("English");
-        display = host::Display::openHeadless(static_cast<int>(screenSize().x),
+        display = host::Display::openHeadless(h.engine(), static_cast<int>(screenSize().x),
                                               static_cast<int>(screenSize().y));
         ASSERT_TRUE(display);
         CrossPlatform::SetPlatformFactory([this] {
