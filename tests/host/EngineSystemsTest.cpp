@@ -103,6 +103,40 @@ TEST(EngineSystems, ASecondEngineMadeAndDestroyedLeavesTheFirstAlone) {
     EXPECT_EQ(input.fingerCount(), 1);
 }
 
+// Two engines alive at once: every route to a subsystem takes the engine, and what is made or
+// done on one is not seen through the other.
+TEST(EngineSystems, TwoEnginesSideBySideKeepTheirOwnSubsystems) {
+    Harness h;
+    Engine a;
+    Engine b;
+    host::SceneObject& o = a.createObject("mover");
+    Tweens::start(a, Tween::moveX(o, 3.0f, 1.0f));
+    a.createObject("eye").addComponent<host::Camera>();
+    a.createObject("ui").addComponent<host::Canvas>();
+    host::Input::of(a).injectFingerDown(0, {10, 10});
+    a.step(0.1f);
+    b.step(0.1f);
+    struct Case {
+        const char* what;
+        bool onA;
+        bool onB;
+    };
+    const Case cases[] = {
+        {"a sequence", Tweens::activeCount(a) == 1, Tweens::activeCount(b) == 1},
+        {"a camera", host::Camera::main(a) != nullptr, host::Camera::main(b) != nullptr},
+        {"the UI layer", host::ui::installed(a), host::ui::installed(b)},
+        {"a finger", host::Input::of(a).fingerCount() == 1, host::Input::of(b).fingerCount() == 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.onA) << c.what;
+        EXPECT_FALSE(c.onB) << c.what;
+    }
+    EXPECT_NE(&host::Input::of(a), &host::Input::of(b));
+    EXPECT_NE(&host::Input::of(a), &host::Input::of(h.engine()));
+    EXPECT_EQ(Tweens::activeCount(h.engine()), 0);
+    EXPECT_EQ(host::Camera::main(h.engine()), nullptr);
+}
+
 TEST(EngineSystems, SubsystemsGoWithTheirEngine) {
     host::Handle<host::Input> input;
     host::Handle<host::UiSystem> ui;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -395,6 +396,29 @@ TEST_F(RenderTest, ASpriteRectangleShowsOnlyItsPartOfTheTexture) {
     right->pivot = {5, 5};
     spriteAt("right", right, {0, 0});
     expectBox(display->readPixels(), 95, 45, 105, 55, kBlue);
+}
+
+// A display belongs to the engine it was opened for: it cannot be opened without one, and once
+// that engine is gone it shows nothing of any other engine.
+static_assert(!std::is_invocable_v<decltype(&Display::openHeadless), int, int>);
+static_assert(std::is_invocable_v<decltype(&Display::openHeadless), host::Engine&, int, int>);
+
+TEST_F(RenderTest, ADisplayWhoseEngineIsGoneDrawsBlackAndNotAnotherEngine) {
+    spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0});
+    auto second = std::make_unique<host::Engine>();
+    SceneObject& eye = second->createObject("Main Camera");
+    eye.setLocalPosition({0, 0, -10});
+    eye.addComponent<Camera>().setBackgroundColor(kGreenColor);
+    auto other = Display::openHeadless(*second, 200, 100);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(rgbAt(other->readPixels(), 100, 50), kGreen) << "the second engine's camera";
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed) << "the harness's engine";
+    second.reset();
+    EXPECT_EQ(rgbAt(other->readPixels(), 100, 50), kBlack);
+    EXPECT_EQ(rgbAt(other->readPixels(), 5, 5), kBlack);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed);
+    h.step(); // the harness's frame has no system of the other display left to run
+    EXPECT_EQ(h.errorCount(), 0);
 }
 
 TEST_F(RenderTest, TexturesOutliveTheDisplayThatDrewThem) {
