@@ -356,7 +356,7 @@ void runFrame(benchmark::State& state, bool withPictures) {
             }
         }
     }
-    auto display = host::Display::openHeadless(1080, 1920);
+    auto display = host::Display::openHeadless(e, 1080, 1920);
     if (!display) {
         state.SkipWithError("no headless display");
         return;

@@ -36,10 +36,16 @@ inline host::Life& listenerLife() {
     return life;
 }
 
+// The engine every input of the run is delivered in; lives as long as the process.
+inline host::Engine& fuzzEngine() {
+    static host::Engine engine;
+    return engine;
+}
+
 inline velmora::CrossPlatform& dispatcher() {
     static velmora::CrossPlatform* made = [] {
         host::log::setStderrLevel(host::LogLevel::Error);
-        host::Engine& engine = host::Engine::instance();
+        host::Engine& engine = fuzzEngine();
         host::SceneObject& root =
             engine.createObject(velmora::PlatformConstants::dispatcher_object_name);
         engine.keepAlive(root);

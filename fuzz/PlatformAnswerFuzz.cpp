@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     raised() = {};
-    host::Engine::instance().step(1.0f / 60.0f);
+    fuzzing::fuzzEngine().step(1.0f / 60.0f);
     check(raised().events == expected);
     if (lastDialogChange >= 0) {
         check(d.IsLoaddingDialogShown() == (lastDialogChange == 0));

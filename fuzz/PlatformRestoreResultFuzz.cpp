@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     raised() = {};
     const bool posted = host::MessageChannel::post(
         velmora::PlatformConstants::dispatcher_object_name, "OnRestoreItemFinished", text);
-    host::Engine::instance().step(1.0f / 60.0f);
+    fuzzing::fuzzEngine().step(1.0f / 60.0f);
     check(posted == (size <= host::MessageChannel::kMaxTextBytes));
     check(raised().events == (posted ? 1 : 0));
     check(!posted || raised().lastText == text);

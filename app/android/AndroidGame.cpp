@@ -29,7 +29,7 @@ void AndroidGame::disconnectAnswers() {
     processAnswers().reset();
 }
 
-AndroidGame::AndroidGame(const AndroidGameSetup& setup) {
+AndroidGame::AndroidGame(host::Engine& engine, const AndroidGameSetup& setup) {
     try {
         const host::java::JavaBridge bridge = host::java::JavaBridge::fromEnv(setup.env);
         if (!processAnswers()) {
@@ -55,7 +55,7 @@ AndroidGame::AndroidGame(const AndroidGameSetup& setup) {
     startup.adSimulator = false;
     startup.mixerAudio = setup.mixerAudio;
     startup.beforeFirstScene = setup.beforeFirstScene;
-    startGame(host::Engine::instance(), startup);
+    startGame(engine, startup);
 }
 
 AndroidGame::Installed::~Installed() {
@@ -75,21 +75,27 @@ int runAndroidGame(const AndroidGameSetup& setup) {
         mode.w = 1080;
         mode.h = 1920;
     }
-    auto display = host::Display::openWindow("Velmora", mode.w, mode.h, false);
+    // The run's engine; SDL may run SDL_main again in this process, which starts a new one.
+    auto engine = std::make_unique<host::Engine>();
+    auto display = host::Display::openWindow(*engine, "Velmora", mode.w, mode.h, false);
     if (!display) {
         host::log::error("no window for the game: ", SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    quitOnBack();
+    quitOnBack(*engine);
     int status = 0;
     try {
-        AndroidGame game(setup);
-        runFrames(*display, LaunchOptions{});
-        endGame();
+        AndroidGame game(*engine, setup);
+        runFrames(*engine, *display, LaunchOptions{});
+        endGame(*engine);
+        engine.reset();
     } catch (const std::exception& e) {
         host::log::error("the game cannot start: ", e.what());
-        endGame();
+        if (engine) {
+            endGame(*engine);
+            engine.reset();
+        }
         status = 1;
     }
     display.reset();

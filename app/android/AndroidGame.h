@@ -41,13 +41,13 @@ struct AndroidGameSetup {
 class AndroidGame {
 public:
     // Connects the answers, points the dispatcher at the plug-in, opens the save file and the
-    // home screen, in the current engine (a window or headless display already open). Throws
-    // std::runtime_error when the save file cannot be used, and passes on what the start of the
-    // game throws; either way the dispatcher's platform and the save file are given back first,
-    // as by the destructor (end the engine after it all the same).
-    explicit AndroidGame(const AndroidGameSetup& setup);
+    // home screen, in the engine given (a window or headless display already open for it).
+    // Throws std::runtime_error when the save file cannot be used, and passes on what the start
+    // of the game throws; either way the dispatcher's platform and the save file are given back
+    // first, as by the destructor (end the engine after it all the same).
+    AndroidGame(host::Engine& engine, const AndroidGameSetup& setup);
     // Gives the save file back (a later start in this process locks it again) and leaves the
-    // receiver connected for that start. End the engine first (endGame).
+    // receiver connected for that start. End the engine first (endGame, then destroy it).
     ~AndroidGame() = default;
     AndroidGame(const AndroidGame&) = delete;
     AndroidGame& operator=(const AndroidGame&) = delete;

@@ -46,16 +46,15 @@ void startGame(host::Engine& engine, const GameStartup& startup) {
     engine.loadScene(firstScene(startup.options));
 }
 
-void quitOnBack() {
-    host::Input::instance().back().setFallback([] {
+void quitOnBack(host::Engine& engine) {
+    host::Input::of(engine).back().setFallback([] {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     });
 }
 
-void forwardAppEvents(const SDL_Event& event) {
-    host::Engine& engine = host::Engine::instance();
+void forwardAppEvents(host::Engine& engine, const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             engine.sendAppPause(true);
@@ -69,11 +68,11 @@ void forwardAppEvents(const SDL_Event& event) {
     }
 }
 
-bool runFrames(host::Display& display, const LaunchOptions& options) {
-    host::Engine& engine = host::Engine::instance();
+bool runFrames(host::Engine& engine, host::Display& display, const LaunchOptions& options) {
     int frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();
-    while (display.pumpEvents(forwardAppEvents)) {
+    while (display.pumpEvents(
+        [&engine](const SDL_Event& event) { forwardAppEvents(engine, event); })) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt =
             static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
@@ -86,9 +85,8 @@ bool runFrames(host::Display& display, const LaunchOptions& options) {
     return true;
 }
 
-void endGame() {
-    host::Engine::instance().sendAppQuit();
-    host::Engine::shutdown();
+void endGame(host::Engine& engine) {
+    engine.sendAppQuit();
 }
 
 } // namespace velmora

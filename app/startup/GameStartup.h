@@ -40,20 +40,20 @@ void startGame(host::Engine& engine, const GameStartup& startup);
 
 // Until the game's screens give "back" a meaning of their own, it ends the run (on a phone the
 // system's back key, on the desktop Escape).
-void quitOnBack();
+void quitOnBack(host::Engine& engine);
 
 // A phone sending the app to the background and bringing it back, and on the desktop the window
 // being minimized and restored, as the engine's pause and resume.
-void forwardAppEvents(const SDL_Event& event);
+void forwardAppEvents(host::Engine& engine, const SDL_Event& event);
 
 // Runs frames until the app is asked to quit, each frame stepped by the time it took (a stall, a
 // dragged window or a debugger, counts as at most kLongestFrame). With options.frames set, stops
 // after that many frames, writing options.screenshot just before. False when that screenshot
 // could not be written.
 inline constexpr float kLongestFrame = 0.1f;
-bool runFrames(host::Display& display, const LaunchOptions& options);
+bool runFrames(host::Engine& engine, host::Display& display, const LaunchOptions& options);
 
-// Ends the run: the app's quit to every component, then the engine.
-void endGame();
+// Ends the run: the app's quit to every component. Its owner then destroys the engine.
+void endGame(host::Engine& engine);
 
 } // namespace velmora

@@ -70,8 +70,14 @@ struct Options {
     bool developerAids = false;
 };
 
+// The one engine of this tool's run, made in main and ended before SDL is.
+std::unique_ptr<host::Engine>& galleryEngine() {
+    static std::unique_ptr<host::Engine> engine;
+    return engine;
+}
+
 host::Engine& engine() {
-    return host::Engine::instance();
+    return *galleryEngine();
 }
 
 void runFor(float seconds) {
@@ -112,14 +118,14 @@ SceneObject& findPath(const std::string& path) {
 
 // A finger that presses and lifts at a screen point (from the bottom-left corner).
 void tapScreen(Vec2 at) {
-    host::Input::instance().injectFingerDown(0, at);
+    host::Input::of(engine()).injectFingerDown(0, at);
     engine().step(kFrameTime);
-    host::Input::instance().injectFingerUp(0);
+    host::Input::of(engine()).injectFingerUp(0);
     engine().step(kFrameTime);
 }
 
 void press(const std::string& path) {
-    host::ui::layoutOnce();
+    host::ui::layoutOnce(engine());
     tapScreen(findPath(path).getComponent<host::RectTransform>()->screenRect().center());
 }
 
@@ -143,7 +149,7 @@ Vec3 regionOnScreen(std::size_t index) {
 }
 
 void tapWorld(Vec3 world) {
-    tapScreen(host::Camera::main()->worldToScreenPoint(world).xy());
+    tapScreen(host::Camera::main(engine())->worldToScreenPoint(world).xy());
 }
 
 // A place on the left picture at least a margin away from every difference.
@@ -477,8 +483,9 @@ int main(int argc, char** argv) {
     texts.loadDefault();
     texts.setLanguageForThisRun(options.language);
 
+    galleryEngine() = std::make_unique<host::Engine>();
     host::Engine& e = engine();
-    auto display = host::Display::openHeadless(options.width, options.height);
+    auto display = host::Display::openHeadless(e, options.width, options.height);
     if (!display) {
         std::fprintf(stderr, "velmora-gallery: cannot make a %dx%d picture\n", options.width,
                      options.height);
@@ -495,7 +502,7 @@ int main(int argc, char** argv) {
     try {
         const Shot& shot = shots().at(options.shot);
         shot.play(options);
-        host::ui::layoutOnce();
+        host::ui::layoutOnce(engine());
         (void)findPath(shot.shows);
         if (!display->screenshot(options.out)) {
             status = 1;
@@ -505,7 +512,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     e.sendAppQuit();
-    host::Engine::shutdown();
+    galleryEngine().reset();
     display.reset();
     SDL_Quit();
     return status;

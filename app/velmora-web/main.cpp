@@ -72,6 +72,13 @@ velmora::web::SyncedPreferenceStore* syncedPrefs = nullptr;
 // reload as visibilitychange and then pagehide; the engine hears one pause.
 bool pageHidden = false;
 
+// The page's engine. Like everything the browser's loop holds, it lives as long as the page,
+// which ends without destructors running.
+host::Engine& pageEngine() {
+    static auto* engine = new host::Engine;
+    return *engine;
+}
+
 // The first input lets the held files come (see main).
 void forwardAppEvents(const SDL_Event& event) {
     if (fetchedFiles && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
@@ -82,7 +89,7 @@ void forwardAppEvents(const SDL_Event& event) {
 
 void frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
-    host::Engine& engine = host::Engine::instance();
+    host::Engine& engine = pageEngine();
     if (!run.display->pumpEvents(forwardAppEvents)) {
         emscripten_cancel_main_loop();
         engine.sendAppQuit();
@@ -129,7 +136,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_page_hidden(int hidden) {
     // The engine's own boundaries catch what a component throws; nothing may reach the browser's
     // event dispatch.
     try {
-        host::Engine::instance().sendAppPause(pageHidden);
+        pageEngine().sendAppPause(pageHidden);
     } catch (const std::exception& e) {
         host::log::error("the page's ", pageHidden ? "pause" : "resume", " failed: ", e.what());
     } catch (...) {
@@ -205,7 +212,7 @@ int main(int argc, char** argv) {
         host::log::error("stages cannot be fetched: ", e.what());
     }
 
-    host::Engine& engine = host::Engine::instance();
+    host::Engine& engine = pageEngine();
     host::MessageChannel::install(engine);
     // Browsers start audio only after the first input; SDL resumes it then.
     host::Audio::useMixerBackend();
@@ -220,7 +227,7 @@ int main(int argc, char** argv) {
     int height = 0;
     pageSize(width, height);
     auto* run = new WebRun; // lives as long as the page: the browser's loop holds it
-    run->display = host::Display::openWindow("Velmora", width, height, true);
+    run->display = host::Display::openWindow(engine, "Velmora", width, height, true);
     if (!run->display) {
         std::fprintf(stderr, "velmora: cannot open the canvas (%s)\n", SDL_GetError());
         return 1;
@@ -229,7 +236,7 @@ int main(int argc, char** argv) {
     run->display->setContentAspect(9, 16);
     // A page has nothing to close to: "back" does nothing until the game's screens give it a
     // meaning.
-    host::Input::instance().back().setFallback([] {});
+    host::Input::of(engine).back().setFallback([] {});
 
     if (options.developmentRun) {
         velmora::addDeveloperAids(engine);

@@ -121,23 +121,26 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    host::Engine& engine = host::Engine::instance();
+    // The run's engine; destroyed after the app's quit, before the plug-in its dispatcher calls.
+    auto ownEngine = std::make_unique<host::Engine>();
+    host::Engine& engine = *ownEngine;
 
     // A simulated phone gives the window its shape; its safe area follows from MyUISafeArea::Sim.
     const velmora::MyUISafeArea::ScreenSize phone =
         velmora::MyUISafeArea::simulatedScreenSize(options.simDevice);
     auto display =
-        options.windowWidth > 0
-            ? host::Display::openWindow("Velmora", options.windowWidth, options.windowHeight, true)
-        : phone.width > 0 ? host::Display::openFittedWindow("Velmora", phone.width, phone.height)
-                          : host::Display::openFittedWindow("Velmora", kAspectWidth, kAspectHeight);
+        options.windowWidth > 0 ? host::Display::openWindow(engine, "Velmora", options.windowWidth,
+                                                            options.windowHeight, true)
+        : phone.width > 0
+            ? host::Display::openFittedWindow(engine, "Velmora", phone.width, phone.height)
+            : host::Display::openFittedWindow(engine, "Velmora", kAspectWidth, kAspectHeight);
     if (!display) {
         std::fprintf(stderr, "velmora: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
 
-    velmora::quitOnBack();
+    velmora::quitOnBack(engine);
 
     if (options.developmentRun) {
         // The frame rate and the screenshot key, over whichever scene runs.
@@ -163,9 +166,10 @@ int main(int argc, char** argv) {
     }
     velmora::startGame(engine, startup);
 
-    const bool screenshotWritten = velmora::runFrames(*display, options);
+    const bool screenshotWritten = velmora::runFrames(engine, *display, options);
 
-    velmora::endGame();
+    velmora::endGame(engine);
+    ownEngine.reset();
     javaPlugin.reset(); // after the dispatcher that calls it
     display.reset();
     velmora::checkLeaksBeforeDriversUnload();

@@ -126,7 +126,7 @@ protected:
         // The marker visits three places on the left picture; each stop's callback reads the
         // step counter as it is when it runs.
         const Vec3 stops[] = {{-0.7f, 0.4f, 0}, {0.6f, 0.5f, 0}, {0.0f, -0.5f, 0}};
-        markerSequence = host::Tweens::sequence();
+        markerSequence = host::Tweens::sequence(engine());
         for (const Vec3& stop : stops) {
             markerSequence
                 .append(host::Tween::move(*marker, stop, 0.6f).setEase(host::Ease::InOutSine))
@@ -138,7 +138,7 @@ protected:
         markerSequence.setLoops(-1).setLink(sceneObject());
         // The picture zooms in and out under its mask.
         zoomSequence =
-            host::Tweens::sequence()
+            host::Tweens::sequence(engine())
                 .append(host::Tween::scale(*leftPicture, 1.4f, 1.2f).setEase(host::Ease::InOutQuad))
                 .append(host::Tween::scale(*leftPicture, 1.0f, 1.2f).setEase(host::Ease::InOutQuad))
                 .setLoops(-1)

@@ -125,9 +125,10 @@ std::shared_ptr<host::Texture> MyUtils::ScaleTexture2D(const host::Texture& sour
     return result;
 }
 
-bool MyUtils::isPointHitCollider2D(host::Vec2 point, const std::string& colliderObjName) {
+bool MyUtils::isPointHitCollider2D(host::Engine& engine, host::Vec2 point,
+                                   const std::string& colliderObjName) {
     std::array<host::Collider2D*, kPointHitCapacity> hits{};
-    const int n = host::Physics2D::instance().overlapPoint(point, hits);
+    const int n = host::Physics2D::of(engine).overlapPoint(point, hits);
     for (int i = 0; i < n; ++i) {
         if (hits[static_cast<std::size_t>(i)]->sceneObject().name() == colliderObjName) {
             return true;

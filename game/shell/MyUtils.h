@@ -43,8 +43,10 @@ public:
     static std::shared_ptr<host::Texture> ScaleTexture2D(const host::Texture& source,
                                                          int targetWidth, int targetHeight);
 
-    // Collider tests on the process-wide engine's colliders (see host/physics/Physics2D.h).
-    static bool isPointHitCollider2D(host::Vec2 point, const std::string& colliderObjName);
+    // Collider tests (see host/physics/Physics2D.h): a point against the engine's colliders, a
+    // collider against the colliders of its own engine.
+    static bool isPointHitCollider2D(host::Engine& engine, host::Vec2 point,
+                                     const std::string& colliderObjName);
     static bool isTwoCollider2DTouching(const host::Collider2D& collider,
                                         const host::Collider2D& other);
     static host::SceneObject* getCollider2DTouchedObject(const host::Collider2D& collider,

@@ -8,7 +8,7 @@
 // engine's players go through its AudioSession, a subsystem that remembers the voices it
 // started: when the engine goes, its voices end with it, and when the last engine with sounds
 // goes, the recording backend forgets what it recorded too, so the next engine (a test's fresh
-// one, the program after Engine::shutdown) starts from silence; the choice of backend stays until
+// one, a program started again) starts from silence; the choice of backend stays until
 // reset(). The session also follows its engine's app pause: the mixer pauses every channel while
 // the app is in the background.
 #pragma once

@@ -42,8 +42,8 @@ SDL_Rect fitAspect(int aspectWidth, int aspectHeight, int width, int height) {
     return {(width - iw) / 2, (height - ih) / 2, iw, ih};
 }
 
-std::unique_ptr<Display> Display::openWindow(const std::string& title, int width, int height,
-                                             bool resizable) {
+std::unique_ptr<Display> Display::openWindow(Engine& engine, const std::string& title, int width,
+                                             int height, bool resizable) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error(std::string("cannot start SDL's video: ") + SDL_GetError());
         return nullptr;
@@ -73,13 +73,14 @@ std::unique_ptr<Display> Display::openWindow(const std::string& title, int width
     d->drawEachFrame_ = true;
     d->aspectWidth_ = width;
     d->aspectHeight_ = height;
+    d->attach(engine); // first: the size it syncs goes to this engine's touch layer
     d->syncSize();
-    d->attach(Engine::instance());
     return d;
 }
 
-std::unique_ptr<Display> Display::openFittedWindow(const std::string& title, int aspectWidth,
-                                                   int aspectHeight, bool resizable) {
+std::unique_ptr<Display> Display::openFittedWindow(Engine& engine, const std::string& title,
+                                                   int aspectWidth, int aspectHeight,
+                                                   bool resizable) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error(std::string("cannot start SDL's video: ") + SDL_GetError());
         return nullptr;
@@ -90,13 +91,13 @@ std::unique_ptr<Display> Display::openFittedWindow(const std::string& title, int
                      std::to_string(aspectWidth) + "x" + std::to_string(aspectHeight) +
                      " window: " + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return openWindow(title, aspectWidth, aspectHeight, resizable);
+        return openWindow(engine, title, aspectWidth, aspectHeight, resizable);
     }
     // A first guess that leaves room for a title bar; the real decorations are known only
     // once the window is shown.
     const int titleRoom = std::min(kUnknownDecorationHeight, usable.h / 2);
     const SDL_Rect guess = fitAspect(aspectWidth, aspectHeight, usable.w, usable.h - titleRoom);
-    std::unique_ptr<Display> d = openWindow(title, guess.w, guess.h, resizable);
+    std::unique_ptr<Display> d = openWindow(engine, title, guess.w, guess.h, resizable);
     SDL_QuitSubSystem(SDL_INIT_VIDEO); // openWindow holds its own start of the video
     if (!d) {
         return nullptr;
@@ -131,7 +132,7 @@ void Display::setContentAspect(int width, int height) {
     syncSize();
 }
 
-std::unique_ptr<Display> Display::openHeadless(int width, int height) {
+std::unique_ptr<Display> Display::openHeadless(Engine& engine, int width, int height) {
     if (width < 1 || height < 1) {
         log::error("cannot draw into a picture of " + std::to_string(width) + "x" +
                    std::to_string(height));
@@ -142,8 +143,8 @@ std::unique_ptr<Display> Display::openHeadless(int width, int height) {
     if (!d->renderer_) {
         return nullptr;
     }
+    d->attach(engine); // first: the size it syncs goes to this engine's touch layer
     d->syncSize();
-    d->attach(Engine::instance());
     return d;
 }
 
@@ -227,8 +228,8 @@ void Display::syncSize() {
     height_ = content_.h;
     // A picture in memory that fills itself leaves the touch layer's mapping alone (tests set
     // the screen's size on their own).
-    if (window_ || aspectWidth_ > 0) {
-        Input& input = Input::of(engine_ ? *engine_ : Engine::instance());
+    if (engine_ && (window_ || aspectWidth_ > 0)) {
+        Input& input = Input::of(*engine_);
         input.setWindowSize(windowW, windowH);
         const float sx = static_cast<float>(windowW) / static_cast<float>(w);
         const float sy = static_cast<float>(windowH) / static_cast<float>(h);
@@ -259,7 +260,9 @@ bool Display::pumpEvents(const std::function<void(const SDL_Event&)>& also) {
             syncSize();
             resized = true;
         }
-        Input::of(engine_ ? *engine_ : Engine::instance()).handleEvent(event);
+        if (engine_) {
+            Input::of(*engine_).handleEvent(event);
+        }
         if (also) {
             also(event);
         }
@@ -300,10 +303,15 @@ void Display::drawFrame() {
         // of another density); the frame and any read-back must use the present size.
         syncSize();
     }
-    Engine& engine = engine_ ? *engine_ : Engine::instance();
     // Set each frame: SDL puts the viewport back to the whole window when the window resizes.
     SDL_RenderSetViewport(renderer_, &content_);
-    scene_->drawFrame(engine, width_, height_);
+    if (engine_) {
+        scene_->drawFrame(*engine_, width_, height_);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderSetViewport(renderer_, nullptr);
     drawBars();
 }

@@ -4,11 +4,13 @@
 // accelerated renderer (the software one when there is none), or a software renderer on an
 // XRGB surface with no window and no video driver at all, which gives exact, repeatable pixels.
 //
-// Opening a display joins it to the current engine's Draw phase: a window draws and presents
-// each frame. A picture in memory draws when it is read (readPixels, screenshot), which gives
+// A display is opened for an engine and joins its Draw phase: a window draws and presents each
+// frame. A picture in memory draws when it is read (readPixels, screenshot), which gives
 // the same pixels, since drawing only shows the present state, at a fraction of the cost (a
 // 1080 × 1920 software frame takes about 20 to 30 ms); setDrawEachFrame(true) draws it each frame
-// too. Open a display after the engine (and, in tests, after the harness) exists; the screen
+// too. The engine is the one the display shows and feeds its events to, and there is no other
+// it could fall back on: once that engine is gone the display draws black and its events reach
+// no touch layer. The screen
 // size of Services::screen() follows the display: set at opening, and for a window kept equal
 // to its drawable size (pumpEvents and every frame check it).
 //
@@ -20,9 +22,10 @@
 // itself unless asked to letterbox.
 //
 // The loop of a game:
-//   auto display = host::Display::openWindow("Game", 540, 960, true);
-//   while (display->pumpEvents()) {        // SDL events to the touch layer; false on quit
-//       host::Engine::instance().step(dt); // draws and presents in its Draw phase
+//   host::Engine engine;
+//   auto display = host::Display::openWindow(engine, "Game", 540, 960, true);
+//   while (display->pumpEvents()) { // SDL events to the engine's touch layer; false on quit
+//       engine.step(dt);            // draws and presents in its Draw phase
 //   }
 #pragma once
 
@@ -49,14 +52,15 @@ SDL_Rect fitAspect(int aspectWidth, int aspectHeight, int width, int height);
 class Display : public Tracked {
 public:
     // nullptr when SDL cannot make the window or any renderer for it (the reason is logged).
-    static std::unique_ptr<Display> openWindow(const std::string& title, int width, int height,
-                                               bool resizable = true);
+    static std::unique_ptr<Display> openWindow(Engine& engine, const std::string& title, int width,
+                                               int height, bool resizable = true);
     // A window of the given aspect, as large as the usable area of the desktop (without its
     // panels and docks) allows once the window manager's decorations are added, centred in it.
-    static std::unique_ptr<Display> openFittedWindow(const std::string& title, int aspectWidth,
-                                                     int aspectHeight, bool resizable = true);
+    static std::unique_ptr<Display> openFittedWindow(Engine& engine, const std::string& title,
+                                                     int aspectWidth, int aspectHeight,
+                                                     bool resizable = true);
     // nullptr for a size below 1×1 or when SDL cannot make the surface (logged).
-    static std::unique_ptr<Display> openHeadless(int width, int height);
+    static std::unique_ptr<Display> openHeadless(Engine& engine, int width, int height);
 
     ~Display() override;
 
@@ -83,15 +87,15 @@ public:
     // made anew at that size.
     void resize(int width, int height);
 
-    // Joins the engine's Draw phase (opening joins Engine::instance()), after the UI's layout;
-    // attaching to another engine leaves the first. Either may go first: the engine forgets a
-    // display that is gone, and a display whose engine is gone draws Engine::instance(). Without
+    // Joins the engine's Draw phase (opening joins the engine it was opened for), after the UI's
+    // layout; attaching to another engine leaves the first. Either may go first: the engine
+    // forgets a display that is gone, and a display whose engine is gone draws black. Without
     // it, or with setDrawEachFrame(false), frames are drawn only by drawFrame and the read-backs.
     // Attaching also makes it the screen that the engine's ScreenReadBack reads.
     bool drawsEachFrame() const { return drawEachFrame_; }
     void attach(Engine& engine);
     void setDrawEachFrame(bool draw) { drawEachFrame_ = draw; }
-    // Draws the present state of the engine's scenes (no present).
+    // Draws the present state of the engine's scenes (no present); black once it is gone.
     void drawFrame();
     void present();
 

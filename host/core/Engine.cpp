@@ -13,11 +13,6 @@
 namespace host {
 
 namespace {
-std::unique_ptr<Engine>& globalEngine() {
-    static std::unique_ptr<Engine> engine;
-    return engine;
-}
-
 // Destruction calls that keep creating objects get this many rounds at shutdown.
 constexpr int kShutdownRounds = 100;
 
@@ -31,25 +26,6 @@ private:
     int& depth_;
 };
 } // namespace
-
-Engine& Engine::instance() {
-    auto& engine = globalEngine();
-    if (!engine) {
-        engine = std::make_unique<Engine>();
-    }
-    return *engine;
-}
-
-void Engine::shutdown() {
-    auto& engine = globalEngine();
-    if (!engine) {
-        return;
-    }
-    // Still held while it is destroyed: destruction calls that ask for instance() reach the
-    // dying engine rather than making a new one.
-    delete engine.get();
-    static_cast<void>(engine.release());
-}
 
 Engine::Engine() = default;
 

@@ -18,8 +18,10 @@
 // cameras, the routine scheduler, the displays' drawing): subsystem<T>() makes one the first time
 // it is asked for and it lives as long as the engine, destroyed after every scene object, newest
 // first. Nothing of an engine lives outside it, so engines are independent: a second one made
-// and destroyed in the same process leaves the first as it was. instance() is the process-wide
-// engine the game runs on; tools and tests may make others.
+// and destroyed in the same process leaves the first as it was. There is no process-wide engine:
+// the engine is the context, and every part of host/ reaches its engine through what it was
+// given (a component's or a scene object's engine(), a subsystem's, a parameter). What the
+// process has once (files, clock, screen ...) is not an engine's: see host/services/Services.h.
 //
 // Systems and app hooks are bound to an owner (a subsystem, a display, a component, a Life): they
 // are skipped once it is being destroyed and dropped once it is gone. Within a phase, systems
@@ -71,14 +73,10 @@ using TemplateBuilder = std::function<void(SceneObject& root)>;
 
 class Engine : public Tracked {
 public:
-    // The process-wide engine, made on first use.
-    static Engine& instance();
-    // Destroys every object (calling their destruction) and forgets scenes, templates, systems,
-    // subsystems and time: the next instance() is new. For tests and for the program's exit.
-    static void shutdown();
-
-    // An engine of its own, independent of instance() (tools, tests).
+    // An engine and everything of it belong to whoever made it (a program, a tool, a test's
+    // harness); there is no engine of the process to fall back on.
     Engine();
+    // Destroys every object (calling their destruction), then the subsystems, newest first.
     ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

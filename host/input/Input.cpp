@@ -8,10 +8,6 @@
 
 namespace host {
 
-Input& Input::instance() {
-    return of(Engine::instance());
-}
-
 Input& Input::of(Engine& engine) {
     return engine.subsystem<Input>();
 }

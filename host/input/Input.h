@@ -33,7 +33,7 @@
 // after the frame's finger events; an auto-repeat does not press it again.
 //
 // There is one Input per engine, a subsystem of it: the state, the listeners, the back action and
-// the UI hit test go with that engine, and instance() after Engine::shutdown() starts empty.
+// the UI hit test go with that engine, and a new engine's Input starts empty.
 #pragma once
 
 #include "host/base/Math.h"
@@ -75,8 +75,7 @@ public:
     static constexpr float kTapSlopAtReferenceDpi = 10.0f;
     static constexpr float kReferenceDpi = 160.0f;
 
-    // The input of the process-wide engine, or of the given one; made on first use.
-    static Input& instance();
+    // The input of the engine; made on first use.
     static Input& of(Engine& engine);
 
     // Made by the engine (Engine::subsystem): joins its Input phase and app pause.

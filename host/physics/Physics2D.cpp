@@ -104,10 +104,6 @@ bool circlePolygonOverlap(Vec2 centre, float radius, const std::array<Vec2, 4>& 
 
 } // namespace
 
-Physics2D& Physics2D::instance() {
-    return of(Engine::instance());
-}
-
 Physics2D& Physics2D::of(Engine& engine) {
     return engine.subsystem<Physics2D>();
 }

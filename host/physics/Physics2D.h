@@ -23,8 +23,7 @@ class Physics2D : public Subsystem {
 public:
     using Subsystem::Subsystem;
 
-    // The physics of the process-wide engine, or of the given one; made on first use.
-    static Physics2D& instance();
+    // The physics of the engine; made on first use.
     static Physics2D& of(Engine& engine);
 
     // Every queryable collider whose shape contains the point.

@@ -36,10 +36,6 @@ void Camera::awake() {
     engine().subsystem<Cameras>().add(*this);
 }
 
-Camera* Camera::main() {
-    return main(Engine::instance());
-}
-
 Camera* Camera::main(Engine& engine) {
     Cameras* cameras = engine.findSubsystem<Cameras>();
     return cameras ? cameras->main() : nullptr;

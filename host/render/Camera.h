@@ -26,9 +26,7 @@ private:
 
 class Camera : public Component {
 public:
-    // The camera tagged "MainCamera" (else the first live camera) of the process-wide engine or
-    // of the given one, or nullptr.
-    static Camera* main();
+    // The camera tagged "MainCamera" (else the first live camera) of the engine, or nullptr.
     static Camera* main(Engine& engine);
 
     float orthographicSize() const {

@@ -2,6 +2,15 @@
 // reachability, the screen, files, the preference store and whether this is a development run.
 // Each comes from one place, Services, and each can be replaced, so tests control all of them.
 // Main thread only.
+//
+// These belong to the process, not to an engine: the device has one clock, one screen and one
+// save file however many engines run (see docs/engine.md, "What the process has once"). The
+// process's other state lives in the layer whose types it holds: the localization table
+// (LocalizationTable::instance, host/l10n), the open fonts (FontCache, host/text), the source of
+// files fetched on demand (OnDemandFiles::instance, host/core), named resources (Resources,
+// host/core), the message channel's queue (MessageChannel, host/messages) and the log
+// (host/base/Log.h). None of them holds an engine; an engine is reached only through what a
+// piece of code was given.
 #pragma once
 
 #include "host/base/Math.h"

@@ -16,7 +16,6 @@ std::vector<std::function<void()>>& resetHooks() {
 }
 
 void resetAll() {
-    Engine::shutdown();
     Resources::clear();
     MessageChannel::clear();
     Services::resetForTests();
@@ -33,11 +32,17 @@ void Harness::addResetHook(std::function<void()> hook) {
 Harness::Harness(float frameTime) : frameTime_(frameTime) {
     log::setStderrLevel(LogLevel::Warning);
     resetAll();
-    Engine::instance();
+    engine_ = std::make_unique<Engine>();
 }
 
 Harness::~Harness() {
+    engine_.reset();
     resetAll();
+}
+
+void Harness::restartEngine() {
+    engine_.reset();
+    engine_ = std::make_unique<Engine>();
 }
 
 void Harness::step(int frames) {

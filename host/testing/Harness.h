@@ -6,6 +6,7 @@
 #include "host/core/Life.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace host::testing {
@@ -18,7 +19,11 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    Engine& engine() const { return Engine::instance(); }
+    Engine& engine() const { return *engine_; }
+    // Destroys the engine (calling every object's destruction) and makes a new one in its place,
+    // leaving services, resources and the log as they are: a program started again in the same
+    // process. A display attached to the old engine draws black until attached to the new one.
+    void restartEngine();
     float frameTime() const { return frameTime_; }
     void setFrameTime(float dt) { frameTime_ = dt; }
 
@@ -49,6 +54,7 @@ public:
 private:
     float frameTime_;
     LogCapture log_;
+    std::unique_ptr<Engine> engine_; // made after the process state is reset, destroyed before
     Life life_;
 };
 

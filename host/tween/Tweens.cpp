@@ -81,16 +81,8 @@ void Tweens::install(Engine& engine) {
     managerOf(engine);
 }
 
-TweenHandle Tweens::sequence() {
-    return sequence(Engine::instance());
-}
-
 TweenHandle Tweens::sequence(Engine& engine) {
     return TweenHandle(managerOf(engine).create());
-}
-
-TweenHandle Tweens::start(Tween tween) {
-    return start(Engine::instance(), std::move(tween));
 }
 
 TweenHandle Tweens::start(Engine& engine, Tween tween) {
@@ -99,16 +91,8 @@ TweenHandle Tweens::start(Engine& engine, Tween tween) {
     return h;
 }
 
-void Tweens::killAll(bool complete) {
-    killAll(Engine::instance(), complete);
-}
-
 void Tweens::killAll(Engine& engine, bool complete) {
     managerOf(engine).killAll(complete);
-}
-
-int Tweens::activeCount() {
-    return activeCount(Engine::instance());
 }
 
 int Tweens::activeCount(Engine& engine) {

@@ -22,19 +22,15 @@ public:
     // Not needed before use; makes the system join the frame now.
     static void install(Engine& engine);
 
-    // A new, empty, playing sequence of the engine (Engine::instance() when not given).
-    static TweenHandle sequence();
+    // A new, empty, playing sequence of the engine.
     static TweenHandle sequence(Engine& engine);
     // A sequence of the one tween.
-    static TweenHandle start(Tween tween);
     static TweenHandle start(Engine& engine, Tween tween);
 
     // Kills every sequence of the engine (completing each first with complete).
-    static void killAll(bool complete = false);
     static void killAll(Engine& engine, bool complete = false);
 
-    // Sequences still active.
-    static int activeCount();
+    // Sequences of the engine still active.
     static int activeCount(Engine& engine);
 };
 

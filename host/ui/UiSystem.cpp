@@ -85,65 +85,65 @@ bool isTarget(const Element& e) {
 } // namespace
 
 namespace {
-UiSystem* ofInstance() {
-    return Engine::instance().findSubsystem<UiSystem>();
+UiSystem* layerOf(Engine& engine) {
+    return engine.findSubsystem<UiSystem>();
 }
 } // namespace
 
-std::vector<Canvas*> canvases() {
-    UiSystem* s = ofInstance();
+std::vector<Canvas*> canvases(Engine& engine) {
+    UiSystem* s = layerOf(engine);
     return s ? s->canvases() : std::vector<Canvas*>{};
 }
-std::vector<Element> elements() {
-    UiSystem* s = ofInstance();
+std::vector<Element> elements(Engine& engine) {
+    UiSystem* s = layerOf(engine);
     return s ? s->elements() : std::vector<Element>{};
 }
-void refreshLayout() {
-    if (UiSystem* s = ofInstance()) {
+void refreshLayout(Engine& engine) {
+    if (UiSystem* s = layerOf(engine)) {
         s->refreshLayout();
     }
 }
-void layoutOnce() {
-    if (UiSystem* s = ofInstance()) {
+void layoutOnce(Engine& engine) {
+    if (UiSystem* s = layerOf(engine)) {
         s->layoutOnce();
     }
 }
-Component* raycast(Vec2 screenPoint) {
-    UiSystem* s = ofInstance();
+Component* raycast(Engine& engine, Vec2 screenPoint) {
+    UiSystem* s = layerOf(engine);
     return s ? s->raycast(screenPoint) : nullptr;
 }
-bool isOverUi(Vec2 screenPoint) {
-    return raycast(screenPoint) != nullptr;
+bool isOverUi(Engine& engine, Vec2 screenPoint) {
+    return raycast(engine, screenPoint) != nullptr;
 }
-Button* buttonAt(Vec2 screenPoint) {
-    UiSystem* s = ofInstance();
+Button* buttonAt(Engine& engine, Vec2 screenPoint) {
+    UiSystem* s = layerOf(engine);
     return s ? s->buttonAt(screenPoint) : nullptr;
 }
-void pointerDown(Vec2 screenPoint, int pointerId) {
-    if (UiSystem* s = ofInstance()) {
+void pointerDown(Engine& engine, Vec2 screenPoint, int pointerId) {
+    if (UiSystem* s = layerOf(engine)) {
         s->pointerDown(screenPoint, pointerId);
     }
 }
-void pointerMove(Vec2 screenPoint, int pointerId) {
-    if (UiSystem* s = ofInstance()) {
+void pointerMove(Engine& engine, Vec2 screenPoint, int pointerId) {
+    if (UiSystem* s = layerOf(engine)) {
         s->pointerMove(screenPoint, pointerId);
     }
 }
-void pointerUp(Vec2 screenPoint, int pointerId) {
-    if (UiSystem* s = ofInstance()) {
+void pointerUp(Engine& engine, Vec2 screenPoint, int pointerId) {
+    if (UiSystem* s = layerOf(engine)) {
         s->pointerUp(screenPoint, pointerId);
     }
 }
-void cancelPointers() {
-    if (UiSystem* s = ofInstance()) {
+void cancelPointers(Engine& engine) {
+    if (UiSystem* s = layerOf(engine)) {
         s->cancelPointers();
     }
 }
 void install(Engine& engine) {
     UiSystem::of(engine);
 }
-bool installed() {
-    return ofInstance() != nullptr;
+bool installed(Engine& engine) {
+    return layerOf(engine) != nullptr;
 }
 
 } // namespace ui

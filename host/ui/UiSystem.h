@@ -6,8 +6,9 @@
 // (down and up as they happen, positions after the touch layer's step in the Input phase) as
 // pointers, releases every pressed button without a click when the app pauses, and lays out the
 // canvases once per frame at the start of the Draw phase (a read-back between frames lays them
-// out again, as the scene may have changed since). The free functions below act on the UI of
-// Engine::instance(); tests and tools may call the pointer functions directly.
+// out again, as the scene may have changed since). The free functions below act on the UI of the
+// engine given, and do nothing (or find nothing) while it has no UI layer; tests and tools may
+// call the pointer functions directly.
 //
 // The raycast targets are UI images and UI texts with raycastTarget set, and buttons (whether
 // or not interactable), each over its object's rectangle (rotation and scale included), on
@@ -43,31 +44,31 @@ struct Element {
 };
 
 // The canvases of the engine that are active and enabled, in drawing order.
-std::vector<Canvas*> canvases();
+std::vector<Canvas*> canvases(Engine& engine);
 // Every element on an active object of those canvases, in drawing order.
-std::vector<Element> elements();
+std::vector<Element> elements(Engine& engine);
 // Lays out every canvas, parents before children (see RectTransform).
-void refreshLayout();
+void refreshLayout(Engine& engine);
 // Lays out unless it has been done in this frame already (between frames: always).
-void layoutOnce();
+void layoutOnce(Engine& engine);
 
-bool isOverUi(Vec2 screenPoint);
+bool isOverUi(Engine& engine, Vec2 screenPoint);
 // The topmost raycast target under the point, or nullptr.
-Component* raycast(Vec2 screenPoint);
+Component* raycast(Engine& engine, Vec2 screenPoint);
 // The button a press at the point would reach: the one on the topmost target's object or its
 // nearest ancestor with one, or nullptr (also when the topmost target belongs to no button).
-Button* buttonAt(Vec2 screenPoint);
+Button* buttonAt(Engine& engine, Vec2 screenPoint);
 
-void pointerDown(Vec2 screenPoint, int pointerId);
-void pointerMove(Vec2 screenPoint, int pointerId);
-void pointerUp(Vec2 screenPoint, int pointerId);
+void pointerDown(Engine& engine, Vec2 screenPoint, int pointerId);
+void pointerMove(Engine& engine, Vec2 screenPoint, int pointerId);
+void pointerUp(Engine& engine, Vec2 screenPoint, int pointerId);
 // Releases every pressed button without a click.
-void cancelPointers();
+void cancelPointers(Engine& engine);
 
 // Makes the layer of the engine; a canvas's awake does, so it is rarely needed by hand.
 void install(Engine& engine);
-// Whether Engine::instance() has its UI layer.
-bool installed();
+// Whether the engine has its UI layer.
+bool installed(Engine& engine);
 
 } // namespace ui
 

@@ -32,7 +32,10 @@ namespace fs = std::filesystem;
 class FrameRateTest : public ::testing::Test {
 protected:
     FPSIndicator_NewUI& makeIndicator(bool withLabel = true) {
-        host::SceneObject& o = h.engine().createObject("FPS");
+        return makeIndicator(h.engine(), withLabel);
+    }
+    FPSIndicator_NewUI& makeIndicator(host::Engine& engine, bool withLabel = true) {
+        host::SceneObject& o = engine.createObject("FPS");
         auto& indicator = o.addComponent<FPSIndicator_NewUI>();
         if (withLabel) {
             label = &o.addComponent<host::UIText>("");
@@ -59,7 +62,7 @@ TEST_F(FrameRateTest, ShowsTheMeanScaledRateOfEachHalfSecond) {
     for (const Case& c : cases) {
         host::testing::Harness fresh(c.frameTime);
         fresh.engine().setTimeScale(c.timeScale);
-        makeIndicator();
+        makeIndicator(fresh.engine());
         fresh.runFor(0.45f);
         EXPECT_EQ(label->text(), "") << c.shown << ": before the first period ends";
         fresh.runFor(0.1f);
@@ -105,7 +108,7 @@ protected:
         fs::create_directories(dir);
         TakeScreenShot::count = 0;
         TakeScreenShot::pathPrefix = (dir / "shot_").string();
-        display = host::Display::openHeadless(64, 48);
+        display = host::Display::openHeadless(h.engine(), 64, 48);
         host::SceneObject& cameraObject = h.engine().createObject("Main Camera");
         cameraObject.setTag("MainCamera");
         cameraObject.addComponent<host::Camera>().setBackgroundColor({0.2f, 0.4f, 0.8f, 1});
@@ -115,9 +118,9 @@ protected:
     ~ScreenshotTest() override { fs::remove_all(dir); }
 
     void pressS() {
-        host::Input::instance().injectKeyDown(SDLK_s);
+        host::Input::of(h.engine()).injectKeyDown(SDLK_s);
         h.step();
-        host::Input::instance().injectKeyUp(SDLK_s);
+        host::Input::of(h.engine()).injectKeyUp(SDLK_s);
         h.step();
     }
     fs::path shot(int n) const { return dir / ("shot_" + std::to_string(n) + ".png"); }
@@ -194,7 +197,7 @@ PngPixels decodePngFile(const fs::path& path) {
 // A picture with four differently coloured quarters fills the screen: the file shows each one
 // where the screen does, so a file upside down or mirrored is caught.
 TEST_F(ScreenshotTest, TheFileShowsTheScreenTheRightWayRound) {
-    host::Camera& camera = *host::Camera::main();
+    host::Camera& camera = *host::Camera::main(h.engine());
     camera.setOrthographicSize(0.24f); // 48 pixels high at 100 pixels per unit
     camera.sceneObject().setLocalPosition({0, 0, -10});
     auto texture = std::make_shared<host::Texture>(64, 48);

@@ -34,7 +34,11 @@ protected:
     FrameAnimationTest() : h(kFrame) {}
 
     ImageSequenceAnimation& make(int frameCount, bool loop, bool autoPlay = true) {
-        host::SceneObject& o = h.engine().createObject("Spinner");
+        return make(h.engine(), frameCount, loop, autoPlay);
+    }
+    ImageSequenceAnimation& make(host::Engine& engine, int frameCount, bool loop,
+                                 bool autoPlay = true) {
+        host::SceneObject& o = engine.createObject("Spinner");
         image = &o.addComponent<host::UIImage>();
         auto& a = o.addComponent<ImageSequenceAnimation>();
         a.sprites = frames(frameCount);
@@ -98,7 +102,7 @@ TEST_F(FrameAnimationTest, RunsStepByStepOnceOrInALoop) {
     for (const Case& c : cases) {
         host::testing::Harness fresh(kFrame);
         finished = 0;
-        ImageSequenceAnimation& a = make(c.frameCount, c.loop);
+        ImageSequenceAnimation& a = make(fresh.engine(), c.frameCount, c.loop);
         EXPECT_EQ(a.currentState, State::waitting) << c.name;
         int stepped = 0;
         for (const Expect& e : c.timeline) {

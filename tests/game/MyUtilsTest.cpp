@@ -181,8 +181,8 @@ TEST_F(ColliderUtilsTest, NamesAndTagsOfWhatTouches) {
     EXPECT_FALSE(MyUtils::isCollider2DTouchedOtherByTag(probe, "Enemy"));
     EXPECT_TRUE(MyUtils::isCollider2DTouchingOther(probe, "Coin"));
     EXPECT_FALSE(MyUtils::isCollider2DTouchingOther(probe, "Far"));
-    EXPECT_TRUE(MyUtils::isPointHitCollider2D({10.5f, 0}, "Far"));
-    EXPECT_FALSE(MyUtils::isPointHitCollider2D({10.5f, 0}, "Coin"));
+    EXPECT_TRUE(MyUtils::isPointHitCollider2D(h.engine(), {10.5f, 0}, "Far"));
+    EXPECT_FALSE(MyUtils::isPointHitCollider2D(h.engine(), {10.5f, 0}, "Coin"));
 }
 
 TEST_F(ColliderUtilsTest, OnlyTheFirstEightAtAPointAndSixteenTouchingAreSeen) {
@@ -192,8 +192,8 @@ TEST_F(ColliderUtilsTest, OnlyTheFirstEightAtAPointAndSixteenTouchingAreSeen) {
     }
     auto& eighth = ball("Eighth", {0, 0, 0}, "Late");
     auto& ninth = ball("Ninth", {0, 0, 0});
-    EXPECT_TRUE(MyUtils::isPointHitCollider2D({0, 0}, "Eighth"));
-    EXPECT_FALSE(MyUtils::isPointHitCollider2D({0, 0}, "Ninth"));
+    EXPECT_TRUE(MyUtils::isPointHitCollider2D(h.engine(), {0, 0}, "Eighth"));
+    EXPECT_FALSE(MyUtils::isPointHitCollider2D(h.engine(), {0, 0}, "Ninth"));
     // Touching the probe: the eight after it so far; eight more make sixteen, then one past.
     for (int i = 0; i < 8; ++i) {
         ball("More", {0, 0, 0});

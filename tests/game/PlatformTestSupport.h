@@ -94,7 +94,7 @@ public:
 
     // The dispatcher's object as its template builds it: the dialog comes active with it.
     CrossPlatform& makeDispatcher(bool withDialog = true) {
-        host::Engine& engine = host::Engine::instance();
+        host::Engine& engine = h.engine();
         host::SceneObject& root = engine.createObject(PlatformConstants::dispatcher_object_name);
         if (withDialog) {
             dialog_ = &engine.createObject(CrossPlatform::kLoaddingDialogName, &root);

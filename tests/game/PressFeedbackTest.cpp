@@ -51,11 +51,11 @@ TEST_F(PressFeedbackTest, PressAndReleaseSetTheScalesWhereverTheFingerLifts) {
     };
     for (const Case& c : cases) {
         button->sceneObject().setLocalScale(c.before);
-        host::ui::pointerDown({200, 200}, 0);
+        host::ui::pointerDown(h.engine(), {200, 200}, 0);
         EXPECT_EQ(scale(), (Vec3{1.2f, 1.2f, 1})) << c.name;
-        host::ui::pointerMove(c.liftAt, 0);
+        host::ui::pointerMove(h.engine(), c.liftAt, 0);
         EXPECT_EQ(scale(), (Vec3{1.2f, 1.2f, 1})) << c.name << ": sliding changes nothing";
-        host::ui::pointerUp(c.liftAt, 0);
+        host::ui::pointerUp(h.engine(), c.liftAt, 0);
         EXPECT_EQ(scale(), (Vec3{1, 1, 1})) << c.name;
     }
 }
@@ -63,9 +63,9 @@ TEST_F(PressFeedbackTest, PressAndReleaseSetTheScalesWhereverTheFingerLifts) {
 TEST_F(PressFeedbackTest, TheScalesComeFromTheComponent) {
     feedback->pressedScale = {0.9f, 0.9f, 1};
     feedback->normalScale = {1.1f, 1.1f, 1};
-    host::ui::pointerDown({200, 200}, 0);
+    host::ui::pointerDown(h.engine(), {200, 200}, 0);
     EXPECT_EQ(scale(), (Vec3{0.9f, 0.9f, 1}));
-    host::ui::pointerUp({200, 200}, 0);
+    host::ui::pointerUp(h.engine(), {200, 200}, 0);
     EXPECT_EQ(scale(), (Vec3{1.1f, 1.1f, 1}));
 }
 

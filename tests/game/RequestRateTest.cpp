@@ -57,9 +57,9 @@ protected:
         host::SceneObject* button = panel()->sceneObject().findChild("Box/" + buttonName);
         ASSERT_NE(button, nullptr) << buttonName;
         const host::Vec2 at = button->getComponent<host::RectTransform>()->screenRect().center();
-        host::Input::instance().injectFingerDown(0, at);
+        host::Input::of(h.engine()).injectFingerDown(0, at);
         h.step();
-        host::Input::instance().injectFingerUp(0);
+        host::Input::of(h.engine()).injectFingerUp(0);
         h.step(2); // the click, then the end of the frame destroys the dialog
     }
     std::vector<std::string> analytics() const {

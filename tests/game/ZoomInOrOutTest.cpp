@@ -91,7 +91,7 @@ protected:
     }
 
     host::testing::Harness h;
-    host::Input& input = host::Input::instance();
+    host::Input& input = host::Input::of(h.engine());
     ZoomInOrOut* zoom = nullptr;
     const Vec2 leftCentre{540, 960 + 2 * 192};
 };

@@ -82,8 +82,8 @@ TEST(EngineSystems, ASecondEngineMadeAndDestroyedLeavesTheFirstAlone) {
     h.runFor(2.0f); // the first engine's clock is well past the second one's
     host::SceneObject& mover = h.engine().createObject("mover");
     const host::TweenHandle tween =
-        Tweens::start(Tween::moveX(mover, 10.0f, 1.0f).setEase(host::Ease::Linear));
-    host::Input& input = host::Input::instance();
+        Tweens::start(h.engine(), Tween::moveX(mover, 10.0f, 1.0f).setEase(host::Ease::Linear));
+    host::Input& input = host::Input::of(h.engine());
     {
         Engine second;
         useEverything(second);
@@ -97,10 +97,44 @@ TEST(EngineSystems, ASecondEngineMadeAndDestroyedLeavesTheFirstAlone) {
     EXPECT_NEAR(waiter.resumedAt[0] - started, 1.0, 1e-4) << "a one-second wait takes one second";
     EXPECT_FALSE(tween.isActive());
     EXPECT_EQ(mover.localPosition().x, 10.0f) << "the first engine's tweens ran on";
-    EXPECT_EQ(&host::Input::instance(), &input);
+    EXPECT_EQ(&host::Input::of(h.engine()), &input);
     input.injectFingerDown(4, {50, 50});
     h.step();
     EXPECT_EQ(input.fingerCount(), 1);
+}
+
+// Two engines alive at once: every route to a subsystem takes the engine, and what is made or
+// done on one is not seen through the other.
+TEST(EngineSystems, TwoEnginesSideBySideKeepTheirOwnSubsystems) {
+    Harness h;
+    Engine a;
+    Engine b;
+    host::SceneObject& o = a.createObject("mover");
+    Tweens::start(a, Tween::moveX(o, 3.0f, 1.0f));
+    a.createObject("eye").addComponent<host::Camera>();
+    a.createObject("ui").addComponent<host::Canvas>();
+    host::Input::of(a).injectFingerDown(0, {10, 10});
+    a.step(0.1f);
+    b.step(0.1f);
+    struct Case {
+        const char* what;
+        bool onA;
+        bool onB;
+    };
+    const Case cases[] = {
+        {"a sequence", Tweens::activeCount(a) == 1, Tweens::activeCount(b) == 1},
+        {"a camera", host::Camera::main(a) != nullptr, host::Camera::main(b) != nullptr},
+        {"the UI layer", host::ui::installed(a), host::ui::installed(b)},
+        {"a finger", host::Input::of(a).fingerCount() == 1, host::Input::of(b).fingerCount() == 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.onA) << c.what;
+        EXPECT_FALSE(c.onB) << c.what;
+    }
+    EXPECT_NE(&host::Input::of(a), &host::Input::of(b));
+    EXPECT_NE(&host::Input::of(a), &host::Input::of(h.engine()));
+    EXPECT_EQ(Tweens::activeCount(h.engine()), 0);
+    EXPECT_EQ(host::Camera::main(h.engine()), nullptr);
 }
 
 TEST(EngineSystems, SubsystemsGoWithTheirEngine) {
@@ -160,10 +194,10 @@ TEST(EngineSystems, TheTouchLayerRunsBeforeTheUiWhateverWasMadeFirst) {
     host::UiSystem::of(h.engine());
     std::vector<std::string> order;
     h.engine().addSystem(FramePhase::Input, SystemOrder::kTouchLayer + 1, h.life(), "between", [&] {
-        order.push_back(host::Input::instance().fingerCount() == 1 ? "touch applied"
-                                                                   : "touch not applied");
+        order.push_back(host::Input::of(h.engine()).fingerCount() == 1 ? "touch applied"
+                                                                       : "touch not applied");
     });
-    host::Input::instance().injectFingerDown(0, {5, 5});
+    host::Input::of(h.engine()).injectFingerDown(0, {5, 5});
     h.step();
     EXPECT_EQ(order, (std::vector<std::string>{"touch applied"}));
 }

@@ -72,7 +72,7 @@ class InputTest : public ::testing::Test {
 protected:
     InputTest() { host::Services::resetForTests(); } // a 1080x1920 screen
     host::testing::Harness h;
-    Input& input = Input::instance();
+    Input& input = Input::of(h.engine());
     Recorder rec;
 };
 
@@ -465,7 +465,7 @@ TEST(InputLifetime, ANewEngineStartsWithEmptyInput) {
     host::Handle<Input> kept;
     {
         host::testing::Harness h;
-        Input& input = Input::instance();
+        Input& input = Input::of(h.engine());
         old.listenTo(input);
         input.setGuiHitTest(h.life(), [](Vec2) { return true; });
         input.injectFingerDown(0, {10, 10});
@@ -477,7 +477,7 @@ TEST(InputLifetime, ANewEngineStartsWithEmptyInput) {
     }
     EXPECT_FALSE(kept) << "the touch layer is the engine's and goes with it";
     host::testing::Harness h;
-    Input& input = Input::instance();
+    Input& input = Input::of(h.engine());
     EXPECT_EQ(input.fingerCount(), 0);
     EXPECT_EQ(input.onFingerTap().count(), 0);
     EXPECT_EQ(input.onFingerDown().count(), 0);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -30,14 +31,15 @@ protected:
     void SetUp() override {
         host::log::setStderrLevel(host::LogLevel::Error);
         reset();
+        engine_ = std::make_unique<host::Engine>();
     }
     void TearDown() override { reset(); }
-    static void reset() {
-        host::Engine::shutdown();
+    void reset() {
+        engine_.reset();
         host::Services::resetForTests();
         MessageChannel::clear();
     }
-    host::Engine& engine() { return host::Engine::instance(); }
+    host::Engine& engine() { return *engine_; }
     Receiver& receiver(const std::string& objectName, const std::string& label = "r") {
         auto& r = engine().createObject(objectName).addComponent<Receiver>();
         r.out = &out;
@@ -48,6 +50,9 @@ protected:
 
     host::LogCapture log;
     std::vector<std::string> out;
+
+private:
+    std::unique_ptr<host::Engine> engine_;
 };
 
 TEST_F(MessageChannelTest, DeliversInOrderSentOnTheNextFrameOnly) {

@@ -38,7 +38,7 @@ public:
     TweenHandle sequence;
 
     void animate(const Component* linkTo) {
-        sequence = Tweens::sequence();
+        sequence = Tweens::sequence(engine());
         sequence.append(Tween::moveX(sceneObject(), 5.0f, 0.5f))
             .appendCallback(*this, [this] { note(calls->tween); })
             .appendInterval(0.5f)
@@ -117,7 +117,7 @@ TEST_F(OwnerLife, AComponentDestroyedAloneTakesItsListenersRoutinesAndSequenceWi
     EXPECT_EQ(calls.routine, 0);
     EXPECT_EQ(calls.tween + calls.completion, 0);
     EXPECT_EQ(h.engine().runningRoutineCount(), 0);
-    EXPECT_EQ(Tweens::activeCount(), 0);
+    EXPECT_EQ(Tweens::activeCount(h.engine()), 0);
     EXPECT_NE(h.engine().find("dialog"), nullptr);
 }
 
@@ -150,7 +150,7 @@ TEST(OwnerLifeInOwnCallback, AnOwnerDestroyedInsideItsOwnCallback) {
 
         Panel& animated = makePanel("animated");
         const TweenHandle s =
-            Tweens::sequence()
+            Tweens::sequence(h.engine())
                 .appendCallback(animated, [&] { destroy(animated); })
                 .appendCallback(animated, [&animated] { animated.note(animated.calls->tween); })
                 .onComplete(animated, [&animated] { animated.note(animated.calls->completion); });
@@ -186,7 +186,7 @@ TEST_F(OwnerLife, CallbacksBoundToALifeStopWhenItEnds) {
     host::Life life;
     int listened = 0, called = 0;
     broadcaster.changed.add(host::IntEvent::CallbackType::of(life, [&](int) { ++listened; }));
-    Tweens::sequence().appendInterval(0.5f).appendCallback(life, [&] { ++called; });
+    Tweens::sequence(h.engine()).appendInterval(0.5f).appendCallback(life, [&] { ++called; });
     broadcaster.changed.raise(1);
     life.end();
     broadcaster.changed.raise(2);

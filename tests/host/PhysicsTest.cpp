@@ -37,12 +37,12 @@ protected:
 
     std::vector<std::string> atPoint(Vec2 point, std::size_t capacity = 8) {
         std::vector<Collider2D*> hits(capacity);
-        const int n = Physics2D::instance().overlapPoint(point, hits);
+        const int n = Physics2D::of(h.engine()).overlapPoint(point, hits);
         return names(hits, n);
     }
     std::vector<std::string> overlapping(const Collider2D& c, std::size_t capacity = 16) {
         std::vector<Collider2D*> hits(capacity);
-        const int n = Physics2D::instance().overlapCollider(c, hits);
+        const int n = Physics2D::of(h.engine()).overlapCollider(c, hits);
         return names(hits, n);
     }
     static std::vector<std::string> names(const std::vector<Collider2D*>& hits, int n) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -52,7 +53,7 @@ protected:
         camera = &eye.addComponent<Camera>();
         camera->setOrthographicSize(0.5f);
         camera->setBackgroundColor(Color::black());
-        display = Display::openHeadless(200, 100);
+        display = Display::openHeadless(h.engine(), 200, 100);
     }
 
     host::Engine& engine() { return h.engine(); }
@@ -397,12 +398,35 @@ TEST_F(RenderTest, ASpriteRectangleShowsOnlyItsPartOfTheTexture) {
     expectBox(display->readPixels(), 95, 45, 105, 55, kBlue);
 }
 
+// A display belongs to the engine it was opened for: it cannot be opened without one, and once
+// that engine is gone it shows nothing of any other engine.
+static_assert(!std::is_invocable_v<decltype(&Display::openHeadless), int, int>);
+static_assert(std::is_invocable_v<decltype(&Display::openHeadless), host::Engine&, int, int>);
+
+TEST_F(RenderTest, ADisplayWhoseEngineIsGoneDrawsBlackAndNotAnotherEngine) {
+    spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0});
+    auto second = std::make_unique<host::Engine>();
+    SceneObject& eye = second->createObject("Main Camera");
+    eye.setLocalPosition({0, 0, -10});
+    eye.addComponent<Camera>().setBackgroundColor(kGreenColor);
+    auto other = Display::openHeadless(*second, 200, 100);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(rgbAt(other->readPixels(), 100, 50), kGreen) << "the second engine's camera";
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed) << "the harness's engine";
+    second.reset();
+    EXPECT_EQ(rgbAt(other->readPixels(), 100, 50), kBlack);
+    EXPECT_EQ(rgbAt(other->readPixels(), 5, 5), kBlack);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed);
+    h.step(); // the harness's frame has no system of the other display left to run
+    EXPECT_EQ(h.errorCount(), 0);
+}
+
 TEST_F(RenderTest, TexturesOutliveTheDisplayThatDrewThem) {
     auto sprite = solidSprite(8, 8, kRedColor);
     spriteAt("sprite", sprite, {0, 0});
     h.step();
     display.reset(); // its renderer and every texture uploaded to it go
-    display = Display::openHeadless(200, 100);
+    display = Display::openHeadless(h.engine(), 200, 100);
     EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kRed); // uploaded again to the new one
     display.reset();
     sprite.reset(); // frees nothing twice
@@ -602,7 +626,7 @@ TEST_F(RenderTest, AWindowDrawsTheSamePixelsAsThePictureInMemory) {
     spriteAt("red", solidSprite(30, 20, kRedColor), {-0.3f, 0.1f});
     const Texture inMemory = display->readPixels();
     display.reset();
-    display = Display::openWindow("render test", 200, 100, false);
+    display = Display::openWindow(h.engine(), "render test", 200, 100, false);
     ASSERT_TRUE(display) << "the dummy video driver makes windows";
     EXPECT_FALSE(display->headless());
     EXPECT_EQ(host::Services::screen().width(), 200);
@@ -690,7 +714,7 @@ TEST_F(RenderTest, ALetterboxedScreenDrawsBetweenBlackBarsAndTakesTapsInsideThem
     EXPECT_EQ(wholeAt(100, 50), kRed);
 
     // Pointer positions of the picture are its pixels; the screen begins 50 pixels in.
-    host::Input& input = host::Input::instance();
+    host::Input& input = host::Input::of(h.engine());
     std::vector<host::Finger> taps;
     host::Life life;
     input.onFingerTap().add(host::Input::FingerEvent::CallbackType::of(
@@ -737,7 +761,7 @@ TEST_F(RenderTest, ALetterboxedScreenDrawsBetweenBlackBarsAndTakesTapsInsideThem
 TEST(FittedWindow, FillsTheUsableAreaAtItsAspect) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     host::testing::Harness h;
-    auto display = Display::openFittedWindow("fitted", 9, 16, true);
+    auto display = Display::openFittedWindow(h.engine(), "fitted", 9, 16, true);
     ASSERT_TRUE(display);
     SDL_Rect usable{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
@@ -755,7 +779,7 @@ TEST(FittedWindow, FillsTheUsableAreaAtItsAspect) {
 TEST_F(RenderTest, AWindowGrownBehindTheDisplaysBackIsReadAtItsNewSize) {
     spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0});
     display.reset();
-    display = Display::openWindow("render test", 200, 100, false);
+    display = Display::openWindow(h.engine(), "render test", 200, 100, false);
     ASSERT_TRUE(display);
     // As a window manager would: the window grows and SDL hears of it before the display does.
     SDL_SetWindowSize(display->window(), 800, 400);

@@ -68,7 +68,7 @@ TEST_P(SequenceTiming, CallbacksAndValuesFollowTheSummedFrameTime) {
     Harness h(rate.dt);
     SceneObject& o = h.engine().createObject("o");
     std::vector<long long> first, second;
-    Tweens::sequence()
+    Tweens::sequence(h.engine())
         .append(Tween::moveX(o, 10, 0.5f))
         .appendCallback(h.life(), [&] { first.push_back(h.engine().time().frameCount); })
         .appendInterval(0.25f)
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, SequenceTiming,
 TEST(Tween, StartValueIsReadWhenTheTweenStartsNotWhenBuilt) {
     Harness h;
     SceneObject& o = h.engine().createObject("o");
-    Tweens::start(Tween::scale(o, Vec3{5, 5, 1}, 1.0f).setEase(Ease::Linear));
+    Tweens::start(h.engine(), Tween::scale(o, Vec3{5, 5, 1}, 1.0f).setEase(Ease::Linear));
     o.setLocalScale({3, 1, 1});
     h.step(30);
     EXPECT_NEAR(o.localScale().x, 4.0f, 1e-4f);
@@ -113,7 +113,7 @@ TEST(Tween, OneAxisMovesJoinedOnOneObjectLeaveEachOthersAxis) {
     Harness h;
     SceneObject& o = h.engine().createObject("o");
     o.setLocalPosition({0, 0, 7});
-    Tweens::sequence()
+    Tweens::sequence(h.engine())
         .append(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear))
         .join(Tween::moveY(o, -4, 0.5f).setEase(Ease::Linear))
         .appendCallback(h.life(), [] {});
@@ -129,7 +129,7 @@ TEST(Tween, SequenceMadeDuringAFrameMakesItsFirstMoveNextFrame) {
     SceneObject& o = h.engine().createObject("o");
     auto& maker = o.addComponent<OnFrame>();
     maker.frame = 1;
-    maker.fn = [&] { Tweens::start(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear)); };
+    maker.fn = [&] { Tweens::start(h.engine(), Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear)); };
     h.step();
     EXPECT_EQ(o.localPosition().x, 0.0f);
     h.step();
@@ -140,7 +140,7 @@ TEST(Tween, UsesScaledFrameTime) {
     Harness h(0.1f);
     SceneObject& o = h.engine().createObject("o");
     h.engine().setTimeScale(0.5f);
-    Tweens::start(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear));
+    Tweens::start(h.engine(), Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear));
     h.step(10);
     EXPECT_NEAR(o.localPosition().x, 5.0f, 1e-4f);
 }
@@ -165,7 +165,7 @@ TEST(Tween, KillAndCompleteAtHalfway) {
         Harness h;
         SceneObject& o = h.engine().createObject("o");
         int inner = 0, completed = 0;
-        TweenHandle s = Tweens::sequence()
+        TweenHandle s = Tweens::sequence(h.engine())
                             .append(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear))
                             .appendCallback(h.life(), [&] { ++inner; })
                             .onComplete(h.life(), [&] { ++completed; });
@@ -178,7 +178,7 @@ TEST(Tween, KillAndCompleteAtHalfway) {
         EXPECT_NEAR(o.localPosition().x, stop.x, 1e-4f);
         EXPECT_EQ(inner, 0); // appended callbacks are skipped by both
         EXPECT_EQ(completed, stop.completed);
-        EXPECT_EQ(Tweens::activeCount(), 0);
+        EXPECT_EQ(Tweens::activeCount(h.engine()), 0);
     }
 }
 
@@ -186,7 +186,7 @@ TEST(Tween, PauseHoldsTheSequenceAndPlayResumesIt) {
     Harness h;
     SceneObject& o = h.engine().createObject("o");
     int done = 0;
-    TweenHandle s = Tweens::start(Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear));
+    TweenHandle s = Tweens::start(h.engine(), Tween::moveX(o, 10, 1.0f).setEase(Ease::Linear));
     s.onComplete(h.life(), [&] { ++done; });
     h.step(15);
     s.pause();
@@ -213,16 +213,18 @@ TEST(Tween, HandlesReadInactiveWhenEmptyOrKilledByKillAll) {
 
     SceneObject& o = h.engine().createObject("o");
     int calls = 0;
-    TweenHandle a = Tweens::sequence().appendInterval(1).appendCallback(h.life(), [&] { ++calls; });
-    TweenHandle b = Tweens::start(Tween::moveX(o, 10, 1.0f)).onComplete(h.life(), [&] { ++calls; });
+    TweenHandle a =
+        Tweens::sequence(h.engine()).appendInterval(1).appendCallback(h.life(), [&] { ++calls; });
+    TweenHandle b =
+        Tweens::start(h.engine(), Tween::moveX(o, 10, 1.0f)).onComplete(h.life(), [&] { ++calls; });
     h.step(10);
-    EXPECT_EQ(Tweens::activeCount(), 2);
-    Tweens::killAll();
+    EXPECT_EQ(Tweens::activeCount(h.engine()), 2);
+    Tweens::killAll(h.engine());
     EXPECT_FALSE(a.isActive());
     EXPECT_FALSE(b.isActive());
     h.step(120);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(Tweens::activeCount(), 0);
+    EXPECT_EQ(Tweens::activeCount(h.engine()), 0);
 }
 
 // ---- loops -----------------------------------------------------------------------------------
@@ -232,7 +234,7 @@ TEST(Tween, CountedLoopsRestartFromTheBeginningAndSpillOver) {
     Harness h(0.37f);
     SceneObject& o = h.engine().createObject("o");
     int calls = 0, done = 0;
-    TweenHandle s = Tweens::sequence()
+    TweenHandle s = Tweens::sequence(h.engine())
                         .append(Tween::moveX(o, 10, 0.2f).setEase(Ease::Linear))
                         .appendCallback(h.life(), [&] { ++calls; })
                         .appendInterval(0.1f)
@@ -259,7 +261,7 @@ TEST(Tween, EndlessLoopsKeepTimeAcrossLoops) {
     Harness h(0.37f);
     SceneObject& o = h.engine().createObject("o");
     int calls = 0, done = 0;
-    TweenHandle s = Tweens::sequence()
+    TweenHandle s = Tweens::sequence(h.engine())
                         .appendCallback(h.life(), [&] { ++calls; })
                         .append(Tween::moveX(o, 10, 0.2f).setEase(Ease::Linear))
                         .appendInterval(0.1f)
@@ -288,7 +290,7 @@ protected:
     TweenHandle s;
 
     void build(std::function<void()> inFirst = {}) {
-        s = Tweens::sequence()
+        s = Tweens::sequence(h.engine())
                 .appendCallback(h.life(),
                                 [this, inFirst] {
                                     ++first;
@@ -307,7 +309,7 @@ protected:
         EXPECT_EQ(first, 1);
         EXPECT_EQ(second, 0);
         EXPECT_EQ(done, 0);
-        EXPECT_EQ(Tweens::activeCount(), 0);
+        EXPECT_EQ(Tweens::activeCount(h.engine()), 0);
     }
 };
 
@@ -337,7 +339,7 @@ TEST_F(LinkedSequence, DestroyedByItsOwnCallback) {
 
 TEST_F(LinkedSequence, DestroyedByACallbackWithATweenJoinedToIt) {
     SceneObject& other = h.engine().createObject("other");
-    s = Tweens::sequence()
+    s = Tweens::sequence(h.engine())
             .appendCallback(h.life(), [this] { h.engine().destroy(&dialog); })
             .join(Tween::moveX(other, 10.0f, 0.5f))
             .setLink(dialog)
@@ -354,7 +356,7 @@ TEST(Tween, NanDurationCountsAsZero) {
     Harness h(0.1f);
     SceneObject& o = h.engine().createObject("o");
     int calls = 0;
-    TweenHandle s = Tweens::sequence()
+    TweenHandle s = Tweens::sequence(h.engine())
                         .append(Tween::moveX(o, 3.0f, std::numeric_limits<float>::quiet_NaN()))
                         .appendCallback(h.life(), [&] { ++calls; })
                         .setLoops(-1);
@@ -370,7 +372,7 @@ TEST(Tween, SequenceGoesOnWhenAnUnlinkedTargetIsDestroyed) {
     SceneObject& o = h.engine().createObject("o");
     auto& sprite = h.engine().createObject("s").addComponent<FakeSprite>();
     int after = 0;
-    TweenHandle s = Tweens::sequence()
+    TweenHandle s = Tweens::sequence(h.engine())
                         .append(Tween::scale(o, 2.0f, 0.5f))
                         .join(Tween::fade(sprite, 0.0f, 0.5f))
                         .appendCallback(h.life(), [&] { ++after; });
@@ -405,7 +407,7 @@ TEST(Tween, RotationModes) {
         Harness h;
         SceneObject& o = h.engine().createObject("o");
         o.setLocalRotation(t.from);
-        Tweens::start(Tween::rotate(o, t.to, 4.0f, t.mode).setEase(Ease::Linear));
+        Tweens::start(h.engine(), Tween::rotate(o, t.to, 4.0f, t.mode).setEase(Ease::Linear));
         h.step(120);
         EXPECT_NEAR(o.localRotation(), t.half, 1e-2f);
         h.step(120);
@@ -417,6 +419,7 @@ TEST(Tween, AdditiveRotationTurnsEveryFullTurn) {
     Harness h;
     SceneObject& o = h.engine().createObject("o");
     Tweens::start(
+        h.engine(),
         Tween::rotate(o, 360 * 5 + 45, 4.0f, RotateMode::Additive).setEase(Ease::InOutSine));
     float previous = 0, largestStep = 0;
     for (int i = 0; i < 240; ++i) {
@@ -433,7 +436,7 @@ TEST(Tween, FadeChangesOnlyTheAlphaOfWhatHasAColour) {
     Harness h;
     SceneObject& o = h.engine().createObject("o");
     auto& sprite = o.addComponent<FakeSprite>();
-    Tweens::start(Tween::fade(o, 0.0f, 1.0f).setEase(Ease::Linear));
+    Tweens::start(h.engine(), Tween::fade(o, 0.0f, 1.0f).setEase(Ease::Linear));
     h.step(30);
     EXPECT_NEAR(sprite.value.a, 0.5f, 1e-4f);
     h.step(30);
@@ -449,7 +452,7 @@ TEST(Tween, FadeChangesOnlyTheAlphaOfWhatHasAColour) {
 TEST(Tween, ThrowingCallbackIsLoggedAndTheNextOneRuns) {
     Harness h;
     int after = 0, done = 0;
-    TweenHandle s = Tweens::sequence()
+    TweenHandle s = Tweens::sequence(h.engine())
                         .appendCallback(h.life(), [] { throw std::runtime_error("broken step"); })
                         .appendCallback(h.life(), [&] { ++after; })
                         .onComplete(h.life(), [&] { ++done; });
@@ -467,7 +470,7 @@ TEST(Tween, KillingFromItsOwnCallback) {
         SceneObject& o = h.engine().createObject("o");
         int after = 0, done = 0;
         TweenHandle s;
-        s = Tweens::sequence()
+        s = Tweens::sequence(h.engine())
                 .appendCallback(h.life(), [&] { s.kill(complete); })
                 .appendCallback(h.life(), [&] { ++after; })
                 .append(Tween::moveX(o, 10, 1.0f))
@@ -483,9 +486,10 @@ TEST(Tween, KillingFromItsOwnCallback) {
 TEST(Tween, SequenceMadeInACallbackStartsNextFrame) {
     Harness h(1.0f);
     std::vector<long long> frames;
-    Tweens::sequence().appendCallback(h.life(), [&] {
-        Tweens::sequence().appendCallback(h.life(),
-                                          [&] { frames.push_back(h.engine().time().frameCount); });
+    Tweens::sequence(h.engine()).appendCallback(h.life(), [&] {
+        Tweens::sequence(h.engine()).appendCallback(h.life(), [&] {
+            frames.push_back(h.engine().time().frameCount);
+        });
     });
     h.step(3);
     EXPECT_EQ(frames, (std::vector<long long>{2}));
@@ -499,17 +503,17 @@ TEST(Tween, ANewEngineStartsWithNoSequences) {
     {
         Harness h;
         SceneObject& o = h.engine().createObject("o");
-        old = Tweens::sequence().append(Tween::moveX(o, 1, 1.0f)).appendCallback(h.life(), [&] {
-            ++calls;
-        });
+        old = Tweens::sequence(h.engine())
+                  .append(Tween::moveX(o, 1, 1.0f))
+                  .appendCallback(h.life(), [&] { ++calls; });
         h.step();
         EXPECT_TRUE(old.isActive());
     }
     Harness h;
     EXPECT_FALSE(old.isActive());
-    EXPECT_EQ(Tweens::activeCount(), 0);
+    EXPECT_EQ(Tweens::activeCount(h.engine()), 0);
     int fresh = 0;
-    Tweens::sequence().appendCallback(h.life(), [&] { ++fresh; });
+    Tweens::sequence(h.engine()).appendCallback(h.life(), [&] { ++fresh; });
     h.step(120);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(fresh, 1);

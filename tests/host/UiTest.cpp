@@ -322,8 +322,8 @@ protected:
 
 TEST_P(Raycast, FindsActiveTargetsUnderThePointAndTheTouchLayerAsksTheSame) {
     const HitCase& c = GetParam();
-    EXPECT_EQ(host::ui::isOverUi(c.point), c.overUi);
-    EXPECT_EQ(Input::instance().isOverGui(c.point), c.overUi);
+    EXPECT_EQ(host::ui::isOverUi(h.engine(), c.point), c.overUi);
+    EXPECT_EQ(Input::of(h.engine()).isOverGui(c.point), c.overUi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, Raycast,
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Points, Raycast,
 TEST_F(UiTest, FingersKnowWhetherTheyStartedOverUi) {
     Canvas& canvas = makeCanvas({750, 1334}, 0);
     boxAt("panel", canvas.sceneObject(), {0, 0, 100, 100}).sceneObject().addComponent<UIImage>();
-    Input& input = Input::instance();
+    Input& input = Input::of(h.engine());
     input.injectFingerDown(0, {50, 50});
     input.injectFingerDown(1, {500, 500});
     h.step();
@@ -365,7 +365,7 @@ protected:
     }
 
     void tap(Vec2 down, Vec2 up) {
-        Input& input = Input::instance();
+        Input& input = Input::of(h.engine());
         input.injectFingerDown(0, down);
         h.step();
         input.injectFingerMove(0, up);
@@ -407,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PressCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ButtonTest, PressAndReleaseArriveInTheFramesOfDownAndUp) {
-    Input& input = Input::instance();
+    Input& input = Input::of(h.engine());
     input.injectFingerDown(0, {150, 150});
     h.step();
     EXPECT_EQ(clicks.presses, 1);
@@ -438,31 +438,31 @@ TEST_F(ButtonTest, APressOnATargetInsideTheButtonReachesTheButton) {
 }
 
 TEST_F(ButtonTest, ABackgroundPauseReleasesWithoutAClick) {
-    Input::instance().injectFingerDown(0, {150, 150});
+    Input::of(h.engine()).injectFingerDown(0, {150, 150});
     h.step();
     h.pause();
     EXPECT_EQ(clicks.releases, 1);
     EXPECT_FALSE(button->isPressed());
     h.step();
     h.resume();
-    Input::instance().injectFingerUp(0);
+    Input::of(h.engine()).injectFingerUp(0);
     h.step();
     EXPECT_EQ(clicks.releases, 1);
     EXPECT_EQ(clicks.clicks, 0);
 }
 
 TEST_F(ButtonTest, MadeNonInteractableWhilePressedItStillReleasesButDoesNotClick) {
-    Input::instance().injectFingerDown(0, {150, 150});
+    Input::of(h.engine()).injectFingerDown(0, {150, 150});
     h.step();
     button->setInteractable(false);
-    Input::instance().injectFingerUp(0);
+    Input::of(h.engine()).injectFingerUp(0);
     h.step();
     EXPECT_EQ(clicks.releases, 1);
     EXPECT_EQ(clicks.clicks, 0);
 }
 
 TEST_F(ButtonTest, PressedInsideFollowsTheFingerOffAndBackOn) {
-    Input& input = Input::instance();
+    Input& input = Input::of(h.engine());
     input.injectFingerDown(0, {150, 150});
     h.step();
     EXPECT_TRUE(button->isPressedInside());
@@ -489,11 +489,11 @@ TEST_F(ButtonTest, AButtonDestroyedByItsPressListenerIsLeftAlone) {
 }
 
 TEST_F(ButtonTest, TwoFingersPressIndependently) {
-    host::ui::pointerDown({150, 150}, 3);
-    host::ui::pointerDown({160, 150}, 4);
-    host::ui::pointerUp({150, 150}, 3);
+    host::ui::pointerDown(h.engine(), {150, 150}, 3);
+    host::ui::pointerDown(h.engine(), {160, 150}, 4);
+    host::ui::pointerUp(h.engine(), {150, 150}, 3);
     EXPECT_TRUE(button->isPressed());
-    host::ui::pointerUp({900, 150}, 4);
+    host::ui::pointerUp(h.engine(), {900, 150}, 4);
     EXPECT_FALSE(button->isPressed());
     EXPECT_EQ(clicks.presses, 2);
     EXPECT_EQ(clicks.releases, 2);
@@ -550,7 +550,7 @@ TEST_F(UiTest, AnimatorStandsStillWhenTimeStops) {
 class UiDrawTest : public UiTest {
 protected:
     UiDrawTest() {
-        display = host::Display::openHeadless(100, 200);
+        display = host::Display::openHeadless(h.engine(), 100, 200);
         canvas = &makeCanvas({100, 200}, 0);
     }
     UIImage& imageAt(const std::string& name, SceneObject& parent, Rect box, Color color) {

@@ -52,11 +52,11 @@ protected:
         host::Services::setClock(
             std::make_unique<host::FixedClock>(host::makeLocalTime(2026, 12, 23)));
         host::Audio::useRecordingBackend();
-        display = host::Display::openHeadless(540, 960);
+        display = host::Display::openHeadless(h.engine(), 540, 960);
         ASSERT_TRUE(display);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir =
-            std::filesystem::path(::testing::TempDir()) / "velmora-android-entry" / test->name();
+        // Under the build tree: two builds running this test at once lock different save files.
+        dataDir = std::filesystem::path(VELMORA_BINARY_DIR) / "android-entry" / test->name();
         std::filesystem::remove_all(dataDir);
     }
     void TearDown() override {
@@ -81,7 +81,7 @@ protected:
         return setup;
     }
     void start(JNIEnv* jni) {
-        game = std::make_unique<AndroidGame>(setup(jni));
+        game = std::make_unique<AndroidGame>(h.engine(), setup(jni));
         h.step(); // the home screen's first frame: the dispatcher starts the platform
     }
     void press(const std::string& path) {
@@ -150,7 +150,9 @@ TEST_F(AndroidEntryTest, ASecondStartInTheProcessKeepsTheReceiverAndItsAnswersAr
     host::java::AnswerReceiver* const first = AndroidGame::connectedAnswers();
     ASSERT_NE(first, nullptr);
     game.reset();
-    endGame();
+    endGame(h.engine());
+    h.restartEngine();
+    display->attach(h.engine());
     takeCalls();
 
     start(env());
@@ -169,8 +171,10 @@ TEST_F(AndroidEntryTest, ASecondStartInTheProcessKeepsTheReceiverAndItsAnswersAr
 TEST_F(AndroidEntryTest, AStartThatThrowsLeavesNothingInstalledForTheNext) {
     android::AndroidGameSetup failing = setup(env());
     failing.beforeFirstScene = [](host::Engine&) { throw std::runtime_error("no first scene"); };
-    EXPECT_THROW(AndroidGame{failing}, std::runtime_error);
-    endGame();
+    EXPECT_THROW((AndroidGame{h.engine(), failing}), std::runtime_error);
+    endGame(h.engine());
+    h.restartEngine(); // each start in its own engine, as SDL_main makes one
+    display->attach(h.engine());
     EXPECT_EQ(dynamic_cast<host::FilePreferenceStore*>(&host::Services::prefs()), nullptr);
 
     GameStartup plain;
@@ -179,7 +183,9 @@ TEST_F(AndroidEntryTest, AStartThatThrowsLeavesNothingInstalledForTheNext) {
     startGame(h.engine(), plain);
     h.step();
     EXPECT_EQ(typeid(CrossPlatform::Require().Utils()), typeid(BasePlatformUtils));
-    endGame();
+    endGame(h.engine());
+    h.restartEngine();
+    display->attach(h.engine());
     takeCalls();
 
     start(env());

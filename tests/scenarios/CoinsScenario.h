@@ -80,7 +80,7 @@ public:
         host::Services::setPrefs(std::make_unique<host::MemoryPreferenceStore>());
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setCurrentLanguage("English");
-        display = host::Display::openHeadless(width, height);
+        display = host::Display::openHeadless(h.engine(), width, height);
         CrossPlatform::SetPlatformFactory([this] {
             auto made = std::make_unique<ScriptedPlatform>();
             made->calls = &calls;

@@ -29,14 +29,14 @@ protected:
         recorder_ = &host::Audio::useRecordingBackend();
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setCurrentLanguage("English");
-        display_ = host::Display::openHeadless(kWidth, kHeight);
+        display_ = host::Display::openHeadless(h_.engine(), kWidth, kHeight);
         ASSERT_TRUE(display_);
         velmora::registerDemoScene(h_.engine());
         h_.engine().loadScene(velmora::kDemoSceneName);
     }
 
     void tap(host::Vec2 screen) {
-        auto& input = host::Input::instance();
+        auto& input = host::Input::of(h_.engine());
         input.injectFingerDown(0, screen);
         h_.step();
         input.injectFingerUp(0);

@@ -22,7 +22,7 @@ protected:
 
     // The screen pixel of a world point, counted from the top-left as the read-back is.
     host::Color pixelAt(const host::Texture& shot, host::Vec3 world) const {
-        const host::Vec3 screen = host::Camera::main()->worldToScreenPoint(world);
+        const host::Vec3 screen = host::Camera::main(h.engine())->worldToScreenPoint(world);
         return shot.getPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
     }
     static bool greenish(host::Color c) { return c.g > 0.7f && c.r < 0.5f && c.b < 0.6f; }

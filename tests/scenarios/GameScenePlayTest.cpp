@@ -129,7 +129,8 @@ TEST_F(Scene, ATapOverTheUiNowOrThatStartedOverItIsIgnored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host::Finger finger;
-        finger.screenPosition = host::Camera::main()->worldToScreenPoint(regionOnScreen(0)).xy();
+        finger.screenPosition =
+            host::Camera::main(h.engine())->worldToScreenPoint(regionOnScreen(0)).xy();
         finger.startScreenPosition = finger.screenPosition;
         finger.lastScreenPosition = finger.screenPosition;
         finger.down = false;

@@ -50,7 +50,8 @@ protected:
         h.quit();
         h.step();
         display.reset();
-        display = host::Display::openHeadless(static_cast<int>(size.x), static_cast<int>(size.y));
+        display = host::Display::openHeadless(h.engine(), static_cast<int>(size.x),
+                                              static_cast<int>(size.y));
         ASSERT_TRUE(display);
         host::Services::screen().setSafeArea(safeArea.width > 0 ? safeArea
                                                                 : host::Rect{0, 0, size.x, size.y});

@@ -178,7 +178,7 @@ TEST_F(Scene, AFinishedStageReopensWithEveryRingOnAScreenOfAnotherShape) {
     h.quit();
     h.step();
     display.reset();
-    display = host::Display::openHeadless(1280, 720);
+    display = host::Display::openHeadless(h.engine(), 1280, 720);
     ASSERT_TRUE(display);
     open();
     const int n = logic().diffCount;

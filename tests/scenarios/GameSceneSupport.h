@@ -43,7 +43,7 @@ protected:
         recorder = &host::Audio::useRecordingBackend();
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setLanguageForThisRun("English");
-        display = host::Display::openHeadless(static_cast<int>(screenSize().x),
+        display = host::Display::openHeadless(h.engine(), static_cast<int>(screenSize().x),
                                               static_cast<int>(screenSize().y));
         ASSERT_TRUE(display);
         CrossPlatform::SetPlatformFactory([this] {
@@ -88,13 +88,13 @@ protected:
 
     // A finger that presses and lifts at once at a screen point.
     void tapScreen(host::Vec2 at) {
-        host::Input::instance().injectFingerDown(0, at);
+        host::Input::of(h.engine()).injectFingerDown(0, at);
         h.step();
-        host::Input::instance().injectFingerUp(0);
+        host::Input::of(h.engine()).injectFingerUp(0);
         h.step();
     }
     void tapWorld(host::Vec3 world) {
-        tapScreen(host::Camera::main()->worldToScreenPoint(world).xy());
+        tapScreen(host::Camera::main(h.engine())->worldToScreenPoint(world).xy());
     }
     void click(const std::string& path) {
         host::SceneObject* canvas = find("Canvas");

@@ -81,7 +81,7 @@ public:
         }
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setCurrentLanguage("English");
-        display = host::Display::openHeadless(kWidth, kHeight);
+        display = host::Display::openHeadless(h.engine(), kWidth, kHeight);
         CrossPlatform::SetPlatformFactory([this, ready = start.rewardReady] {
             auto made = std::make_unique<HomePlatform>();
             made->calls = &calls;

@@ -162,7 +162,7 @@ TEST(Roulette, TheWheelPictureShowsEachSegmentsValueUnderThePointerAtItsAngle) {
     HomeScenario s;
     LuckyRouletter& roulette = *s.roulette();
     host::SceneObject& wheel = roulette.luckyRouletter->sceneObject();
-    host::ui::layoutOnce();
+    host::ui::layoutOnce(s.h.engine());
     const host::Rect rect = roulette.luckyRouletter->screenRect(); // unturned: the wheel itself
     for (int i = 0; i < LuckyRouletter::kSegmentCount; ++i) {
         wheel.setLocalRotation(roulette.radios[static_cast<std::size_t>(i)]);

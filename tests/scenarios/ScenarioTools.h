@@ -54,11 +54,11 @@ inline bool shownAt(const host::Engine& engine, const std::string& path) {
 
 // A press and release at the centre of the object's rectangle, as a finger would, a frame each.
 inline void pressAt(host::testing::Harness& h, const host::SceneObject& object) {
-    host::ui::layoutOnce();
+    host::ui::layoutOnce(h.engine());
     const host::Vec2 at = object.getComponent<host::RectTransform>()->screenRect().center();
-    host::ui::pointerDown(at, 0);
+    host::ui::pointerDown(h.engine(), at, 0);
     h.step();
-    host::ui::pointerUp(at, 0);
+    host::ui::pointerUp(h.engine(), at, 0);
     h.step();
 }
 
