@@ -63,7 +63,7 @@ web: web-build
 	@node scripts/web/serve.mjs build/web/page --port $(WEB_PORT)
 
 # The page in headless Chromium (tests/web): the desktop save-file tool reads the page's save file,
-# and the desktop stage tool gives scripts/e2e-stage the regions of stage 1 to click (both from
+# and the gallery program gives scripts/e2e-stage the points of stage 1 to click (both from
 # the optimised build, which `make test` builds anyway).
 # SKIP_WEB_TEST=1 leaves it out, and says so.
 SKIP_WEB_TEST ?=
@@ -73,7 +73,7 @@ ifeq ($(SKIP_WEB_TEST),1)
 else
 	@$(MAKE) --no-print-directory web-build
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target velmora-save velmora-stage
+	@cmake --build --preset release -j $(JOBS) --target velmora-save velmora-gallery
 	@VELMORA_BUILD=$(CURDIR)/build/release VELMORA_SAVE=$(CURDIR)/build/release/app/velmora-save \
 	    scripts/web/test
 endif

@@ -46,6 +46,9 @@ public:
     // region it hits.
     std::optional<CheckResult> checkIsTapDiffrenceArea(host::Vec3 worldPos);
     std::int32_t getTotalDiffCount() const { return static_cast<std::int32_t>(diffAreas.size()); }
+    // The world point of a region's centre on the left picture, through the picture's transform:
+    // unzoomed, where the scene lays the region out. Throws when no picture is loaded yet.
+    host::Vec3 regionCentre(int regionIndex) const;
     void hidePicture();
     void revealPicture();
 
@@ -55,6 +58,8 @@ public:
 private:
     void setPicturesActive(bool active);
     CheckResult regionResult(const DiffArea& area, host::Vec2 pivot) const;
+    // A region's centre in a picture's local coordinates.
+    static host::Vec2 localCentre(const DiffArea& area, host::Vec2 pivot);
     // The pivot of a picture; throws when no picture is loaded yet.
     static host::Vec2 pivotOf(const host::SpriteRenderer& side);
 
