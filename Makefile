@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo gallery test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
+.PHONY: all setup build build-game run demo gallery test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
 
 all: build
 
@@ -17,14 +17,22 @@ build: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build
+# Only what `make run` and `make demo` start: the game with its fonts and stages, no tests or
+# benchmarks. The stages are drawn once and kept in ~/.cache/velmora.
+build-game: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target velmora
+
+run: build-game
 	@./build/dev/app/velmora --dev $(ARGS)
 
-demo: build
+demo: build-game
 	@./build/dev/app/velmora --demo $(ARGS)
 
 # docs/gallery.md and its pictures, from the dev build (scripts/gallery).
-gallery: build
+gallery: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target velmora-gallery
 	@scripts/gallery
 
 test-dev: setup
