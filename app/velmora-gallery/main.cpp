@@ -9,13 +9,14 @@
 //   velmora-gallery --shot NAME --out FILE.png [--lang NAME] [--window WxH] [--stage N] [--dev]
 //   velmora-gallery --list
 //
-// The end-to-end scripts click a real window where this scene driver would tap (scripts/e2e-stage):
-//   velmora-gallery --points [--window WxH] [--stage N] [--cover FILE]
-// prints, one a line as "x y" in pixels from the top-left: the guide's close button, a miss,
-// each difference, and a point of the finished panel's "Next stage" button, each where it shows
-// while the stage is played; with --cover the regions are that cover's (a page's own copy of
-// the stage). --picture-window instead prints the left picture's window as its centre's x and y,
-// its width and height.
+// For the end-to-end scripts, which click a real window where the scene driver taps here
+// (scripts/e2e-stage):
+//   velmora-gallery --points|--picture-window [--window WxH] [--stage N] [--cover FILE]
+// --points plays the stage and prints, one a line as "x y" in pixels from the top-left, the
+// guide's close button, a miss, each difference, and a point of the finished panel's "Next
+// stage" button, each where it shows; --picture-window prints the left picture's window as its
+// centre's x and y, its width and its height. With --cover the regions are that cover's (a
+// page's own copy of the stage).
 #include "game/coins/CoinStore.h"
 #include "game/driver/SceneDriver.h"
 #include "game/home/HomeSceneUI.h"
