@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run demo gallery test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
+.PHONY: all setup build build-game run demo gallery test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
 
 all: build
 
@@ -17,14 +17,22 @@ build: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build
+# Only what `make run` and `make demo` start: the game with its fonts and stages, no tests or
+# benchmarks. The stages are drawn once and kept in ~/.cache/velmora.
+build-game: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target velmora
+
+run: build-game
 	@./build/dev/app/velmora --dev $(ARGS)
 
-demo: build
+demo: build-game
 	@./build/dev/app/velmora --demo $(ARGS)
 
 # docs/gallery.md and its pictures, from the dev build (scripts/gallery).
-gallery: build
+gallery: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target velmora-gallery
 	@scripts/gallery
 
 test-dev: setup
@@ -63,7 +71,7 @@ web: web-build
 	@node scripts/web/serve.mjs build/web/page --port $(WEB_PORT)
 
 # The page in headless Chromium (tests/web): the desktop save-file tool reads the page's save file,
-# and the desktop stage tool gives scripts/e2e-stage the regions of stage 1 to click (both from
+# and the gallery program gives scripts/e2e-stage the points of stage 1 to click (both from
 # the optimised build, which `make test` builds anyway).
 # SKIP_WEB_TEST=1 leaves it out, and says so.
 SKIP_WEB_TEST ?=
@@ -73,7 +81,7 @@ ifeq ($(SKIP_WEB_TEST),1)
 else
 	@$(MAKE) --no-print-directory web-build
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target velmora-save velmora-stage
+	@cmake --build --preset release -j $(JOBS) --target velmora-save velmora-gallery
 	@VELMORA_BUILD=$(CURDIR)/build/release VELMORA_SAVE=$(CURDIR)/build/release/app/velmora-save \
 	    scripts/web/test
 endif

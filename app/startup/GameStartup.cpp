@@ -1,6 +1,7 @@
 #include "app/startup/GameStartup.h"
 
 #include "game/scenes/Scenes.h"
+#include "game/shell/MyUISafeArea.h"
 #include "host/audio/Audio.h"
 #include "host/input/Input.h"
 #include "host/l10n/LocalizationTable.h"
@@ -15,12 +16,22 @@
 
 namespace velmora {
 
-bool useSaveFile(const std::string& dataDir, std::string& problem) {
+void useLaunchOptions(const LaunchOptions& options) {
+    host::Services::setDevelopmentRun(options.developmentRun);
+    MyUISafeArea::Sim = options.simDevice;
+}
+
+std::unique_ptr<host::FilePreferenceStore> openSaveFile(const std::string& dataDir,
+                                                        std::string& problem) {
     // The store's lock is held for the whole run: a second game, or velmora-save, must not
     // write the same file behind this one's back.
-    auto prefs = host::FilePreferenceStore::openLocked(
+    return host::FilePreferenceStore::openLocked(
         (std::filesystem::path(dataDir) / host::kPrefsFileName).string(), host::realFileSystem(),
         std::chrono::milliseconds(0), problem);
+}
+
+bool useSaveFile(const std::string& dataDir, std::string& problem) {
+    auto prefs = openSaveFile(dataDir, problem);
     if (!prefs) {
         return false;
     }

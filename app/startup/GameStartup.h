@@ -1,7 +1,8 @@
-// The start-up that every native program of the game shares: the desktop program
-// (app/velmora/main.cpp) and the Android entry point (app/android/). Each program brings up its
-// own platform first (SDL, the save file's folder, the window or the phone's screen, a JVM);
-// from there on the game starts, runs its frames and answers the app's lifecycle the same way.
+// The start-up that every program of the game shares: the desktop program (app/velmora/main.cpp),
+// the Android entry point (app/android/) and the browser page (app/velmora-web/). Each program
+// brings up its own platform first (SDL, the save file's folder, the window, the phone's screen
+// or the page's canvas, a JVM); from there on the game starts the same way. The desktop and
+// Android also run their frames and answer the app's lifecycle here; the browser owns its loop.
 //
 // Main thread only (on Android: SDL's thread, which runs SDL_main).
 #pragma once
@@ -9,9 +10,11 @@
 #include "game/shell/LaunchOptions.h"
 #include "host/backend/Display.h"
 #include "host/core/Engine.h"
+#include "host/services/PreferenceStore.h"
 
 #include <SDL.h>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace velmora {
@@ -28,9 +31,15 @@ struct GameStartup {
     std::function<void(host::Engine&)> beforeFirstScene;
 };
 
-// Opens the save file in `dataDir`, locked for the run, and hands it to the services; false with
-// the reason in `problem` when it cannot be used (another game holds it, the folder is not
-// writable).
+// What the launch options set before anything else: whether this is a development run, and the
+// phone whose screen is simulated.
+void useLaunchOptions(const LaunchOptions& options);
+
+// The save file in `dataDir`, locked for the run; nullptr with the reason in `problem` when it
+// cannot be used (another game holds it, the folder is not writable).
+std::unique_ptr<host::FilePreferenceStore> openSaveFile(const std::string& dataDir,
+                                                        std::string& problem);
+// The same, handed to the services; false when it cannot be used.
 bool useSaveFile(const std::string& dataDir, std::string& problem);
 
 // Installs the message channel (native answers are delivered, or dropped and logged, every frame

@@ -8,7 +8,17 @@
 //
 //   velmora-gallery --shot NAME --out FILE.png [--lang NAME] [--window WxH] [--stage N] [--dev]
 //   velmora-gallery --list
+//
+// For the end-to-end scripts, which click a real window where the scene driver taps here
+// (scripts/e2e-stage):
+//   velmora-gallery --points|--picture-window [--window WxH] [--stage N] [--cover FILE]
+// --points plays the stage and prints, one a line as "x y" in pixels from the top-left, the
+// guide's close button, a miss, each difference, and a point of the finished panel's "Next
+// stage" button, each where it shows; --picture-window prints the left picture's window as its
+// centre's x and y, its width and its height. With --cover the regions are that cover's (a
+// page's own copy of the stage).
 #include "game/coins/CoinStore.h"
+#include "game/driver/SceneDriver.h"
 #include "game/home/HomeSceneUI.h"
 #include "game/platform/BasePlatformUtils.h"
 #include "game/platform/CrossPlatform.h"
@@ -23,6 +33,8 @@
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
 #include "host/base/Log.h"
+#include "host/base/PictureDecoder.h"
+#include "host/base/Texture.h"
 #include "host/core/Engine.h"
 #include "host/core/OnDemandFiles.h"
 #include "host/input/Input.h"
@@ -35,6 +47,7 @@
 #include "host/ui/UiSystem.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -68,6 +81,8 @@ struct Options {
     int height = 960;
     int stage = 1;
     bool developerAids = false;
+    enum class Print { Shot, Points, PictureWindow } print = Print::Shot;
+    std::string cover;
 };
 
 // The one engine of this tool's run, made in main and ended before SDL is.
@@ -80,53 +95,21 @@ host::Engine& engine() {
     return *galleryEngine();
 }
 
+const velmora::driver::SceneDriver& drive() {
+    static const velmora::driver::SceneDriver driver(engine(), [] { engine().step(kFrameTime); });
+    return driver;
+}
+
 void runFor(float seconds) {
-    const double end = engine().time().unscaledTime + static_cast<double>(seconds) - 1e-6;
-    while (engine().time().unscaledTime < end) {
-        engine().step(kFrameTime);
-    }
-}
-
-SceneObject* findDeep(SceneObject& object, const std::string& name) {
-    for (SceneObject* child : object.children()) {
-        if (child->name() == name) {
-            return child;
-        }
-        if (SceneObject* found = findDeep(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-// An object by its path; the first name is looked for under every root.
-SceneObject& findPath(const std::string& path) {
-    const auto slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    for (SceneObject* root : engine().roots()) {
-        SceneObject* start = root->name() == first ? root : findDeep(*root, first);
-        if (start) {
-            SceneObject* found =
-                slash == std::string::npos ? start : start->findChild(path.substr(slash + 1));
-            if (found && found->activeInHierarchy()) {
-                return *found;
-            }
-        }
-    }
-    throw std::runtime_error("no shown object at " + path);
-}
-
-// A finger that presses and lifts at a screen point (from the bottom-left corner).
-void tapScreen(Vec2 at) {
-    host::Input::of(engine()).injectFingerDown(0, at);
-    engine().step(kFrameTime);
-    host::Input::of(engine()).injectFingerUp(0);
-    engine().step(kFrameTime);
+    drive().runFor(seconds);
 }
 
 void press(const std::string& path) {
-    host::ui::layoutOnce(engine());
-    tapScreen(findPath(path).getComponent<host::RectTransform>()->screenRect().center());
+    drive().press(path);
+}
+
+void tapWorld(Vec3 world) {
+    drive().tapWorld(world);
 }
 
 GameLogic& logic() {
@@ -139,42 +122,14 @@ GameLogic& logic() {
 
 // The world point of a difference's centre on the left picture.
 Vec3 regionOnScreen(std::size_t index) {
-    const velmora::GameContainer& c = *logic().container;
-    const velmora::DiffArea& a = c.diffAreas.at(index);
-    const host::SpriteRenderer& side = *c.srcLeft;
-    const Vec2 pivot = side.sprite()->pivot;
-    return side.sceneObject().transformPoint(
-        {(static_cast<float>(a.left + a.right) * 0.5f - pivot.x) / 100.0f,
-         (static_cast<float>(a.bottom + a.top) * 0.5f - pivot.y) / 100.0f, 0.0f});
+    return logic().container->regionCentre(static_cast<int>(index));
 }
 
-void tapWorld(Vec3 world) {
-    tapScreen(host::Camera::main(engine())->worldToScreenPoint(world).xy());
-}
+// A place on the left picture well away from every difference.
+constexpr velmora::driver::MissGrid kMissGrid{.across = 20, .down = 20, .inset = 3, .margin = 30};
 
-// A place on the left picture at least a margin away from every difference.
 Vec3 missOnScreen() {
-    const velmora::GameContainer& c = *logic().container;
-    const host::SpriteRenderer& side = *c.srcLeft;
-    for (int gy = 3; gy < 17; ++gy) {
-        for (int gx = 3; gx < 17; ++gx) {
-            const float px = static_cast<float>(c.pictureWidth) * static_cast<float>(gx) / 20.0f;
-            const float py = static_cast<float>(c.pictureHeight) * static_cast<float>(gy) / 20.0f;
-            bool inside = false;
-            for (const velmora::DiffArea& a : c.diffAreas) {
-                inside = inside || (px >= static_cast<float>(a.left) - 30 &&
-                                    px <= static_cast<float>(a.right) + 30 &&
-                                    py >= static_cast<float>(a.bottom) - 30 &&
-                                    py <= static_cast<float>(a.top) + 30);
-            }
-            if (!inside) {
-                const Vec2 pivot = side.sprite()->pivot;
-                return side.sceneObject().transformPoint(
-                    {(px - pivot.x) / 100.0f, (py - pivot.y) / 100.0f, 0});
-            }
-        }
-    }
-    throw std::runtime_error("no free place on the picture");
+    return velmora::driver::missOnPicture(*logic().container, kMissGrid);
 }
 
 // ---- the opening states ------------------------------------------------------------------------
@@ -416,6 +371,62 @@ const std::map<std::string, Shot>& shots() {
     return table;
 }
 
+// ---- the points of a stage for the end-to-end scripts ------------------------------------------
+
+// The miss the scripts click: a coarse grid, 12 picture pixels clear of every region.
+constexpr velmora::driver::MissGrid kScriptMissGrid{
+    .across = 16, .down = 12, .inset = 1, .margin = 12};
+
+// A screen point (from the bottom-left) as pixels from the top-left.
+void printPoint(const Options& o, Vec2 at) {
+    std::printf("%ld %ld\n", std::lround(at.x), std::lround(static_cast<float>(o.height) - at.y));
+}
+
+Vec2 centreOf(const std::string& path) {
+    host::ui::layoutOnce(engine());
+    return drive().shownAt(path).getComponent<host::RectTransform>()->screenRect().center();
+}
+
+void printPoints(const Options& o) {
+    openStage(o, false);
+    runFor(0.5f);
+    const Vec2 guide = centreOf("HowToPlay(Clone)/Box/CloseButton");
+    velmora::GameContainer& c = *logic().container;
+    if (!o.cover.empty()) {
+        const host::Picture cover = host::decodePicture(host::readPictureFile(o.cover));
+        c.initData(host::Texture(cover.width(), cover.height(), cover.rgba));
+    }
+    if (o.print == Options::Print::PictureWindow) {
+        const host::Rect window = c.leftMask->worldBounds();
+        const Vec2 low = velmora::driver::SceneDriver::onScreen(engine(), {window.x, window.y, 0});
+        const Vec2 high =
+            velmora::driver::SceneDriver::onScreen(engine(), {window.xMax(), window.yMax(), 0});
+        std::printf("%.2f %.2f %.2f %.2f\n", static_cast<double>((low.x + high.x) / 2),
+                    static_cast<double>(static_cast<float>(o.height) - (low.y + high.y) / 2),
+                    static_cast<double>(high.x - low.x), static_cast<double>(high.y - low.y));
+        return;
+    }
+    drive().tapScreen(guide);
+    runFor(3.0f); // 3, 2, 1, GO
+    const Vec2 miss = velmora::driver::SceneDriver::onScreen(
+        engine(), velmora::driver::missOnPicture(c, kScriptMissGrid));
+    const std::vector<Vec2> regions = velmora::driver::regionsOnScreen(c);
+    findAll();
+    runFor(3.4f);
+    host::ui::layoutOnce(engine());
+    // Inside the orange button, beside its label.
+    const host::Rect next = drive()
+                                .shownAt("FinishedPanel/Box/NextButton")
+                                .getComponent<host::RectTransform>()
+                                ->screenRect();
+    printPoint(o, guide);
+    printPoint(o, miss);
+    for (const Vec2 region : regions) {
+        printPoint(o, region);
+    }
+    printPoint(o, {next.x + next.width * 0.1f, next.y + next.height * 0.5f});
+}
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -441,6 +452,12 @@ bool parse(int argc, char** argv, Options& o) {
             }
             o.width = std::stoi(size.substr(0, x));
             o.height = std::stoi(size.substr(x + 1));
+        } else if (arg == "--points") {
+            o.print = Options::Print::Points;
+        } else if (arg == "--picture-window") {
+            o.print = Options::Print::PictureWindow;
+        } else if (arg == "--cover") {
+            o.cover = value();
         } else if (arg == "--dev") {
             o.developerAids = true;
         } else if (arg == "--list") {
@@ -453,7 +470,7 @@ bool parse(int argc, char** argv, Options& o) {
             throw std::invalid_argument("unknown argument " + arg);
         }
     }
-    if (!shots().count(o.shot) || o.out.empty()) {
+    if (o.print == Options::Print::Shot && (!shots().count(o.shot) || o.out.empty())) {
         throw std::invalid_argument("--shot NAME (see --list) and --out FILE.png are needed");
     }
     if (o.width < 64 || o.height < 64 || o.width > 4096 || o.height > 4096 || o.stage < 1) {
@@ -500,15 +517,21 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        const Shot& shot = shots().at(options.shot);
-        shot.play(options);
-        host::ui::layoutOnce(engine());
-        (void)findPath(shot.shows);
-        if (!display->screenshot(options.out)) {
-            status = 1;
+        if (options.print != Options::Print::Shot) {
+            printPoints(options);
+        } else {
+            const Shot& shot = shots().at(options.shot);
+            shot.play(options);
+            host::ui::layoutOnce(engine());
+            (void)drive().shownAt(shot.shows);
+            if (!display->screenshot(options.out)) {
+                status = 1;
+            }
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "velmora-gallery: shot %s: %s\n", options.shot.c_str(), error.what());
+        const std::string what =
+            options.print == Options::Print::Shot ? "shot " + options.shot : "points";
+        std::fprintf(stderr, "velmora-gallery: %s: %s\n", what.c_str(), error.what());
         status = 1;
     }
     e.sendAppQuit();

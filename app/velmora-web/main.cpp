@@ -1,4 +1,5 @@
-// The browser game: the desktop program's engine, services and scenes in a page. The browser owns
+// The browser game: the desktop program's engine, services and scenes in a page, started as the
+// desktop starts them (app/startup/GameStartup.h) where a page does the same. The browser owns
 // the main loop (emscripten_set_main_loop_arg: one engine step per animation frame), since a
 // loop of our own would never give the page back its turn. The canvas fills the page and follows
 // its size at the device's pixel ratio (SDL's resizable high-DPI window); the page's query string
@@ -13,6 +14,7 @@
 // are fetched when first asked for (FetchedFiles); fonts and the interface come in the page's
 // data package. There are no native services: the development behaviour runs, with the on-screen
 // ad simulator, as on the desktop.
+#include "app/startup/GameStartup.h"
 #include "app/velmora-web/FetchedFiles.h"
 #include "app/velmora-web/SyncedPreferenceStore.h"
 #include "game/scenes/Scenes.h"
@@ -44,7 +46,6 @@
 
 namespace {
 
-constexpr float kLongestFrame = 0.1f; // a hidden tab's pause is not a leap in time
 #if !defined(VELMORA_WEB_DATA_DIR) || !defined(VELMORA_WEB_STAGE_MANIFEST)
 #error "the web build defines VELMORA_WEB_DATA_DIR and VELMORA_WEB_STAGE_MANIFEST"
 #endif
@@ -98,7 +99,8 @@ void frame(void* arg) {
     const double now = emscripten_get_now();
     const float dt = run.lastMs > 0.0 ? static_cast<float>((now - run.lastMs) / 1000.0) : 0.0f;
     run.lastMs = now;
-    engine.step(dt > kLongestFrame ? kLongestFrame : dt);
+    // A hidden tab's pause is not a leap in time.
+    engine.step(dt > velmora::kLongestFrame ? velmora::kLongestFrame : dt);
     if (syncedPrefs) {
         syncedPrefs->catchUp();
     }
@@ -186,14 +188,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    host::Services::setDevelopmentRun(options.developmentRun);
-    velmora::MyUISafeArea::Sim = options.simDevice;
+    velmora::useLaunchOptions(options);
     // One page holds the data folder (IndexedDB is the page's origin's own), yet the lock keeps
-    // the same rule as on the desktop.
+    // the same rule as on the desktop. Unlike the desktop's, the store is wrapped: each change
+    // reaches IndexedDB a frame after it.
     std::string lockProblem;
-    auto prefs = host::FilePreferenceStore::openLocked(
-        std::string(VELMORA_WEB_DATA_DIR) + "/" + std::string(host::kPrefsFileName),
-        host::realFileSystem(), std::chrono::milliseconds(0), lockProblem);
+    auto prefs = velmora::openSaveFile(VELMORA_WEB_DATA_DIR, lockProblem);
     if (!prefs) {
         std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());
         return 1;
@@ -213,16 +213,6 @@ int main(int argc, char** argv) {
     }
 
     host::Engine& engine = pageEngine();
-    host::MessageChannel::install(engine);
-    // Browsers start audio only after the first input; SDL resumes it then.
-    host::Audio::useMixerBackend();
-    auto& texts = host::LocalizationTable::instance();
-    texts.loadDefault();
-    texts.startLanguage(host::LocalizationTable::preferredLocales());
-    if (options.language) {
-        texts.setLanguageForThisRun(*options.language);
-    }
-
     int width = 0;
     int height = 0;
     pageSize(width, height);
@@ -242,8 +232,13 @@ int main(int argc, char** argv) {
         velmora::addDeveloperAids(engine);
     }
     // The game opens at the home screen; ?demo and ?store-demo open the development scenes.
-    velmora::registerScenes(engine, !options.noAdSimulator);
-    engine.loadScene(velmora::firstScene(options));
+    // There are no native services: the on-screen simulator stands in for the advertisements
+    // unless it is left out. Browsers start audio only after the first input; SDL resumes the
+    // mixer then.
+    velmora::GameStartup startup;
+    startup.options = options;
+    startup.adSimulator = !options.noAdSimulator;
+    velmora::startGame(engine, startup);
 
     velmora_watch_page();
     emscripten_set_main_loop_arg(frame, run, 0, 1);

@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    host::Services::setDevelopmentRun(options.developmentRun);
-    velmora::MyUISafeArea::Sim = options.simDevice;
+    velmora::useLaunchOptions(options);
     std::string lockProblem;
     if (!velmora::useSaveFile(dataDir.path, lockProblem)) {
         std::fprintf(stderr, "velmora: cannot use the save file: %s\n", lockProblem.c_str());

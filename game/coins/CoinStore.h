@@ -1,16 +1,15 @@
 // The coin store: the only way to the player's balance, and the modal store panel.
 //
-// The balance is one signed 32-bit integer kept encrypted under "key_coins_count". Callers change
-// it by reading, adding or subtracting, and writing the result back; every write is flushed.
+// The balance is kept encrypted. Callers change it by reading it, adding or subtracting, and
+// writing the result back; every write is flushed.
 //
-// The panel is a copy of the template "CoinStore" made by show() under a screen's root UI
-// rectangle. It shows the balance, the local prices of the four coin packs, a buy button per pack
-// and, when a rewarded video is ready, a button that grants 5 coins for watching one. Purchases
-// are fulfilled by BuyItemSuccessListener whether or not a panel is open; the panel only starts
-// them and shows their success (a tip "+N" for 2 s, a new grant restarting it). While active it
-// listens to the dispatcher and to the fulfilment event, and asks for the bottom banner. Prices
-// are kept in a cache for the whole process: once all four are known, later openings ask for
-// none. The panel lives until CloseStore destroys it. Main thread only.
+// The panel is a copy of the template made by show() under a screen's root UI rectangle. It shows
+// the balance, each pack's local price and buy button and, while a rewarded video is ready, a
+// button that grants coins for watching one. Purchases are fulfilled by BuyItemSuccessListener
+// whether or not a panel is open; the panel only starts them and shows their success, a new grant
+// restarting the tip. While active it listens to the dispatcher and to the fulfilment event, and
+// asks for the bottom banner. Prices are cached for the whole process: once all are known, later
+// openings ask for none. The panel lives until CloseStore destroys it. Main thread only.
 #pragma once
 
 #include "game/platform/PurchasItem.h"

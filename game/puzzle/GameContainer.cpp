@@ -87,15 +87,19 @@ host::Vec2 GameContainer::pivotOf(const host::SpriteRenderer& side) {
     return side.sprite()->pivot;
 }
 
-CheckResult GameContainer::regionResult(const DiffArea& r, host::Vec2 pivot) const {
+host::Vec2 GameContainer::localCentre(const DiffArea& r, host::Vec2 pivot) {
     const auto left = static_cast<float>(r.left);
     const auto right = static_cast<float>(r.right);
     const auto top = static_cast<float>(r.top);
     const auto bottom = static_cast<float>(r.bottom);
-    const host::Vec2 size{(right - left) / kPixelsPerUnit, (top - bottom) / kPixelsPerUnit};
-    const host::Vec2 centre{((right - left) * 0.5f + left - pivot.x) / kPixelsPerUnit,
-                            ((top - bottom) * 0.5f + bottom - pivot.y) / kPixelsPerUnit};
-    return CheckResult(true, centre, size, true);
+    return {((right - left) * 0.5f + left - pivot.x) / kPixelsPerUnit,
+            ((top - bottom) * 0.5f + bottom - pivot.y) / kPixelsPerUnit};
+}
+
+CheckResult GameContainer::regionResult(const DiffArea& r, host::Vec2 pivot) const {
+    const host::Vec2 size{static_cast<float>(r.right - r.left) / kPixelsPerUnit,
+                          static_cast<float>(r.top - r.bottom) / kPixelsPerUnit};
+    return CheckResult(true, localCentre(r, pivot), size, true);
 }
 
 bool GameContainer::hasUnfoundDiff() const {

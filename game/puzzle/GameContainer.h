@@ -50,8 +50,9 @@ public:
     // The index in diffAreas of the region under a world point, as the pictures lie now; -1 when
     // the point is in no region or outside both windows. Marks nothing.
     int regionAt(host::Vec3 worldPos) const;
-    // The world point of a region's centre on the left picture, as it lies now: with the zoom
-    // reset, the point on the unzoomed picture. Throws std::out_of_range for no such region.
+    // The world point of a region's centre on the left picture, as it lies now (through the
+    // picture's transform): with the zoom reset, where the scene lays the region out. Throws
+    // std::out_of_range for no such region, and when no picture is loaded yet.
     host::Vec3 regionCentre(int regionIndex) const;
     std::int32_t getTotalDiffCount() const { return static_cast<std::int32_t>(diffAreas.size()); }
     void hidePicture();
@@ -71,6 +72,8 @@ private:
     Spot locate(host::Vec3 worldPos) const;
     void setPicturesActive(bool active);
     CheckResult regionResult(const DiffArea& area, host::Vec2 pivot) const;
+    // A region's centre in a picture's local coordinates.
+    static host::Vec2 localCentre(const DiffArea& area, host::Vec2 pivot);
     // The pivot of a picture; throws when no picture is loaded yet.
     static host::Vec2 pivotOf(const host::SpriteRenderer& side);
 

@@ -1,27 +1,21 @@
-// The controller of the game scene: which stage is open and how far it has come, the countdown,
-// the running clock and the judging of taps, the two endings, the help items, the continues, the
-// coin store over a stage, pause, and the moves between stages. One component, in three files by
-// concern: GameLogicProgress.cpp (opening, restoring and saving a stage, the countdown, markers,
-// clock and labels), GameLogicPlay.cpp (the play loop and the endings) and GameLogicActions.cpp
-// (buttons and platform answers).
+// The controller of the game scene: the course of a stage from its opening to its ending, the
+// judging of taps, the help items, the continues, pause and the moves between stages. One
+// component in three files by concern: GameLogicProgress.cpp (opening, restoring and saving a
+// stage, markers, clock and labels), GameLogicPlay.cpp (the play loop and the endings) and
+// GameLogicActions.cpp (buttons and platform answers).
 //
-// The stage progress (index, state, seconds left, found places) is stored through MyPlayerPrefs so
-// that leaving the app resumes the same stage. Found places are stored as world points of the
-// unzoomed left picture: every save resets the zoom around the recording and puts it back within
-// the same call.
+// The stage's progress is stored so that leaving the app resumes the same stage. Found places are
+// stored as world points of the unzoomed left picture: every save resets the zoom around the
+// recording and puts it back within the same call.
 //
-// Stages are the picture pairs shipped in the assets, numbered from 1: totalPicsCount is how many
-// there are (counted at the scene's start from the first stage up to the first one missing a
-// picture), and a stage whose pictures do not exist is never opened. In a browser the pictures
-// stay on the page's server until their stage opens (host::OnDemandFiles): such a stage counts
-// as shipped, and opening it waits for its pictures, or offers to try again when they cannot
-// be had. A stored value that does not
-// decrypt, or a stored index with no pictures, never locks the player out: the scene opens a
-// fresh stage instead and stores clean values (see start()).
+// A stage whose pictures do not exist is never opened. In a browser the pictures stay on the
+// page's server until their stage opens (host::OnDemandFiles): such a stage counts as shipped,
+// and opening it waits for its pictures, or offers to try again when they cannot be had. A stored
+// value that does not decrypt, or a stored index with no pictures, never locks the player out:
+// the scene opens a fresh stage instead and stores clean values (see start()).
 //
-// Listeners (taps; the dispatcher's task and reward answers) live from activation to
-// deactivation. Every sequence is linked to this component or to the object it moves, so nothing
-// runs on a scene being torn down.
+// Listeners live from activation to deactivation, and every sequence is linked to this component
+// or to the object it moves, so nothing runs on a scene being torn down.
 #pragma once
 
 #include "game/puzzle/CheckResult.h"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 using host::SceneObject;
@@ -108,6 +109,27 @@ TEST_F(GameContainerTest, LoadsTheRegionsOfTheCoverInDiscoveryOrder) {
     EXPECT_EQ(gc_->pictureWidth, kW);
     EXPECT_EQ(gc_->pictureHeight, kH);
     EXPECT_EQ(gc_->srcLeft->sprite(), gc_->srcRight->sprite());
+}
+
+// The centre a driver taps is the box's middle on the left picture, and a tap there finds that
+// region and no other.
+TEST_F(GameContainerTest, ARegionsCentreIsTheMiddleOfItsBoxAndATapThereFindsIt) {
+    const struct {
+        float px, py; // the box's middle, picture pixels
+    } middles[] = {{47.5f, 22.5f}, {29.5f, 19.5f}, {114.5f, 74.5f}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 centre = gc_->regionCentre(i);
+        const Vec3 expected = at(true, middles[i].px, middles[i].py);
+        EXPECT_NEAR(centre.x, expected.x, 1e-5f);
+        EXPECT_NEAR(centre.y, expected.y, 1e-5f);
+        const auto hit = gc_->checkIsTapDiffrenceArea(centre);
+        ASSERT_TRUE(hit && hit->isDiference && hit->isFirstCheck);
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(gc_->diffAreas[static_cast<std::size_t>(j)].hasChecked, j <= i) << j;
+        }
+    }
+    EXPECT_THROW((void)gc_->regionCentre(3), std::out_of_range);
 }
 
 TEST_F(GameContainerTest, TapsAreJudgedAcrossBothWindows) {
@@ -215,5 +237,6 @@ TEST(GameContainerUnloaded, AnswersWithAnErrorNotACrashBeforeAnyPictureIsLoaded)
     ASSERT_EQ(gc.getTotalDiffCount(), 1);
     EXPECT_THROW(gc.spotOneDiff(), std::logic_error);
     EXPECT_THROW(gc.checkIsTapDiffrenceArea({0, 0, 0}), std::logic_error);
+    EXPECT_THROW((void)gc.regionCentre(0), std::logic_error);
 }
 } // namespace

@@ -5,27 +5,22 @@
 #include "host/services/FileSystem.h"
 #include "host/services/PreferenceStore.h"
 #include "host/services/Services.h"
+#include "tests/support/ProgramRun.h"
 #include "velmora/BuildSettings.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace velmora {
 namespace {
@@ -34,19 +29,7 @@ const std::string kTool = VELMORA_BINARY_DIR "/app/velmora-save";
 const std::string kBuildKey = build::kCipherKey;
 const std::string kOtherKey = "0123456789abcdef0123456789ABCDEF";
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string& word) {
-    std::string out = "'";
-    for (const char c : word) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
+using ToolRun = testing::ProgramResult;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,36 +44,6 @@ std::vector<std::string> sortedLines(const std::string& text) {
     }
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-// Starts the tool with these arguments, its output thrown away; the process id, or -1.
-pid_t spawnTool(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {kTool};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status of a process started by spawnTool, -1 when it did not exit normally.
-int exitStatus(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 class SaveToolTest : public ::testing::Test {
@@ -109,34 +62,13 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    // Commands are appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for
-    // `"literal" + std::string` (the temporary's insertion at its front).
     ToolRun run(std::initializer_list<std::string> args, bool withStore = true) const {
-        std::string command = shellQuoted(kTool);
+        std::vector<std::string> words;
         if (withStore) {
-            command += " --store ";
-            command += shellQuoted(store_);
+            words = {"--store", store_};
         }
-        for (const std::string& arg : args) {
-            command += ' ';
-            command += shellQuoted(arg);
-        }
-        const std::string errPath = dir_ + "/stderr.txt";
-        command += " 2>";
-        command += shellQuoted(errPath);
-        ToolRun result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return result;
-        }
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            result.out.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = readAll(errPath);
-        return result;
+        words.insert(words.end(), args.begin(), args.end());
+        return testing::runProgram(kTool, words);
     }
 
     // The game's own view of the file: its store with the facade on top.
@@ -274,13 +206,9 @@ TEST_F(SaveToolTest, BadUsageGivesStatusTwo) {
         {"--cipher-key", kOtherKey + "!", "dump"},
     };
     for (const std::vector<std::string>& args : cases) {
-        std::string command = shellQuoted(kTool) + " --store " + shellQuoted(store_);
-        for (const std::string& arg : args) {
-            command += ' ';
-            command += shellQuoted(arg);
-        }
-        const int status = std::system((command + " >/dev/null 2>&1").c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+        std::vector<std::string> words = {"--store", store_};
+        words.insert(words.end(), args.begin(), args.end());
+        EXPECT_EQ(testing::runProgram(kTool, words).status, 2) << ::testing::PrintToString(args);
     }
     const ToolRun shortKey = run({"--cipher-key", "too short", "dump"});
     EXPECT_NE(shortKey.err.find("32 ASCII characters"), std::string::npos) << shortKey.err;
@@ -295,14 +223,16 @@ TEST_F(SaveToolTest, ConcurrentWritersLoseNoAcknowledgedWrite) {
     constexpr int kWriters = 4;
     const PrefsCipher cipher(kBuildKey);
     for (int round = 1; round <= kRounds; ++round) {
-        std::vector<pid_t> writers;
+        std::vector<std::unique_ptr<testing::ProgramRun>> writers;
         for (int w = 0; w < kWriters; ++w) {
-            writers.push_back(spawnTool({"--store", store_, "--wait", "60", "set",
+            writers.push_back(std::make_unique<testing::ProgramRun>(
+                kTool,
+                std::vector<std::string>{"--store", store_, "--wait", "60", "set",
                                          "writer_" + std::to_string(w), std::to_string(round)}));
         }
         std::vector<bool> acknowledged;
-        for (const pid_t writer : writers) {
-            acknowledged.push_back(exitStatus(writer) == 0);
+        for (const auto& writer : writers) {
+            acknowledged.push_back(writer->finish().status == 0);
         }
         const std::optional<host::PreferenceMap> entries = host::parsePrefsFile(readAll(store_));
         ASSERT_TRUE(entries.has_value()) << "round " << round;
@@ -402,16 +332,9 @@ TEST_F(SaveToolTest, AStoreThatIsNoRegularFileIsRefusedAtOnce) {
              {std::vector<std::string>{"dump"}, {"get", "a"}, {"set", "a", "1"}}) {
             std::vector<std::string> args = {"--store", path};
             args.insert(args.end(), command.begin(), command.end());
-            const std::string errPath = dir_ + "/stderr.txt";
-            std::string line = shellQuoted(kTool);
-            for (const std::string& arg : args) {
-                line += ' ';
-                line += shellQuoted(arg);
-            }
-            const int status =
-                std::system((line + " >/dev/null 2>" + shellQuoted(errPath)).c_str());
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << line;
-            EXPECT_NE(readAll(errPath).find(words), std::string::npos) << readAll(errPath);
+            const ToolRun refused = testing::runProgram(kTool, args);
+            EXPECT_EQ(refused.status, 1) << ::testing::PrintToString(args);
+            EXPECT_NE(refused.err.find(words), std::string::npos) << refused.err;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(fifo + ".lock"));
@@ -460,7 +383,7 @@ TEST_F(SaveToolTest, InvalidStoreFileIsLeftAlone) {
     EXPECT_EQ(readAll(store_), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
                             std::filesystem::directory_iterator()),
-              2); // the store and the captured stderr
+              1); // the store alone: no lock, backup or temporary file is left
 }
 
 } // namespace

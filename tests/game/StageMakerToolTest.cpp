@@ -1,12 +1,12 @@
 // Runs velmora-stage make, validate and preview on small pictures written here, and reads what
 // they write back the way the game does.
 #include "game/puzzle/DiffRegions.h"
+#include "tests/game/StageToolFixture.h"
 #include "tests/host/PictureTestSupport.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,19 +17,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = velmora::testing::ProgramResult;
 
 std::string join(std::initializer_list<std::string_view> parts) {
     std::string text;
@@ -37,13 +31,6 @@ std::string join(std::initializer_list<std::string_view> parts) {
         text.append(part);
     }
     return text;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct Rgba {
@@ -128,40 +115,7 @@ constexpr Rgba kGreen{60, 125, 60, 255}; // the same lightness as kRed
 constexpr int kW = 96;
 constexpr int kH = 64;
 
-class StageMakerToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tool_ = fs::path(VELMORA_BINARY_DIR) / "app" / "velmora-stage";
-        ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the velmora-stage target";
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               join({"velmora-stage-maker-", info->name(), "-", std::to_string(getpid())});
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    Outcome run(const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = join(
-            {"'", tool_.string(), "' ", args, " >'", out.string(), "' 2>'", err.string(), "'"});
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = slurp(out);
-        o.err = slurp(err);
-        return o;
-    }
-
-    std::string path(const std::string& name) { return (dir_ / name).string(); }
-
-    fs::path tool_;
-    fs::path dir_;
-};
+class StageMakerToolTest : public velmora::testing::StageToolFixture {};
 
 // A region as `make --json` reports it, in the game's coordinates (rows from the bottom).
 struct Box {
@@ -273,8 +227,8 @@ TEST_F(StageMakerToolTest, MakeFindsEachDifferenceAsOneRegionTheGameReadsTheSame
         origin.save(path("origin.png"));
         changed.save(path("changed.png"));
         const std::string cover = path(std::string("cover") + c.extension);
-        const Outcome o = run("make '" + path("origin.png") + "' '" + path("changed.png") +
-                              "' -o '" + cover + "' --json");
+        const Outcome o =
+            run({"make", path("origin.png"), path("changed.png"), "-o", cover, "--json"});
         ASSERT_EQ(o.status, c.status) << o.out << o.err;
         const auto report = nlohmann::json::parse(o.out);
         std::vector<Box> kept;
@@ -362,9 +316,11 @@ TEST_F(StageMakerToolTest, MakeKeepsAChangeOfHueAloneAmongOthersAndNamesItInAWar
             origin.saveJpeg(originFile);
             changed.saveJpeg(changedFile);
         }
-        const std::string make =
-            "make '" + originFile + "' '" + changedFile + "' -o '" + path("cover.png") + "'";
-        const Outcome report = run(make + " --json");
+        const std::vector<std::string> make = {"make", originFile, changedFile, "-o",
+                                               path("cover.png")};
+        std::vector<std::string> asJson = make;
+        asJson.push_back("--json");
+        const Outcome report = run(asJson);
         ASSERT_EQ(report.status, 1) << report.out << report.err;
         const auto j = nlohmann::json::parse(report.out);
         ASSERT_EQ(j["regions"].size(), 6u) << report.out;
@@ -426,8 +382,8 @@ TEST_F(StageMakerToolTest, MakeLeavesOutFaintNoiseTracingALongEdge) {
     changed.rect(299, 32, 300, 177, faint);
     origin.save(path("origin.png"));
     changed.save(path("changed.png"));
-    const Outcome report = run("make '" + path("origin.png") + "' '" + path("changed.png") +
-                               "' -o '" + path("cover.png") + "' --json");
+    const Outcome report =
+        run({"make", path("origin.png"), path("changed.png"), "-o", path("cover.png"), "--json"});
     ASSERT_EQ(report.status, 0) << report.out << report.err;
     const auto j = nlohmann::json::parse(report.out);
     ASSERT_EQ(j["regions"].size(), 1u) << report.out;
@@ -439,15 +395,13 @@ TEST_F(StageMakerToolTest, MakeLeavesOutFaintNoiseTracingALongEdge) {
 TEST_F(StageMakerToolTest, MakeRefusesPicturesOfDifferentSizesAndWritesNothing) {
     Image(kW, kH, kSky).save(path("origin.png"));
     Image(kW, kH + 1, kSky).save(path("changed.png"));
-    const Outcome o = run("make '" + path("origin.png") + "' '" + path("changed.png") + "' -o '" +
-                          path("cover.png") + "'");
+    const Outcome o =
+        run({"make", path("origin.png"), path("changed.png"), "-o", path("cover.png")});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("have one size"), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(path("cover.png")));
-    EXPECT_EQ(run("make '" + path("origin.png") + "' -o '" + path("cover.png") + "'").status, 2);
-    EXPECT_EQ(run("make '" + path("origin.png") + "' '" + path("origin.png") + "' -o '" +
-                  path("cover.gif") + "'")
-                  .status,
+    EXPECT_EQ(run({"make", path("origin.png"), "-o", path("cover.png")}).status, 2);
+    EXPECT_EQ(run({"make", path("origin.png"), path("origin.png"), "-o", path("cover.gif")}).status,
               2);
 }
 
@@ -523,7 +477,11 @@ TEST_F(StageMakerToolTest, ValidateReportsEveryKindOfProblemAndExitsNonZero) {
             origin.save(d / "origin" / "1.png");
             cover.save(d / "diff" / "1_cover.png");
         }
-        const Outcome o = run(join({"validate '", (dir_ / "assets").string(), "' ", c.args}));
+        std::vector<std::string> args = {"validate", (dir_ / "assets").string()};
+        for (const std::string& word : words(c.args)) {
+            args.push_back(word);
+        }
+        const Outcome o = run(args);
         EXPECT_EQ(o.status, c.status) << o.out << o.err;
         if (*c.message == '\0') {
             EXPECT_NE(o.out.find("all ok"), std::string::npos) << o.out;
@@ -531,7 +489,7 @@ TEST_F(StageMakerToolTest, ValidateReportsEveryKindOfProblemAndExitsNonZero) {
             EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
         }
     }
-    EXPECT_EQ(run("validate '" + path("nowhere") + "'").status, 2);
+    EXPECT_EQ(run({"validate", path("nowhere")}).status, 2);
 }
 
 TEST_F(StageMakerToolTest, PreviewDrawsEachRegionsBoxOverTheChangedPicture) {
@@ -540,8 +498,8 @@ TEST_F(StageMakerToolTest, PreviewDrawsEachRegionsBoxOverTheChangedPicture) {
     cover.rect(40, 30, 59, 49, kDark);
     origin.save(path("origin.png"));
     cover.save(path("cover.png"));
-    const Outcome o = run("preview '" + path("origin.png") + "' '" + path("cover.png") + "' -o '" +
-                          path("preview.png") + "'");
+    const Outcome o =
+        run({"preview", path("origin.png"), path("cover.png"), "-o", path("preview.png")});
     ASSERT_EQ(o.status, 0) << o.err;
     const Loaded p = load(path("preview.png"));
     ASSERT_EQ(p.w, kW);
@@ -555,7 +513,7 @@ TEST_F(StageMakerToolTest, PreviewDrawsEachRegionsBoxOverTheChangedPicture) {
     const Rgba frame = at(38, 40);    // the box's outline just left of the region
     EXPECT_EQ(frame.r, 255);
     EXPECT_EQ(frame.g, 0);
-    EXPECT_EQ(run("preview '" + path("origin.png") + "' -o '" + path("p.png") + "'").status, 2);
+    EXPECT_EQ(run({"preview", path("origin.png"), "-o", path("p.png")}).status, 2);
 }
 
 } // namespace

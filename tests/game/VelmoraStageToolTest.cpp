@@ -1,10 +1,10 @@
 // Runs the built velmora-stage program on picture files written here.
+#include "tests/game/StageToolFixture.h"
 #include "tests/host/PictureTestSupport.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,18 +13,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = velmora::testing::ProgramResult;
 
 // Texts are built by appending: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string.
 std::string join(std::initializer_list<std::string_view> parts) {
@@ -35,44 +29,7 @@ std::string join(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class VelmoraStageToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tool_ = fs::path(VELMORA_BINARY_DIR) / "app" / "velmora-stage";
-        ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the velmora-stage target";
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               join({"velmora-stage-", info->name(), "-", std::to_string(getpid())});
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    Outcome run(const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = join(
-            {"'", tool_.string(), "' ", args, " >'", out.string(), "' 2>'", err.string(), "'"});
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = slurp(out);
-        o.err = slurp(err);
-        return o;
-    }
-
-    fs::path tool_;
-    fs::path dir_;
-};
+class VelmoraStageToolTest : public velmora::testing::StageToolFixture {};
 
 // Pixels are given in the PNG's own order: line 0 is the top of the picture.
 void put(SDL_Surface* s, int x, int line, std::uint8_t alpha) {
@@ -104,7 +61,7 @@ TEST_F(VelmoraStageToolTest, PrintsRegionsCountingRowsFromTheBottom) {
     ASSERT_EQ(IMG_SavePNG(s, png.string().c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
 
-    const Outcome o = run(join({"regions '", png.string(), "'"}));
+    const Outcome o = run({"regions", png.string()});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     const nlohmann::json expected = nlohmann::json::parse(R"([
@@ -129,7 +86,7 @@ TEST_F(VelmoraStageToolTest, RejectsFilesItCannotReadWithOneLineAndStatusTwo) {
 
     for (const fs::path& path : {text, truncated, missing, dir_, empty, bmp}) {
         SCOPED_TRACE(path.string());
-        const Outcome o = run(join({"regions '", path.string(), "'"}));
+        const Outcome o = run({"regions", path.string()});
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
         const std::string prefix = join({"velmora-stage: cannot read ", path.string(), ": "});
@@ -160,7 +117,7 @@ TEST_F(VelmoraStageToolTest, SaysWhatIsWrongWithAPictureThatCannotBeACover) {
         SCOPED_TRACE(c.file);
         const fs::path path = dir_ / c.file;
         writeBytes(path.string(), c.bytes);
-        const Outcome o = run(join({"regions '", path.string(), "'"}));
+        const Outcome o = run({"regions", path.string()});
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
         std::string expected = c.message;
@@ -182,8 +139,8 @@ TEST_F(VelmoraStageToolTest, ReadsALosslessWebpCoverLikeAPng) {
     const fs::path png = dir_ / "cover.png";
     writeBytes(webp.string(), encodeWebp(cover));
     writeBytes(png.string(), encodePng(cover));
-    const Outcome fromWebp = run(join({"regions '", webp.string(), "'"}));
-    const Outcome fromPng = run(join({"regions '", png.string(), "'"}));
+    const Outcome fromWebp = run({"regions", webp.string()});
+    const Outcome fromPng = run({"regions", png.string()});
     EXPECT_EQ(fromWebp.status, 0) << fromWebp.err;
     EXPECT_EQ(nlohmann::json::parse(fromWebp.out, nullptr, false),
               nlohmann::json::parse(R"([{"left": 4, "top": 27, "right": 17, "bottom": 14}])"))
@@ -194,12 +151,12 @@ TEST_F(VelmoraStageToolTest, ReadsALosslessWebpCoverLikeAPng) {
 TEST_F(VelmoraStageToolTest, BadUsageIsStatusTwoAndHelpIsNot) {
     for (const std::string args : {"", "regions", "frobnicate cover.png"}) {
         SCOPED_TRACE(args);
-        const Outcome o = run(args);
+        const Outcome o = run(words(args));
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.rfind("velmora-stage: ", 0), 0u) << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     }
-    const Outcome help = run("--help");
+    const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: velmora-stage regions COVER"), std::string::npos);
 }

@@ -1,8 +1,10 @@
-// The game scene as the game builds it, on a headless screen, with a platform that records what
-// reaches it and answers rewarded-video availability from a script.
+// The game scene as the game builds it, on a headless screen, played through the scene driver,
+// with a platform that records what reaches it and answers rewarded-video availability from a
+// script.
 #pragma once
 
 #include "game/coins/CoinStore.h"
+#include "game/driver/SceneDriver.h"
 #include "game/platform/CrossPlatform.h"
 #include "game/puzzle/GameConstants.h"
 #include "game/puzzle/GameContainer.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,15 +90,8 @@ protected:
     }
 
     // A finger that presses and lifts at once at a screen point.
-    void tapScreen(host::Vec2 at) {
-        host::Input::of(h.engine()).injectFingerDown(0, at);
-        h.step();
-        host::Input::of(h.engine()).injectFingerUp(0);
-        h.step();
-    }
-    void tapWorld(host::Vec3 world) {
-        tapScreen(host::Camera::main(h.engine())->worldToScreenPoint(world).xy());
-    }
+    void tapScreen(host::Vec2 at) { drive.tapScreen(at); }
+    void tapWorld(host::Vec3 world) { drive.tapWorld(world); }
     void click(const std::string& path) {
         host::SceneObject* canvas = find("Canvas");
         ASSERT_NE(canvas, nullptr);
@@ -107,41 +103,18 @@ protected:
 
     // The world point of a region's centre on one picture, as the scene shows it now.
     host::Vec3 regionOnScreen(std::size_t index, bool right = false) const {
-        const DiffArea& a = container().diffAreas.at(index);
-        const host::SpriteRenderer& side = right ? *container().srcRight : *container().srcLeft;
-        const host::Vec2 pivot = side.sprite()->pivot;
-        const host::Vec3 local{
-            ((static_cast<float>(a.right - a.left)) * 0.5f + static_cast<float>(a.left) - pivot.x) /
-                100.0f,
-            ((static_cast<float>(a.top - a.bottom)) * 0.5f + static_cast<float>(a.bottom) -
-             pivot.y) /
-                100.0f,
-            0.0f};
-        return side.sceneObject().transformPoint(local);
+        return driver::regionOnPicture(container(), static_cast<int>(index), right);
     }
     // A point of the left picture inside no region (a corner well away from every box).
     host::Vec3 missOnScreen() const {
-        const host::SpriteRenderer& side = *container().srcLeft;
-        for (int gx = 1; gx < 20; ++gx) {
-            for (int gy = 1; gy < 20; ++gy) {
-                const float px = static_cast<float>(container().pictureWidth) * gx / 20.0f;
-                const float py = static_cast<float>(container().pictureHeight) * gy / 20.0f;
-                bool inside = false;
-                for (const DiffArea& a : container().diffAreas) {
-                    inside = inside || (px >= static_cast<float>(a.left) - 8 &&
-                                        px <= static_cast<float>(a.right) + 8 &&
-                                        py >= static_cast<float>(a.bottom) - 8 &&
-                                        py <= static_cast<float>(a.top) + 8);
-                }
-                if (!inside) {
-                    const host::Vec2 pivot = side.sprite()->pivot;
-                    return side.sceneObject().transformPoint(
-                        {(px - pivot.x) / 100.0f, (py - pivot.y) / 100.0f, 0});
-                }
-            }
+        try {
+            return driver::missOnPicture(
+                container(),
+                {.across = 20, .down = 20, .inset = 1, .margin = 8, .byColumns = true});
+        } catch (const std::runtime_error& e) {
+            ADD_FAILURE() << e.what();
+            return {};
         }
-        ADD_FAILURE() << "no free point on the picture";
-        return {};
     }
     void findAll() {
         for (std::size_t i = 0; i < container().diffAreas.size(); ++i) {
@@ -160,6 +133,7 @@ protected:
     }
 
     host::testing::Harness h;
+    driver::SceneDriver drive{h.engine(), [this] { h.step(); }};
     host::RecordingAudioBackend* recorder = nullptr;
     std::unique_ptr<host::Display> display;
     std::vector<std::string> calls;

@@ -1,6 +1,7 @@
 // What scenario fixtures share: objects found by path and presses through the UI's pointers.
 #pragma once
 
+#include "game/driver/SceneDriver.h"
 #include "host/core/Engine.h"
 #include "host/core/SceneObject.h"
 #include "host/testing/Harness.h"
@@ -12,31 +13,9 @@
 
 namespace velmora::testing {
 
-inline host::SceneObject* findDeep(host::SceneObject& object, const std::string& name) {
-    for (host::SceneObject* child : object.children()) {
-        if (child->name() == name) {
-            return child;
-        }
-        if (host::SceneObject* found = findDeep(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // An object by its path from a root; the first name is looked for under every root too
 // ("CoinBt/ChangeTip" finds the counter wherever it is).
-inline host::SceneObject* findPath(const host::Engine& engine, const std::string& path) {
-    const auto slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    for (host::SceneObject* root : engine.roots()) {
-        host::SceneObject* start = root->name() == first ? root : findDeep(*root, first);
-        if (start) {
-            return slash == std::string::npos ? start : start->findChild(path.substr(slash + 1));
-        }
-    }
-    return nullptr;
-}
+using driver::findPath;
 
 // The text of the label at a path, or a note that there is none (so a failing check says where).
 inline std::string textAt(const host::Engine& engine, const std::string& path) {

@@ -241,8 +241,8 @@ const kHome = { play: [270, 502], dialogClose: [499, 114], playButtonGreen: [410
 const kFinishedHome = [270, 498];
 
 // The points of stage 1 on such a page: the guide's close button, a miss, each difference, and
-// the finished panel's "Next stage" button, worked out by scripts/e2e-stage from the stage's
-// cover as the page serves it and from the game scene's layout rules.
+// the finished panel's "Next stage" button, as scripts/e2e-stage takes them from the game scene
+// played headless with the stage's cover as the page serves it.
 function stageOnePoints() {
     const script = new URL('../../scripts/e2e-stage', import.meta.url).pathname;
     const out = execFileSync(script, ['--points'], {
