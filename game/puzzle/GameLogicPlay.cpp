@@ -93,7 +93,7 @@ void GameLogic::OnTap(const host::Finger& finger) {
         finger.startedOverGui || !mainCamera) {
         return;
     }
-    const host::Vec3 world = finger.worldPosition(kPictureDepth, *mainCamera);
+    const host::Vec3 world = mainCamera->screenToWorldPoint(finger.screenPosition, kPictureDepth);
     const host::Vec3 point{world.x, world.y, 0.0f};
     const int region = container->regionAt(point);
     // Marks the region on the map, and says where the markers go.

@@ -1,20 +1,6 @@
 #include "host/input/Finger.h"
 
-#include "host/render/Camera.h"
-
 namespace host {
-
-Vec3 Finger::worldPosition(float depth, const Camera& camera) const {
-    return camera.screenToWorldPoint({screenPosition.x, screenPosition.y, depth});
-}
-
-Vec3 Finger::lastWorldPosition(float depth, const Camera& camera) const {
-    return camera.screenToWorldPoint({lastScreenPosition.x, lastScreenPosition.y, depth});
-}
-
-Vec3 Finger::worldDelta(float depth, const Camera& camera) const {
-    return worldPosition(depth, camera) - lastWorldPosition(depth, camera);
-}
 
 namespace gesture {
 

@@ -1,7 +1,8 @@
 // A finger on the screen, and the measures of a set of fingers that gestures are made of.
 //
 // Screen positions are pixels with the origin at the bottom-left corner, like the camera's screen
-// points, so a finger's position goes straight into Camera::screenToWorldPoint.
+// points: the render layer turns them into world points (Camera::screenToWorldPoint), so the
+// touch layer knows nothing of cameras.
 #pragma once
 
 #include "host/base/Math.h"
@@ -9,8 +10,6 @@
 #include <span>
 
 namespace host {
-
-class Camera;
 
 struct Finger {
     static constexpr int kMouseId = -1;
@@ -35,10 +34,6 @@ struct Finger {
     bool isOverGui = false;
 
     Vec2 screenDelta() const { return screenPosition - lastScreenPosition; }
-    // depth: distance in front of the camera.
-    Vec3 worldPosition(float depth, const Camera& camera) const;
-    Vec3 lastWorldPosition(float depth, const Camera& camera) const;
-    Vec3 worldDelta(float depth, const Camera& camera) const;
 };
 
 namespace gesture {

@@ -88,4 +88,12 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     return viewportToWorldPoint(screenToViewportPoint(screen));
 }
 
+Vec3 Camera::screenToWorldPoint(Vec2 screen, float depth) const {
+    return screenToWorldPoint(Vec3{screen.x, screen.y, depth});
+}
+
+Vec3 Camera::screenToWorldDelta(Vec2 from, Vec2 to, float depth) const {
+    return screenToWorldPoint(to, depth) - screenToWorldPoint(from, depth);
+}
+
 } // namespace host

@@ -45,6 +45,10 @@ public:
 
     Vec3 worldToScreenPoint(Vec3 world) const;  // z: distance in front of the camera
     Vec3 screenToWorldPoint(Vec3 screen) const; // screen.z: distance in front of the camera
+    // A screen point (a finger's position, say) at depth in front of the camera.
+    Vec3 screenToWorldPoint(Vec2 screen, float depth) const;
+    // How far the world point under a screen point moves when the point goes from `from` to `to`.
+    Vec3 screenToWorldDelta(Vec2 from, Vec2 to, float depth) const;
     Vec3 worldToViewportPoint(Vec3 world) const;
     Vec3 viewportToWorldPoint(Vec3 viewport) const;
     Vec3 screenToViewportPoint(Vec3 screen) const;

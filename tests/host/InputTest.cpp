@@ -433,13 +433,14 @@ TEST_F(InputTest, WorldPositionGoesThroughTheCamera) {
     input.injectFingerDown(0, {540, 960});
     h.step();
     const Finger& f = *input.finger(0);
-    EXPECT_EQ(f.worldPosition(10, camera), host::Vec3(0, 0, 0));
+    EXPECT_EQ(camera.screenToWorldPoint(f.screenPosition, 10), host::Vec3(0, 0, 0));
     input.injectFingerMove(0, {1080, 1152}); // right edge; a tenth of the height up
     h.step();
-    const host::Vec3 world = input.finger(0)->worldPosition(10, camera);
+    const host::Vec3 world = camera.screenToWorldPoint(input.finger(0)->screenPosition, 10);
     EXPECT_FLOAT_EQ(world.x, 5.0f * 1080.0f / 1920.0f);
     EXPECT_FLOAT_EQ(world.y, 1.0f);
-    const host::Vec3 delta = input.finger(0)->worldDelta(10, camera);
+    const host::Vec3 delta = camera.screenToWorldDelta(input.finger(0)->lastScreenPosition,
+                                                       input.finger(0)->screenPosition, 10);
     EXPECT_FLOAT_EQ(delta.x, 5.0f * 1080.0f / 1920.0f);
     EXPECT_FLOAT_EQ(delta.y, 1.0f);
     EXPECT_FLOAT_EQ(delta.z, 0.0f);
