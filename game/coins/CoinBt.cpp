@@ -1,8 +1,8 @@
 #include "game/coins/CoinBt.h"
 
 #include "game/coins/CoinStore.h"
-#include "game/puzzle/TheGame.h"
 #include "game/shell/AudioManager.h"
+#include "game/state/TheGame.h"
 #include "host/core/Engine.h"
 #include "host/core/SceneObject.h"
 #include "host/tween/Tween.h"

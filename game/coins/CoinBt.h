@@ -10,7 +10,7 @@
 // screen's root UI object) by its first frame. Main thread only.
 #pragma once
 
-#include "game/puzzle/GameState.h"
+#include "game/state/GameState.h"
 #include "host/core/Component.h"
 #include "host/core/Event.h"
 #include "host/core/Handle.h"

@@ -2,7 +2,7 @@
 
 #include "game/coins/CoinStore.h"
 #include "game/platform/CrossPlatform.h"
-#include "game/puzzle/GameConstants.h"
+#include "game/state/GameConstants.h"
 #include "host/l10n/LocalizationTable.h"
 
 namespace velmora {

@@ -20,10 +20,10 @@
 
 #include "game/puzzle/CheckResult.h"
 #include "game/puzzle/GameContainer.h"
-#include "game/puzzle/GameState.h"
-#include "game/puzzle/MyStageState.h"
 #include "game/puzzle/StageRun.h"
 #include "game/puzzle/ZoomInOrOut.h"
+#include "game/state/GameState.h"
+#include "game/state/MyStageState.h"
 #include "host/audio/SoundClip.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"

@@ -1,14 +1,14 @@
 // GameLogic: the running stage. The clock, the judging of taps, the miss markers and the two
 // endings.
 #include "game/coins/CoinStore.h"
-#include "game/home/RequestRateLogic.h"
 #include "game/platform/ADManager.h"
-#include "game/puzzle/GameConstants.h"
 #include "game/puzzle/GameLogic.h"
-#include "game/puzzle/TheGame.h"
+#include "game/rate/RequestRateLogic.h"
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "game/saved_state/PrefsCipher.h"
 #include "game/shell/AudioManager.h"
+#include "game/state/GameConstants.h"
+#include "game/state/TheGame.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/l10n/LocalizationTable.h"

@@ -11,8 +11,8 @@
 // decides when the clock may run and when a tap counts, and asks the run what follows.
 #pragma once
 
-#include "game/puzzle/GameConstants.h"
-#include "game/puzzle/MyStageState.h"
+#include "game/state/GameConstants.h"
+#include "game/state/MyStageState.h"
 
 #include <cstdint>
 #include <optional>

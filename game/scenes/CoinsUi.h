@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/coins/CoinBt.h"
-#include "game/puzzle/GameState.h"
+#include "game/state/GameState.h"
 #include "host/base/Math.h"
 #include "host/core/Engine.h"
 #include "host/core/SceneObject.h"

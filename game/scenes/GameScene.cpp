@@ -2,7 +2,6 @@
 
 #include "game/coins/CoinBt.h"
 #include "game/puzzle/AskContinueGamePanel.h"
-#include "game/puzzle/GameConstants.h"
 #include "game/puzzle/GameContainer.h"
 #include "game/puzzle/GameLogic.h"
 #include "game/puzzle/NoMoreCoinsPanel.h"
@@ -14,6 +13,7 @@
 #include "game/shell/InitGlobalObject.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
+#include "game/state/GameConstants.h"
 #include "host/audio/SoundClip.h"
 #include "host/base/Guard.h"
 #include "host/core/Resources.h"

@@ -1,4 +1,4 @@
-#include "game/home/RequestRatePanel.h"
+#include "game/rate/RequestRatePanel.h"
 #include "game/scenes/GameTemplates.h"
 #include "game/scenes/UiKit.h"
 

@@ -1,10 +1,10 @@
 #include "game/scenes/Scenes.h"
 
-#include "game/puzzle/GameConstants.h"
 #include "game/scenes/DemoScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeScene.h"
 #include "game/scenes/StoreDemoScene.h"
+#include "game/state/GameConstants.h"
 
 namespace velmora {
 

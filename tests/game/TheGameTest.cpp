@@ -1,4 +1,4 @@
-#include "game/puzzle/TheGame.h"
+#include "game/state/TheGame.h"
 
 #include "host/testing/Harness.h"
 

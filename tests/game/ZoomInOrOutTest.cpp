@@ -1,6 +1,6 @@
 #include "game/puzzle/ZoomInOrOut.h"
 
-#include "game/puzzle/TheGame.h"
+#include "game/state/TheGame.h"
 #include "host/core/Engine.h"
 #include "host/input/Input.h"
 #include "host/render/Camera.h"

@@ -1,5 +1,5 @@
 #include "CoinsScenario.h"
-#include "game/puzzle/TheGame.h"
+#include "game/state/TheGame.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // The running stage: taps and the clock, the finish with the rate request, running out of time.
-#include "game/home/RequestRateLogic.h"
-#include "game/home/RequestRatePanel.h"
 #include "game/puzzle/AskContinueGamePanel.h"
+#include "game/rate/RequestRateLogic.h"
+#include "game/rate/RequestRatePanel.h"
 #include "tests/scenarios/GameSceneSupport.h"
 
 #include <cmath>

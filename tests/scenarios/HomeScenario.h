@@ -9,10 +9,10 @@
 #include "CoinsScenario.h"
 #include "game/coins/LuckyRouletter.h"
 #include "game/home/HomeSceneUI.h"
-#include "game/puzzle/GameConstants.h"
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeScene.h"
+#include "game/state/GameConstants.h"
 #include "host/services/Services.h"
 
 #include <map>

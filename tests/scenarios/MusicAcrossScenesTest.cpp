@@ -2,8 +2,8 @@
 // first home screen on, so its track, once started, plays on through the game scene and back home
 // without being stopped or started again.
 #include "HomeScenario.h"
-#include "game/puzzle/GameConstants.h"
 #include "game/shell/AudioManager.h"
+#include "game/state/GameConstants.h"
 #include "host/core/Handle.h"
 
 #include <gtest/gtest.h>

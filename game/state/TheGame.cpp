@@ -1,4 +1,4 @@
-#include "game/puzzle/TheGame.h"
+#include "game/state/TheGame.h"
 
 namespace velmora {
 

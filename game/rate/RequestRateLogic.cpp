@@ -1,8 +1,8 @@
-#include "game/home/RequestRateLogic.h"
+#include "game/rate/RequestRateLogic.h"
 
 #include "game/coins/CoinBt.h"
 #include "game/coins/CoinStore.h"
-#include "game/home/RequestRatePanel.h"
+#include "game/rate/RequestRatePanel.h"
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "host/core/Engine.h"
 

@@ -1,6 +1,6 @@
-#include "game/home/RequestRateLanguageUtils.h"
+#include "game/rate/RequestRateLanguageUtils.h"
 
-#include "game/home/RequestRateLanguagesNameConstants.h"
+#include "game/rate/RequestRateLanguagesNameConstants.h"
 #include "host/l10n/LocalizationTable.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 // its analytics event with the one pair (event name, "request_rate_dialog").
 #pragma once
 
-#include "game/home/RequestRateLanguage.h"
+#include "game/rate/RequestRateLanguage.h"
 #include "host/audio/SoundClip.h"
 #include "host/core/Component.h"
 #include "host/core/Handle.h"

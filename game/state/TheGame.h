@@ -2,7 +2,7 @@
 // there when the home scene runs.
 #pragma once
 
-#include "game/puzzle/GameState.h"
+#include "game/state/GameState.h"
 
 #include <atomic>
 #include <memory>

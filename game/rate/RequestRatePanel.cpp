@@ -1,9 +1,9 @@
-#include "game/home/RequestRatePanel.h"
+#include "game/rate/RequestRatePanel.h"
 
-#include "game/home/RequestRateLanguageUtils.h"
-#include "game/home/RequestRateLogic.h"
 #include "game/platform/ADManager.h"
 #include "game/platform/CrossPlatform.h"
+#include "game/rate/RequestRateLanguageUtils.h"
+#include "game/rate/RequestRateLogic.h"
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "game/shell/AudioManager.h"
 #include "host/core/Engine.h"

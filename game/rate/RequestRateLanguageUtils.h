@@ -1,7 +1,7 @@
 // Picks the rate-request texts by the localization table's current language.
 #pragma once
 
-#include "game/home/RequestRateLanguage.h"
+#include "game/rate/RequestRateLanguage.h"
 
 #include <string>
 
