@@ -2,6 +2,7 @@
 // standard input empty, its output and errors kept, its exit status.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -58,7 +59,11 @@ public:
     const ProgramResult& finish() {
         if (pid_ > 0) {
             int raw = 0;
-            if (waitpid(pid_, &raw, 0) == pid_ && WIFEXITED(raw)) {
+            pid_t waited = -1;
+            do {
+                waited = waitpid(pid_, &raw, 0);
+            } while (waited < 0 && errno == EINTR);
+            if (waited == pid_ && WIFEXITED(raw)) {
                 result_.status = WEXITSTATUS(raw);
             }
             pid_ = -1;
