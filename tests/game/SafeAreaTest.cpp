@@ -1,6 +1,7 @@
 #include "game/shell/CameraFitSafeArea.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
+#include "game/shell/ScreenShape.h"
 #include "host/core/Engine.h"
 #include "host/render/Camera.h"
 #include "host/services/Services.h"
@@ -13,7 +14,9 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -339,6 +342,47 @@ TEST_F(CameraFitTest, NoCameraOrNoSafeHeightChangesNothing) {
     EXPECT_EQ(camera->orthographicSize(), 5.0f);
     EXPECT_EQ(camera->sceneObject().position().y, 0.0f);
     EXPECT_EQ(h.log().count(host::LogLevel::Error, "has no height"), 1);
+}
+
+// A layout runs once per change of size, safe area or simulated phone, never for a frame that
+// changed nothing; one that throws is logged and the next change lays out again.
+TEST_F(SafeAreaTest, FollowScreenShapeLaysOutOncePerChange) {
+    Services::screen().setSize(540, 960);
+    std::vector<ScreenShape> seen;
+    bool fail = false;
+    h.engine().createObject("Screen").addComponent<FollowScreenShape>(
+        [&](const ScreenShape& shape) {
+            seen.push_back(shape);
+            if (fail) {
+                throw std::runtime_error("broken layout");
+            }
+        });
+    h.step(3);
+    EXPECT_TRUE(seen.empty()) << "the shape it was built for is not a change";
+
+    Services::screen().setSize(960, 540);
+    h.step(3);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back().width, 960);
+    EXPECT_TRUE(seen.back().wide());
+
+    Services::screen().setSafeArea({40, 0, 880, 540});
+    h.step();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.back().safeArea, (Rect{40, 0, 880, 540}));
+
+    Services::setDevelopmentRun(true);
+    MyUISafeArea::Sim = Sim::Pixel3XL_LSR;
+    fail = true;
+    h.step(2);
+    ASSERT_EQ(seen.size(), 3u) << "a throwing layout is not retried each frame";
+    EXPECT_NEAR(seen.back().safeArea.x, 0.05777027f * 960, 1e-3f);
+
+    fail = false;
+    Services::screen().setSize(768, 1024);
+    h.step();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FALSE(seen.back().wide());
 }
 
 } // namespace
