@@ -13,6 +13,7 @@
 #include "game/shell/InitGlobalObject.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
+#include "game/shell/ScreenShape.h"
 #include "game/state/GameConstants.h"
 #include "host/audio/SoundClip.h"
 #include "host/base/Guard.h"
@@ -29,7 +30,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -130,33 +134,78 @@ std::shared_ptr<host::Sprite> vignette() {
 }
 
 // ---- the scene -----------------------------------------------------------------------------
+//
+// Built once, placed often: the builders below make every object of the scene once, and
+// place() sets every place and size that follows the screen's shape (the camera, the windows
+// and their frames, the banners, the labels' pixel sizes, the canvas's scale, the safe area and
+// the bars), at the build and again at each change of the screen's size or safe area. Nothing
+// of the stage's progress lives in what place() touches, so a phone turned in the middle of
+// play keeps its finds, its clock and its zoom.
 
-struct Built {
-    GameSceneLayout layout;
-    float pixelsPerUnit = 100.0f; // screen pixels per world unit
-    SceneObject* canvas = nullptr;
-    SceneObject* safe = nullptr;
-    float safeWidth = 0.0f; // canvas units
+// A world text label and its size in canvas units, which place() turns into pixels.
+struct SizedText {
+    host::Handle<host::WorldText> text;
+    float canvasUnits = 0.0f;
 };
 
+// A window with its frame and what the frame shows while the picture is hidden.
+struct WindowParts {
+    host::Handle<SceneObject> frame;
+    host::Handle<SceneObject> back;
+    host::Handle<SceneObject> window;
+    host::Handle<host::ParticleEffect> hitEffect;
+};
+
+// What place() moves and sizes. Handles: the scene's objects live as long as the scene, and
+// the layout is never run on a scene being torn down, but nothing here may dangle regardless.
+struct Parts {
+    Vec2 picture; // a stage picture's size in world units at scale 1
+    host::Handle<host::Camera> camera;
+    WindowParts left;
+    WindowParts right;
+    host::Handle<SceneObject> zoomTip;
+    host::Handle<SceneObject> zoomTipBack;
+    host::Handle<SceneObject> countdown;
+    host::Handle<SceneObject> finished;
+    host::Handle<SceneObject> over;
+    host::Handle<host::ParticleEffect> complete;
+    std::vector<SizedText> texts;
+    host::Handle<host::CanvasScaler> scaler;
+    host::Handle<host::RectTransform> safe;
+    host::Handle<host::RectTransform> topBar;
+    host::Handle<host::RectTransform> pause;
+    host::Handle<host::RectTransform> stagePlate;
+    host::Handle<host::RectTransform> counterPlate;
+    host::Handle<host::RectTransform> coinBt;
+    host::Handle<host::RectTransform> bottomBar;
+    host::Handle<host::RectTransform> timeBarBack;
+    host::Handle<host::RectTransform> timeBar;
+    host::Handle<host::RectTransform> timeItem;
+    host::Handle<host::RectTransform> revealItem;
+};
+
+struct Built {
+    Parts parts;
+    SceneObject* canvas = nullptr;
+    SceneObject* safe = nullptr;
+};
+
+// A world label; its pixel size and density are place()'s.
 host::WorldText& worldText(SceneObject& object, const std::string& content, float canvasUnits,
-                           const Built& b, Color color) {
+                           Built& b, Color color) {
     auto& t = object.addComponent<host::WorldText>(content);
     host::TextStyle style;
-    style.pixelSize = static_cast<int>(std::lround(canvasUnits * b.layout.canvasScale));
     style.bold = true;
-    style.outlineWidth = std::max(2.0f, 0.06f * static_cast<float>(style.pixelSize));
     style.outlineColor = {0.05f, 0.05f, 0.12f, 1};
     style.language = host::LocalizationTable::instance().currentLanguage();
     t.setStyle(style);
     t.setColor(color);
-    t.setPixelsPerUnit(b.pixelsPerUnit);
     t.setSortingOrder(kBannerOrder);
+    b.parts.texts.push_back({t, canvasUnits});
     return t;
 }
 
-host::ParticleEffect& burst(SceneObject& object, int count, float speed, float size, Color color,
-                            int order) {
+host::ParticleSettings burstSettings(int count, float speed, float size, Color color) {
     host::ParticleSettings s;
     s.count = count;
     s.lifetime = 0.7f;
@@ -168,44 +217,47 @@ host::ParticleEffect& burst(SceneObject& object, int count, float speed, float s
     s.startColor = color;
     s.endColor = {color.r, color.g, color.b, 0};
     s.gravity = {0, -speed * 0.8f};
-    auto& effect = object.addComponent<host::ParticleEffect>(s);
+    return s;
+}
+
+// A burst whose settings place() gives.
+host::ParticleEffect& burst(SceneObject& object, int order) {
+    auto& effect = object.addComponent<host::ParticleEffect>();
     effect.setSortingOrder(order);
     return effect;
 }
 
-void buildWorld(host::Engine& e, const Built& b, GameLogic& logic, GameContainer& container,
+void buildWorld(host::Engine& e, Built& b, GameLogic& logic, GameContainer& container,
                 ZoomInOrOut& zoom) {
-    const GameSceneLayout& l = b.layout;
-    const float view = l.worldPerView; // sizes below in view units come out alike on every screen
-    const float frameWidth = kFrame * view;
-    auto frame = [&](const char* name, Vec3 at) {
+    Parts& parts = b.parts;
+    auto frame = [&](const char* name, WindowParts& side) {
         SceneObject& o = e.createObject(name);
-        o.setLocalPosition(at);
-        o.setLocalScale({l.windowSize.x + 2 * frameWidth, l.windowSize.y + 2 * frameWidth, 1});
         o.addComponent<host::SpriteRenderer>(solid(kFrameColor)).setSortingOrder(kFrameOrder);
         // What a window shows while its picture is hidden (countdown, pause, out of time).
         SceneObject& back = e.createObject("Back", &o);
-        back.setLocalScale({l.windowSize.x / (l.windowSize.x + 2 * frameWidth),
-                            l.windowSize.y / (l.windowSize.y + 2 * frameWidth), 1});
         back.addComponent<host::SpriteRenderer>(solid(kWindowBack))
             .setSortingOrder(kFrameOrder + 1);
+        side.frame = o;
+        side.back = back;
     };
-    frame("LeftFrame", l.leftWindow);
-    frame("RightFrame", l.rightWindow);
+    frame("LeftFrame", parts.left);
+    frame("RightFrame", parts.right);
 
-    auto window = [&](const char* name, Vec3 at) -> SceneObject& {
-        SceneObject& w = e.createObject(name);
-        w.setLocalPosition(at);
-        return w;
-    };
-    SceneObject& left = window("LeftWindow", l.leftWindow);
-    SceneObject& right = window("RightWindow", l.rightWindow);
-    container.leftMask = left.addComponent<host::SpriteMask>(l.windowSize);
-    container.rightMask = right.addComponent<host::SpriteMask>(l.windowSize);
+    // The windows' size never changes (see GameSceneLayout): only the right one's place does.
+    const GameSceneLayout rest = GameSceneLayout::forScreen(
+        GameSceneLayout::kPortraitShape,
+        {0, 0, GameSceneLayout::kPortraitShape.x, GameSceneLayout::kPortraitShape.y},
+        parts.picture);
+    SceneObject& left = e.createObject("LeftWindow");
+    SceneObject& right = e.createObject("RightWindow");
+    parts.left.window = left;
+    parts.right.window = right;
+    container.leftMask = left.addComponent<host::SpriteMask>(rest.windowSize);
+    container.rightMask = right.addComponent<host::SpriteMask>(rest.windowSize);
 
     auto picture = [&](SceneObject& parent, const char* name, int order) -> host::SpriteRenderer& {
         SceneObject& p = e.createObject(name, &parent);
-        p.setLocalScale({l.restingScale, l.restingScale, 1});
+        p.setLocalScale({rest.restingScale, rest.restingScale, 1});
         auto& sprite = p.addComponent<host::SpriteRenderer>();
         sprite.setSortingOrder(order);
         return sprite;
@@ -219,29 +271,21 @@ void buildWorld(host::Engine& e, const Built& b, GameLogic& logic, GameContainer
     logic.tipsLeft = e.createObject("Tips", &srcLeft.sceneObject());
     logic.tipsRight = e.createObject("Tips", &srcRight.sceneObject());
 
-    const float effectSize = 0.12f * l.windowSize.y / 3.0f;
     SceneObject& leftBurst = e.createObject("HitEffect", &left);
-    logic.leftEffect = burst(leftBurst, 24, 2.2f * effectSize / 0.12f * 0.4f, effectSize,
-                             kit::colors::found, kHitEffectOrder);
+    logic.leftEffect = parts.left.hitEffect = burst(leftBurst, kHitEffectOrder);
     SceneObject& rightBurst = e.createObject("HitEffect", &right);
-    logic.rightEffect = burst(rightBurst, 24, 2.2f * effectSize / 0.12f * 0.4f, effectSize,
-                              kit::colors::found, kHitEffectOrder);
+    logic.rightEffect = parts.right.hitEffect = burst(rightBurst, kHitEffectOrder);
 
     zoom.mask = container.leftMask;
     zoom.srcLeft = srcLeft;
     zoom.srcRight = srcRight;
     zoom.cover = cover;
-    zoom.originScale = l.restingScale;
-    zoom.currentScale = l.restingScale;
+    zoom.originScale = rest.restingScale;
+    zoom.currentScale = rest.restingScale;
 
     // The zoom label sits in the left window's top-left corner.
     SceneObject& tip = e.createObject("ZoomTip");
-    const Vec2 tipSize{1.3f * l.windowSize.y / 3.0f, 0.5f * l.windowSize.y / 3.0f};
-    const float tipInset = 0.08f * view;
-    tip.setLocalPosition({l.leftWindow.x - l.windowSize.x / 2 + tipSize.x / 2 + tipInset,
-                          l.leftWindow.y + l.windowSize.y / 2 - tipSize.y / 2 - tipInset, 0});
     SceneObject& tipBack = e.createObject("Back", &tip);
-    tipBack.setLocalScale({tipSize.x, tipSize.y, 1});
     tipBack.addComponent<host::SpriteRenderer>(solid({0.05f, 0.06f, 0.12f, 0.7f}))
         .setSortingOrder(kZoomTipOrder);
     SceneObject& tipText = e.createObject("Text", &tip);
@@ -250,32 +294,31 @@ void buildWorld(host::Engine& e, const Built& b, GameLogic& logic, GameContainer
     zoom.zoomTipBg = tip;
     zoom.zoomTipText = zoomLabel;
     tip.setActive(false);
+    parts.zoomTip = tip;
+    parts.zoomTipBack = tipBack;
 
     // Banners and the countdown in the middle of the pictures.
-    const Vec3 middle = (l.leftWindow + l.rightWindow) * 0.5f;
     SceneObject& countdown = e.createObject("Countdown");
-    countdown.setLocalPosition(middle);
     worldText(countdown, "3", 190, b, kit::colors::gold);
     countdown.setLocalScale({0, 0, 0});
     countdown.setActive(false);
     logic.countTimeTip = countdown;
+    parts.countdown = countdown;
 
     SceneObject& finished = e.createObject("FinishedBanner");
-    finished.setLocalPosition(middle);
     logic.finishedTip = worldText(finished, text("all_found"), 84, b, kit::colors::gold);
     finished.setLocalScale({0, 0, 0});
     finished.setActive(false);
+    parts.finished = finished;
 
     SceneObject& over = e.createObject("OverBanner");
-    over.setLocalPosition(middle);
     logic.overTip = worldText(over, "", 72, b, {1.0f, 0.45f, 0.35f, 1});
     over.setLocalScale({0, 0, 0});
     over.setActive(false);
+    parts.over = over;
 
     SceneObject& complete = e.createObject("CompleteEffect");
-    complete.setLocalPosition(middle);
-    logic.completeEffect =
-        burst(complete, 90, 5.0f * view, 0.22f * view, kit::colors::gold, kFinishEffectOrder);
+    logic.completeEffect = parts.complete = burst(complete, kFinishEffectOrder);
 }
 
 host::Button& wire(host::Button& button, GameLogic& logic, void (GameLogic::*action)()) {
@@ -447,38 +490,38 @@ constexpr float kTallBarWidth = 600.0f;
 constexpr float kBarHeight = 30.0f;
 constexpr float kBarTrough = 40.0f;
 
-host::UIText& plateLabel(SceneObject& parent, const char* name, Vec2 size, float x, float y,
-                         int fontSize) {
-    SceneObject& plate = kit::rectObject(parent, name, {0, 1}, size, {x, y});
+host::UIText& plateLabel(SceneObject& parent, const char* name, Vec2 size, int fontSize) {
+    SceneObject& plate = kit::rectObject(parent, name, {0, 1}, size, {});
     kit::image(plate, "ui/label_plate").setRaycastTarget(false);
     return kit::label(plate, "", {fontSize, kit::colors::text, true, 2, kit::colors::darkEdge});
 }
 
 void buildBars(Built& b, GameLogic& logic) {
-    const GameSceneLayout& l = b.layout;
+    Parts& parts = b.parts;
     SceneObject& safe = *b.safe;
 
     SceneObject& top = safe.engine().createObject("TopBar", &safe);
     auto& topRect = top.addComponent<host::RectTransform>();
     topRect.setAnchors({0, 1}, {1, 1});
     topRect.setPivot({0.5f, 1});
-    topRect.setSizeDelta({0, l.topBar});
     topRect.setAnchoredPosition({0, 0});
-    const float barY = -l.topBar / 2;
+    parts.topBar = topRect;
 
-    SceneObject& pause = kit::rectObject(top, "PauseButton", {0, 1}, kPauseSize, {kPauseX, barY});
+    SceneObject& pause = kit::rectObject(top, "PauseButton", {0, 1}, kPauseSize, {});
     kit::image(pause, "ui/pause_button");
     wire(kit::pressableButton(pause), logic, &GameLogic::pauseGame);
+    parts.pause = pause.getComponent<host::RectTransform>();
 
-    logic.levelText = localized(plateLabel(top, "StageLabel", kStagePlate, kStagePlateX, barY, 34));
-    logic.diffCountText = plateLabel(top, "FoundCounter", kCounterPlate, kCounterPlateX, barY, 36);
+    logic.levelText = localized(plateLabel(top, "StageLabel", kStagePlate, 34));
+    logic.diffCountText = plateLabel(top, "FoundCounter", kCounterPlate, 36);
     logic.diffCountText->setText("[0/0]");
+    parts.stagePlate = logic.levelText->sceneObject().getComponent<host::RectTransform>();
+    parts.counterPlate = logic.diffCountText->sceneObject().getComponent<host::RectTransform>();
 
     // The coin counter. Over a stage its press goes to the controller, which keeps the clock
     // still while the store is open and never opens it during a countdown.
-    CoinBt& counter = buildCoinBt(top, {1, 1}, {0, barY});
-    auto& counterRect = *counter.sceneObject().getComponent<host::RectTransform>();
-    counterRect.setAnchoredPosition({-kCoinBtInset - counterRect.sizeDelta().x / 2, barY});
+    CoinBt& counter = buildCoinBt(top, {1, 1}, {});
+    parts.coinBt = counter.sceneObject().getComponent<host::RectTransform>();
     auto& counterButton = *counter.sceneObject().getComponent<host::Button>();
     counterButton.onClick().remove(&counter, &CoinBt::OpenCoinStore);
     wire(counterButton, logic, [&logic] { logic.OpenCoinStore(false); });
@@ -488,36 +531,25 @@ void buildBars(Built& b, GameLogic& logic) {
     auto& bottomRect = bottom.addComponent<host::RectTransform>();
     bottomRect.setAnchors({0, 0}, {1, 0});
     bottomRect.setPivot({0.5f, 0});
-    bottomRect.setSizeDelta({0, l.bottomBar});
     bottomRect.setAnchoredPosition({0, 0});
+    parts.bottomBar = bottomRect;
 
-    // Tall: the time bar across the top of the bar, the two items below it. Wide: the time bar
-    // from the left edge, the items at the right edge.
-    const bool wide = l.wide;
-    const float canvasWidth = b.safeWidth;
-    const float barWidth =
-        wide ? std::clamp(canvasWidth - 2 * (kItemWidth + 30) - 80, 240.0f, 560.0f) : kTallBarWidth;
-    const Vec2 troughSize{barWidth + 8, kBarTrough};
-    SceneObject& barBack =
-        wide ? kit::rectObject(bottom, "TimeBarBack", {0, 0}, troughSize,
-                               {40 + barWidth / 2, l.bottomBar / 2})
-             : kit::rectObject(bottom, "TimeBarBack", {0.5f, 0}, troughSize, {0, l.bottomBar - 40});
+    SceneObject& barBack = kit::rectObject(bottom, "TimeBarBack", {0.5f, 0}, {}, {});
     kit::image(barBack, "ui/time_bar_back").setRaycastTarget(false);
-    SceneObject& bar =
-        kit::rectObject(barBack, "TimeBar", {0, 0.5f}, {barWidth, kBarHeight}, {4, 0});
+    SceneObject& bar = kit::rectObject(barBack, "TimeBar", {0, 0.5f}, {}, {4, 0});
     bar.getComponent<host::RectTransform>()->setPivot({0, 0.5f});
     kit::image(bar, "ui/time_bar_fill").setRaycastTarget(false);
     logic.timeBar = bar;
+    parts.timeBarBack = barBack.getComponent<host::RectTransform>();
+    parts.timeBar = bar.getComponent<host::RectTransform>();
     SceneObject& timeText =
         kit::rectObject(barBack, "TimeText", {0.5f, 0.5f}, {120, kBarTrough}, {});
     logic.timeText =
         kit::label(timeText, "60", {28, kit::colors::text, true, 2, kit::colors::darkEdge});
 
-    const Vec2 itemAnchor = wide ? Vec2{1, 0} : Vec2{0.5f, 0};
-    const float itemY = wide ? l.bottomBar / 2 : 74.0f; // tall: clear of the corners below
-    auto item = [&](const char* name, const std::string& phrase, const char* icon, float x,
-                    const std::string& use) {
-        SceneObject& object = kit::rectObject(bottom, name, itemAnchor, kItemSize, {x, itemY});
+    auto item = [&](const char* name, const std::string& phrase, const char* icon,
+                    const std::string& use) -> host::RectTransform& {
+        SceneObject& object = kit::rectObject(bottom, name, {0.5f, 0}, kItemSize, {});
         kit::image(object, "ui/item_button");
         host::Button& pressable = kit::pressableButton(object);
         kit::image(kit::rectObject(object, "Icon", {0, 0.5f}, kItemIcon, {44, 3}), icon)
@@ -532,30 +564,128 @@ void buildBars(Built& b, GameLogic& logic) {
         kit::label(five, std::to_string(GameConstants::item_price),
                    {24, kit::colors::text, true, 2, kit::colors::goldEdge});
         wire(pressable, logic, [&logic, use] { logic.UseItemBtClicked(use); });
+        return *object.getComponent<host::RectTransform>();
     };
+    parts.timeItem = item("TimeItemButton", "item_time", "ui/time_icon", "time");
+    parts.revealItem = item("RevealItemButton", "item_reveal", "ui/reveal_icon", "reveal");
+}
+
+// The bars for a layout; safeWidth: the safe area's width in canvas units.
+void placeBars(Parts& p, const GameSceneLayout& l, float safeWidth) {
+    const float barY = -l.topBar / 2;
+    p.topBar->setSizeDelta({0, l.topBar});
+    p.pause->setAnchoredPosition({kPauseX, barY});
+    p.stagePlate->setAnchoredPosition({kStagePlateX, barY});
+    p.counterPlate->setAnchoredPosition({kCounterPlateX, barY});
+    p.coinBt->setAnchoredPosition({-kCoinBtInset - p.coinBt->sizeDelta().x / 2, barY});
+    p.bottomBar->setSizeDelta({0, l.bottomBar});
+
+    // Tall: the time bar across the top of the bar, the two items below it. Wide: the time bar
+    // from the left edge, the items at the right edge.
+    const bool wide = l.wide;
+    const float barWidth =
+        wide ? std::clamp(safeWidth - 2 * (kItemWidth + 30) - 80, 240.0f, 560.0f) : kTallBarWidth;
+    const Vec2 troughAnchor = wide ? Vec2{0, 0} : Vec2{0.5f, 0};
+    p.timeBarBack->setAnchors(troughAnchor, troughAnchor);
+    p.timeBarBack->setSizeDelta({barWidth + 8, kBarTrough});
+    p.timeBarBack->setAnchoredPosition(wide ? Vec2{40 + barWidth / 2, l.bottomBar / 2}
+                                            : Vec2{0, l.bottomBar - 40});
+    p.timeBar->setSizeDelta({barWidth, kBarHeight});
+
+    const Vec2 itemAnchor = wide ? Vec2{1, 0} : Vec2{0.5f, 0};
+    const float itemY = wide ? l.bottomBar / 2 : 74.0f; // tall: clear of the corners below
     const float firstX = wide ? -(2 * kItemWidth + 50) + kItemWidth / 2 : -150.0f;
     const float secondX = wide ? -(kItemWidth / 2 + 20) : 150.0f;
-    item("TimeItemButton", "item_time", "ui/time_icon", firstX, "time");
-    item("RevealItemButton", "item_reveal", "ui/reveal_icon", secondX, "reveal");
+    for (auto [item, x] : {std::pair{p.timeItem.get(), firstX}, {p.revealItem.get(), secondX}}) {
+        item->setAnchors(itemAnchor, itemAnchor);
+        item->setAnchoredPosition({x, itemY});
+    }
+}
+
+// Everything that follows the screen's shape, for this shape.
+void place(Parts& p, const ScreenShape& shape) {
+    const GameSceneLayout l = GameSceneLayout::forScreen(shape.size(), shape.safeArea, p.picture);
+    const float pixelsPerUnit = static_cast<float>(shape.height) / (2 * l.cameraSize);
+    const float view = l.worldPerView; // sizes below in view units come out alike on every screen
+
+    p.camera->sceneObject().setLocalPosition({l.cameraCentre.x, l.cameraCentre.y, -10});
+    p.camera->setOrthographicSize(l.cameraSize);
+
+    const float frameWidth = kFrame * view;
+    const Vec2 framed{l.windowSize.x + 2 * frameWidth, l.windowSize.y + 2 * frameWidth};
+    const float effectSize = 0.12f * l.windowSize.y / 3.0f;
+    for (auto [side, at] : {std::pair{&p.left, l.leftWindow}, {&p.right, l.rightWindow}}) {
+        side->frame->setLocalPosition(at);
+        side->frame->setLocalScale({framed.x, framed.y, 1});
+        side->back->setLocalScale({l.windowSize.x / framed.x, l.windowSize.y / framed.y, 1});
+        // A burst lives in world units and would stay where the window was.
+        if (side->window->position() != at && side->hitEffect->isAlive()) {
+            side->hitEffect->clear();
+        }
+        side->window->setLocalPosition(at);
+        side->hitEffect->setSettings(
+            burstSettings(24, 2.2f * effectSize / 0.12f * 0.4f, effectSize, kit::colors::found));
+    }
+
+    const Vec2 tipSize{1.3f * l.windowSize.y / 3.0f, 0.5f * l.windowSize.y / 3.0f};
+    const float tipInset = 0.08f * view;
+    p.zoomTip->setLocalPosition({l.leftWindow.x - l.windowSize.x / 2 + tipSize.x / 2 + tipInset,
+                                 l.leftWindow.y + l.windowSize.y / 2 - tipSize.y / 2 - tipInset,
+                                 0});
+    p.zoomTipBack->setLocalScale({tipSize.x, tipSize.y, 1});
+
+    const Vec3 middle = (l.leftWindow + l.rightWindow) * 0.5f;
+    for (const auto* banner : {&p.countdown, &p.finished, &p.over}) {
+        (*banner)->setLocalPosition(middle);
+    }
+    if (p.complete->sceneObject().position() != middle && p.complete->isAlive()) {
+        p.complete->clear();
+    }
+    p.complete->sceneObject().setLocalPosition(middle);
+    p.complete->setSettings(burstSettings(90, 5.0f * view, 0.22f * view, kit::colors::gold));
+
+    for (const SizedText& sized : p.texts) {
+        if (!sized.text) {
+            continue;
+        }
+        host::TextStyle style = sized.text->style();
+        style.pixelSize = static_cast<int>(std::lround(sized.canvasUnits * l.canvasScale));
+        style.outlineWidth = std::max(2.0f, 0.06f * static_cast<float>(style.pixelSize));
+        sized.text->setStyle(style);
+        sized.text->setPixelsPerUnit(pixelsPerUnit);
+    }
+
+    // The canvas: 750 reference units across a tall screen, 750 high on a wide one.
+    p.scaler->setReferenceResolution(l.wide ? Vec2{kReferenceLongSide, kReferenceShortSide}
+                                            : Vec2{kReferenceShortSide, kReferenceLongSide});
+    p.scaler->setMatchWidthOrHeight(l.wide ? 1.0f : 0.0f);
+    // The screen's safe area, or in a development run the simulated phone's.
+    const host::Rect area = shape.safeArea;
+    const float k = l.canvasScale;
+    p.safe->setOffsets({area.x / k, area.y / k},
+                       {-(static_cast<float>(shape.width) - area.xMax()) / k,
+                        -(static_cast<float>(shape.height) - area.yMax()) / k});
+    placeBars(p, l, area.width / k);
 }
 
 void buildScene(host::Engine& e, bool withAdSimulator) {
     SceneObject& globals = e.createObject("InitGlobalObject");
     globals.addComponent<InitGlobalObject>(globalTemplateNames(withAdSimulator));
 
-    const host::ScreenInfo& screen = host::Services::screen();
-    Built b;
-    b.layout = GameSceneLayout::forScreen(
-        {static_cast<float>(screen.width()), static_cast<float>(screen.height())},
-        MyUISafeArea::currentSafeArea(), pictureSize());
-    b.pixelsPerUnit = static_cast<float>(screen.height()) / (2 * b.layout.cameraSize);
+    // First of the scene's own objects, so that a new shape is laid out before anything else of
+    // the frame (the zoom's drag, the controller) works with it.
+    auto built = std::make_shared<Built>();
+    Built& b = *built;
+    SceneObject& layoutObject = e.createObject("ScreenLayout");
+    auto& follower = layoutObject.addComponent<FollowScreenShape>(
+        [built](const ScreenShape& shape) { place(built->parts, shape); });
+    b.parts.picture = pictureSize();
 
     SceneObject& cameraObject = e.createObject("Main Camera");
     cameraObject.setTag("MainCamera");
-    cameraObject.setLocalPosition({b.layout.cameraCentre.x, b.layout.cameraCentre.y, -10});
     auto& camera = cameraObject.addComponent<host::Camera>();
-    camera.setOrthographicSize(b.layout.cameraSize);
     camera.setBackgroundColor(kBackground);
+    b.parts.camera = camera;
 
     // The zoom reads the resting scale before its first frame: its object comes before the
     // controller's, so its start runs first.
@@ -578,10 +708,7 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     buildWorld(e, b, logic, container, zoom);
 
     SceneObject& canvas = e.createObject("Canvas");
-    const bool wide = b.layout.wide;
-    canvas.addComponent<host::CanvasScaler>(wide ? Vec2{kReferenceLongSide, kReferenceShortSide}
-                                                 : Vec2{kReferenceShortSide, kReferenceLongSide},
-                                            wide ? 1.0f : 0.0f);
+    b.parts.scaler = canvas.addComponent<host::CanvasScaler>();
     logic.canvasTransform = canvas.addComponent<host::RectTransform>();
     canvas.addComponent<host::Canvas>();
     b.canvas = &canvas;
@@ -593,16 +720,11 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     logic.alterCover = flash;
 
     SceneObject& safe = kit::stretched(canvas, "SafeArea");
-    // The screen's safe area, or in a development run the simulated phone's.
-    const host::Rect area = MyUISafeArea::currentSafeArea();
-    const float k = b.layout.canvasScale;
-    kit::stretch(safe).setOffsets({area.x / k, area.y / k},
-                                  {-(static_cast<float>(screen.width()) - area.xMax()) / k,
-                                   -(static_cast<float>(screen.height()) - area.yMax()) / k});
+    b.parts.safe = safe.getComponent<host::RectTransform>();
     b.safe = &safe;
-    b.safeWidth = area.width / k;
     buildBars(b, logic);
     buildPanels(b, logic);
+    place(b.parts, follower.shape());
 }
 
 } // namespace

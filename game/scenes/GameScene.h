@@ -5,6 +5,9 @@
 // Layout (GameSceneLayout): the safe area less a top bar and a bottom bar of UI holds the two
 // windows, side by side on a wide screen and one above the other on a tall one, each as large as
 // the room allows at the pictures' aspect; at the resting scale each picture fills its window.
+// The scene follows the screen: a change of its size or safe area (a phone turned, a window
+// resized, a simulated notch) lays it out again for the new shape at once, at any moment of a
+// stage, with its finds, its clock, its zoom and whatever panel is open kept as they were.
 //
 // The world does not follow the screen's shape: the left window and its picture stand at one
 // world place and size on every screen, the place the game's portrait shape (9:16, no notch)
