@@ -83,6 +83,8 @@ int runAndroidGame(const AndroidGameSetup& setup) {
         SDL_Quit();
         return 1;
     }
+    // A phone turned over is a screen of the other shape, which the screens follow.
+    display->setContentAspect(0, 0);
     quitOnBack(*engine);
     int status = 0;
     try {

@@ -26,7 +26,7 @@
 
 namespace {
 
-// The portrait phone screen the layout is made for; the window keeps this shape.
+// The portrait phone screen the window opens at.
 constexpr int kAspectWidth = 9;
 constexpr int kAspectHeight = 16;
 
@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    // The screens follow the window's shape: resized, it is the whole drawable, no black bars.
+    display->setContentAspect(0, 0);
 
     velmora::quitOnBack(engine);
 
