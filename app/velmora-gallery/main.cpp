@@ -2,11 +2,14 @@
 //
 // Each run opens one screen of the real game on a headless display, in one language and at one
 // window size, plays it with a fixed frame time up to the moment the shot shows, and writes a
-// PNG. Nothing comes from the wall clock: the date, the random source and the save file are
-// fixed, and the platform answers as the desktop's fallbacks do with a rewarded video always
-// ready, so every button a panel can offer is there. The same arguments give the same pixels.
+// PNG; with --resize the window then takes another size (a phone turned, a window resized) and
+// the screen is shown a moment later at that one. Nothing comes from the wall clock: the date, the
+// random source and the save file are fixed, and the platform answers as the desktop's fallbacks do
+// with a rewarded video always ready, so every button a panel can offer is there. The same
+// arguments give the same pixels.
 //
-//   velmora-gallery --shot NAME --out FILE.png [--lang NAME] [--window WxH] [--stage N] [--dev]
+//   velmora-gallery --shot NAME --out FILE.png [--lang NAME] [--window WxH] [--resize WxH]
+//                   [--stage N] [--dev]
 //   velmora-gallery --list
 //
 // For the end-to-end scripts, which click a real window where the scene driver taps here
@@ -79,6 +82,8 @@ struct Options {
     std::string language = "English";
     int width = 540;
     int height = 960;
+    int resizedWidth = 0; // 0: the window keeps its size
+    int resizedHeight = 0;
     int stage = 1;
     bool developerAids = false;
     enum class Print { Shot, Points, PictureWindow } print = Print::Shot;
@@ -444,14 +449,14 @@ bool parse(int argc, char** argv, Options& o) {
             o.language = value();
         } else if (arg == "--stage") {
             o.stage = std::stoi(value());
-        } else if (arg == "--window") {
+        } else if (arg == "--window" || arg == "--resize") {
             const std::string size = value();
             const auto x = size.find('x');
             if (x == std::string::npos) {
-                throw std::invalid_argument("--window takes WxH, not " + size);
+                throw std::invalid_argument(arg + " takes WxH, not " + size);
             }
-            o.width = std::stoi(size.substr(0, x));
-            o.height = std::stoi(size.substr(x + 1));
+            (arg == "--window" ? o.width : o.resizedWidth) = std::stoi(size.substr(0, x));
+            (arg == "--window" ? o.height : o.resizedHeight) = std::stoi(size.substr(x + 1));
         } else if (arg == "--points") {
             o.print = Options::Print::Points;
         } else if (arg == "--picture-window") {
@@ -473,8 +478,14 @@ bool parse(int argc, char** argv, Options& o) {
     if (o.print == Options::Print::Shot && (!shots().count(o.shot) || o.out.empty())) {
         throw std::invalid_argument("--shot NAME (see --list) and --out FILE.png are needed");
     }
-    if (o.width < 64 || o.height < 64 || o.width > 4096 || o.height > 4096 || o.stage < 1) {
-        throw std::invalid_argument("--window is 64 to 4096 pixels a side, --stage from 1");
+    auto sizeFits = [](int w, int h) { return w >= 64 && h >= 64 && w <= 4096 && h <= 4096; };
+    if (!sizeFits(o.width, o.height) || o.stage < 1 ||
+        (o.resizedWidth != 0 && !sizeFits(o.resizedWidth, o.resizedHeight))) {
+        throw std::invalid_argument(
+            "--window and --resize are 64 to 4096 pixels a side, --stage from 1");
+    }
+    if (o.resizedWidth != 0 && o.print != Options::Print::Shot) {
+        throw std::invalid_argument("--resize goes with --shot");
     }
     return true;
 }
@@ -522,6 +533,10 @@ int main(int argc, char** argv) {
         } else {
             const Shot& shot = shots().at(options.shot);
             shot.play(options);
+            if (options.resizedWidth != 0) {
+                display->resize(options.resizedWidth, options.resizedHeight);
+                runFor(0.1f);
+            }
             host::ui::layoutOnce(engine());
             (void)drive().shownAt(shot.shows);
             if (!display->screenshot(options.out)) {
