@@ -19,8 +19,9 @@ struct ScreenShape {
     // The screen as it is now (Services::screen() and MyUISafeArea::currentSafeArea()).
     static ScreenShape current();
 
-    // Side by side rather than one above the other: a square screen counts as wide.
-    bool wide() const { return width >= height; }
+    // Wider than high: the screens then put their parts side by side. A square screen counts as
+    // tall, as every layout of the game takes it.
+    bool wide() const { return width > height; }
     host::Vec2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
 
     bool operator==(const ScreenShape&) const = default;
