@@ -26,7 +26,8 @@ struct Sample {
 };
 
 std::vector<Sample> samples() {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() /
+    // From the source tree, not __FILE__: a compiler cache may make that relative.
+    std::ifstream in(std::filesystem::path(VELMORA_TEST_DATA_DIR) /
                      "../../content/fonts/sample_texts.txt");
     std::vector<Sample> out;
     std::string line;
