@@ -47,8 +47,9 @@ bool useSaveFile(const std::string& dataDir, std::string& problem);
 // options name), registers the scenes and opens the first one.
 void startGame(host::Engine& engine, const GameStartup& startup);
 
-// Until the game's screens give "back" a meaning of their own, it ends the run (on a phone the
-// system's back key, on the desktop Escape).
+// A back press that no screen takes ends the run (on a phone the system's back key, on the
+// desktop Escape): the screens take it while anything is open over them and during a stage, so
+// this is back on the home screen with nothing open.
 void quitOnBack(host::Engine& engine);
 
 // A phone sending the app to the background and bringing it back, and on the desktop the window

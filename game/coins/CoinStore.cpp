@@ -9,6 +9,7 @@
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
 #include "host/tween/Tweens.h"
+#include "host/ui/UiBack.h"
 
 #include <algorithm>
 #include <limits>
@@ -57,6 +58,10 @@ CoinStore& CoinStore::show(host::RectTransform& canvasTransform, SuccessAction n
 // ---- activation ------------------------------------------------------------------------------
 
 void CoinStore::onEnable() {
+    backTake = host::ui::takeBack(sceneObject(), *this, [this] {
+        CloseStore();
+        return true;
+    });
     showBalance();
     CrossPlatform& dispatcher = CrossPlatform::Require();
     dispatcher.OnGetAllPurchasableItemsFinishedEvent.add(this,
@@ -78,6 +83,8 @@ void CoinStore::onEnable() {
 }
 
 void CoinStore::onDisable() {
+    host::ui::releaseBack(engine(), backTake);
+    backTake = 0;
     // The dispatcher and the fulfilment listener outlive every panel, but a panel destroyed with
     // its scene at shutdown may find the dispatcher gone first.
     CrossPlatform* dispatcher = CrossPlatform::Instance();

@@ -9,7 +9,8 @@
 // whether or not a panel is open; the panel only starts them and shows their success, a new grant
 // restarting the tip. While active it listens to the dispatcher and to the fulfilment event, and
 // asks for the bottom banner. Prices are cached for the whole process: once all are known, later
-// openings ask for none. The panel lives until CloseStore destroys it. Main thread only.
+// openings ask for none. The panel lives until CloseStore destroys it; back (Escape, Android's
+// Back) closes it as the close button does. Main thread only.
 #pragma once
 
 #include "game/platform/PurchasItem.h"
@@ -94,6 +95,8 @@ private:
     void showSuccessTip(int addCount);
     void refreshVideoButton();
     void showBalance();
+
+    int backTake = 0;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "host/tween/Ease.h"
 #include "host/tween/Tween.h"
 #include "host/tween/Tweens.h"
+#include "host/ui/UiBack.h"
 
 #include <stdexcept>
 
@@ -34,12 +35,18 @@ LuckyRouletter& LuckyRouletter::show(host::RectTransform& canvasTransform, CoinA
 // ---- activation ------------------------------------------------------------------------------
 
 void LuckyRouletter::onEnable() {
+    backTake = host::ui::takeBack(sceneObject(), *this, [this] {
+        CloseDialog();
+        return true;
+    });
     hideAgainWithoutVideo();
     CrossPlatform::Require().OnWaittingTaskFinishedEvent.add(this,
                                                              &LuckyRouletter::OnWaitTaskFinished);
 }
 
 void LuckyRouletter::onDisable() {
+    host::ui::releaseBack(engine(), backTake);
+    backTake = 0;
     // At shutdown the dispatcher may have gone before the dialog.
     if (CrossPlatform* dispatcher = CrossPlatform::Instance()) {
         dispatcher->OnWaittingTaskFinishedEvent.remove(this, &LuckyRouletter::OnWaitTaskFinished);

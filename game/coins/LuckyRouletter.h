@@ -13,7 +13,8 @@
 //
 // Closing while a spin runs: the spin's result was drawn when it began (and may have cost a
 // video), so a reward not yet paid is paid at once, before OnCloseEvent; the spin's sequence is
-// killed with the dialog and none of its steps runs afterwards. Main thread only.
+// killed with the dialog and none of its steps runs afterwards. Back (Escape, Android's Back)
+// closes the dialog as the close button does, during a spin too. Main thread only.
 #pragma once
 
 #include "game/platform/MyEvents.h"
@@ -94,6 +95,7 @@ private:
     bool closing = false;
     std::optional<int> unpaidIndex; // the running spin's segment until its coins are paid
     host::TweenHandle runSe;
+    int backTake = 0;
 };
 
 } // namespace velmora

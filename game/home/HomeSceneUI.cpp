@@ -16,6 +16,7 @@
 #include "host/tween/Ease.h"
 #include "host/tween/Tween.h"
 #include "host/tween/Tweens.h"
+#include "host/ui/UiBack.h"
 
 #include <algorithm>
 #include <charconv>
@@ -58,9 +59,19 @@ void HomeSceneUI::onEnable() {
                                                            &HomeSceneUI::OnRestorItemFinished);
     BuyItemSuccessListener::Instance().NotifyUIEvents.add(this,
                                                           &HomeSceneUI::OnBuyRemoveADsFinished);
+    screenBack = host::ui::takeBack(sceneObject(), *this, [this] { return OnBack(); });
+    if (removedADsSuccessDialog) {
+        messageBack = host::ui::takeBack(*removedADsSuccessDialog, *this, [this] {
+            CloseRemovedADsSuccessDialog();
+            return true;
+        });
+    }
 }
 
 void HomeSceneUI::onDisable() {
+    host::ui::releaseBack(engine(), screenBack);
+    host::ui::releaseBack(engine(), messageBack);
+    screenBack = messageBack = 0;
     // The global objects may go before the screen when the program ends.
     if (CrossPlatform* dispatcher = CrossPlatform::Instance()) {
         dispatcher->OnIAPRestoreFinishedEvent.remove(this, &HomeSceneUI::OnRestorItemFinished);
@@ -166,6 +177,14 @@ void HomeSceneUI::RemoveADs() {
 void HomeSceneUI::RestoreIAP() {
     AudioManager::PlayClickSound();
     CrossPlatform::Require().RestoreItems("restore_items");
+}
+
+bool HomeSceneUI::OnBack() {
+    if (!btGroupAnimator || !btGroupAnimator->getBool(kPanelStateParameter)) {
+        return false;
+    }
+    OpenButtonPanel();
+    return true;
 }
 
 void HomeSceneUI::CloseRemovedADsSuccessDialog() {

@@ -72,6 +72,11 @@ public:
     void OnRestorItemFinished(const std::string& msg);
     void OnBuyRemoveADsFinished(const std::string& itemId, int count, bool isSuccess);
 
+    // Back (Escape, Android's Back) with no dialog open: folds the button panel in when it is
+    // out (as its toggle does); otherwise it is not taken, and the program's own back (leaving
+    // the game) follows. The removed-ads message takes back as its OK button.
+    bool OnBack();
+
     const host::TweenHandle& PlayPulseSequence() const { return playBtSe; }
 
 protected:
@@ -86,6 +91,8 @@ private:
 
     host::TweenHandle playBtSe;
     host::Handle<CoinStore> openedStore;
+    int screenBack = 0;
+    int messageBack = 0;
 };
 
 } // namespace velmora

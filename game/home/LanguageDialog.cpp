@@ -6,6 +6,7 @@
 #include "host/core/Resources.h"
 #include "host/core/SceneObject.h"
 #include "host/l10n/LocalizationTable.h"
+#include "host/ui/UiBack.h"
 
 #include <stdexcept>
 
@@ -19,6 +20,18 @@ LanguageDialog& LanguageDialog::Show(host::RectTransform& canvasTransform) {
         throw std::logic_error("the template \"LanguageDialog\" has no LanguageDialog on its root");
     }
     return *languages;
+}
+
+void LanguageDialog::onEnable() {
+    backTake = host::ui::takeBack(sceneObject(), *this, [this] {
+        CloseDialog();
+        return true;
+    });
+}
+
+void LanguageDialog::onDisable() {
+    host::ui::releaseBack(engine(), backTake);
+    backTake = 0;
 }
 
 void LanguageDialog::start() {

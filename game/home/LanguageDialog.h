@@ -5,8 +5,8 @@
 //
 // A copy of the template "LanguageDialog" made by Show() under a screen's root UI rectangle. The
 // dialog takes the current language from the table before its first frame; a name the table
-// does not know is handed to it as it is (the table refuses it and keeps its language). Main
-// thread only.
+// does not know is handed to it as it is (the table refuses it and keeps its language). Back
+// (Escape, Android's Back) closes it as the close control does. Main thread only.
 #pragma once
 
 #include "game/home/LanguageButton.h"
@@ -40,12 +40,15 @@ public:
     const std::string& CurrentLanguage() const { return currentLanguage; }
 
 protected:
+    void onEnable() override;
+    void onDisable() override;
     void start() override;
 
 private:
     void markButtons();
 
     std::string currentLanguage;
+    int backTake = 0;
 };
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/messages/MessageChannel.h"
+#include "host/ui/UiBack.h"
 #include "velmora/BuildSettings.h"
 
 #include <stdexcept>
@@ -163,6 +164,9 @@ void CrossPlatform::awake() {
     loaddingDialog = host::Handle<host::SceneObject>(engine().find(kLoaddingDialogName));
     if (loaddingDialog) {
         loaddingDialog->setActive(false);
+        // While a request waits, back does nothing: the screen under the dialog must not change
+        // behind the answer it waits for.
+        host::ui::takeBack(*loaddingDialog, *this, [] { return true; });
     }
     sceneObject().setLocalScale({1, 1, 1});
     listenOnChannel();

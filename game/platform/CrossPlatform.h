@@ -10,6 +10,7 @@
 // HideLoaddingDialog, then the request's result (if any), and last OnWaittingTaskFinished; the
 // events always carry the task name current when they are raised, so a late answer is reported
 // under a newer task's name. Only HideLoaddingDialog hides the dialog; there is no time-out.
+// While it is shown, back (Escape, Android's Back) is taken and does nothing.
 // When the platform call itself throws before the task's answer came, the dialog is hidden, the
 // waiting-task event is raised with failure and the error goes on to the caller.
 //

@@ -3,6 +3,7 @@
 #include "game/platform/CrossPlatform.h"
 #include "host/services/Services.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/UiBack.h"
 
 namespace velmora {
 
@@ -32,6 +33,28 @@ void CrossPlatformTest::start() {
             scaler->setReferenceResolution({750, 1334});
         }
     }
+}
+
+void CrossPlatformTest::onEnable() {
+    // Each imitation, while shown, takes back as its close control.
+    if (screenAD) {
+        screenBack = host::ui::takeBack(*screenAD, *this, [this] {
+            CloseScreenAD();
+            return true;
+        });
+    }
+    if (rewardAD) {
+        rewardBack = host::ui::takeBack(*rewardAD, *this, [this] {
+            CloseRewardAD();
+            return true;
+        });
+    }
+}
+
+void CrossPlatformTest::onDisable() {
+    host::ui::releaseBack(engine(), screenBack);
+    host::ui::releaseBack(engine(), rewardBack);
+    screenBack = rewardBack = 0;
 }
 
 void CrossPlatformTest::showBanner(bool isBottom) {

@@ -7,7 +7,8 @@
 // it lives. The rewarded imitation plays for 2 s: closing it earlier reports the waiting task as
 // failed ("0") and earns nothing; after that the reward event has fired and closing reports
 // success ("1"). Starting it again while it plays restarts the 2 s. The full-screen imitation
-// only hides the loading dialog; closing it sends nothing. The panels and the label come from
+// only hides the loading dialog; closing it sends nothing. Back (Escape, Android's Back) closes
+// the imitation shown as its close control does. The panels and the label come from
 // the scene (game/scenes/GlobalTemplates.cpp); the answers need the dispatcher (std::logic_error
 // without one). Main thread only.
 #pragma once
@@ -47,6 +48,8 @@ public:
     bool IsRewardFinished() const { return isRewardFinished; }
 
 protected:
+    void onEnable() override;
+    void onDisable() override;
     void start() override;
 
 private:
@@ -56,6 +59,8 @@ private:
     static host::Handle<CrossPlatformTest> sInstance;
     bool isRewardFinished = false;
     host::RoutineHandle playback;
+    int screenBack = 0;
+    int rewardBack = 0;
 };
 
 } // namespace velmora

@@ -160,6 +160,13 @@ public:
     void onWaittingTaskFinished(const std::string& taskName, bool isSuccess);
     void onRewardVideoComplete(const std::string& taskName);
     void OnStoreClose();
+    // Back (Escape, Android's Back) with no panel over the stage: a stage being played, or
+    // counting down, pauses; a stage whose pictures are on their way is left for the home screen;
+    // otherwise (a finish or a failure under way) nothing happens. Each shown panel takes back
+    // as its leaving button: the pause panel resumes, the continue offer is declined, the
+    // no-more-coins dialog closes, and the game-over, finished and no-more-pictures panels leave
+    // for home (saved), the stage-unavailable one without saving.
+    void OnBack();
 
 protected:
     void start() override;
@@ -182,6 +189,10 @@ private:
     void updateLowTimeWarning();
     // A continue: more time and a new countdown, the finds kept; the stage stays under way.
     void continueStage();
+    void takeBack();
+    void showPausePanel();
+    // Back during the countdown: it stops, and resuming counts down again from the start.
+    void pauseCountdown();
     // The stage-unavailable panel, its message the phrase given.
     void showStageUnavailable(const char* phrase);
     void showFinishedPanel();
@@ -198,9 +209,11 @@ private:
     std::int32_t totalFinishedCount = 0;
     host::TweenHandle finishSequence;
     host::TweenHandle overSequence;
-    int stageRequests = 0;           // picture requests made; only the latest one opens a stage
-    bool waitingForStage = false;    // from a request for a stage's pictures until it is open
-    bool picturesUnreadable = false; // the last opening failed on the pictures themselves
+    int stageRequests = 0;             // picture requests made; only the latest one opens a stage
+    bool waitingForStage = false;      // from a request for a stage's pictures until it is open
+    bool picturesUnreadable = false;   // the last opening failed on the pictures themselves
+    bool countdownInterrupted = false; // the pause panel stopped a countdown
+    std::vector<int> backTakes;
 };
 
 } // namespace velmora

@@ -13,6 +13,7 @@
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
 #include "host/tween/Tweens.h"
+#include "host/ui/UiBack.h"
 
 namespace velmora {
 
@@ -194,19 +195,40 @@ void GameLogic::closeAsIskContinueDialog() {
 void GameLogic::pauseGame() {
     AudioManager::PlayClickSound();
     if (runState() == GameState::Playing) {
-        setRunState(GameState::Pause);
-        container->hidePicture();
-        setActive(gamePausePanel, true);
-        ADManager::showBannerAD(true);
+        showPausePanel();
     }
+    ADManager::ForceShowScreenAD(false);
+}
+
+void GameLogic::showPausePanel() {
+    setRunState(GameState::Pause);
+    container->hidePicture();
+    setActive(gamePausePanel, true);
+    ADManager::showBannerAD(true);
+}
+
+void GameLogic::pauseCountdown() {
+    AudioManager::PlayClickSound();
+    countTimeSequence.kill();
+    countTimeTip->setLocalScale({0, 0, 0});
+    countTimeTip->setActive(false);
+    countdownInterrupted = true;
+    showPausePanel();
     ADManager::ForceShowScreenAD(false);
 }
 
 void GameLogic::resumeGame() {
     AudioManager::PlayClickSound();
     setActive(gamePausePanel, false);
-    container->revealPicture();
-    setRunState(GameState::Playing);
+    if (countdownInterrupted) {
+        // The pictures stay hidden until the countdown that was stopped has run again.
+        countdownInterrupted = false;
+        setRunState(GameState::WaitForStart);
+        CountTimeToStart();
+    } else {
+        container->revealPicture();
+        setRunState(GameState::Playing);
+    }
     ADManager::HideBannerAd();
 }
 
@@ -266,6 +288,49 @@ void GameLogic::BackToReDownloadTheme() {
     AudioManager::PlayClickSound();
     engine().loadScene(rules::scene_name_home);
     host::Resources::releaseUnused();
+}
+
+// ---- back ----------------------------------------------------------------------------------
+
+void GameLogic::takeBack() {
+    if (!canvasTransform) {
+        return;
+    }
+    backTakes.push_back(host::ui::takeBack(canvasTransform->sceneObject(), *this, [this] {
+        OnBack();
+        return true; // the stage screen is never left by a press aimed at a stage under way
+    }));
+    struct PanelBack {
+        const host::Handle<host::SceneObject>& panel;
+        void (GameLogic::*leave)();
+    };
+    const PanelBack panels[] = {
+        {gamePausePanel, &GameLogic::resumeGame},
+        {askIsContinuePanel, &GameLogic::closeAsIskContinueDialog},
+        {noMoreCoinsPanel, &GameLogic::CloseNoMoreCoinsDialog},
+        {gameOverPanel, &GameLogic::saveAndExitGame},
+        {gameFinishedPanel, &GameLogic::saveAndExitGame},
+        {noMorePicturesPanel, &GameLogic::saveAndExitGame},
+        {stageUnavailablePanel, &GameLogic::BackToReDownloadTheme},
+    };
+    for (const PanelBack& p : panels) {
+        if (p.panel) {
+            backTakes.push_back(host::ui::takeBack(*p.panel, *this, [this, leave = p.leave] {
+                (this->*leave)();
+                return true;
+            }));
+        }
+    }
+}
+
+void GameLogic::OnBack() {
+    if (waitingForStage) {
+        BackToReDownloadTheme();
+    } else if (runState() == GameState::Playing) {
+        pauseGame();
+    } else if (runState() == GameState::WaitForStart && countTimeSequence.isActive()) {
+        pauseCountdown();
+    }
 }
 
 void GameLogic::rateGame() {

@@ -19,6 +19,7 @@
 #include "host/l10n/LocalizationTable.h"
 #include "host/tween/Tween.h"
 #include "host/tween/Tweens.h"
+#include "host/ui/UiBack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,7 @@ void GameLogic::onEnable() {
         platform->OnWaittingTaskFinishedEvent.add(this, &GameLogic::onWaittingTaskFinished);
         platform->OnRewardVideoCompleteEvent.add(this, &GameLogic::onRewardVideoComplete);
     }
+    takeBack();
 }
 
 void GameLogic::onDisable() {
@@ -190,6 +192,10 @@ void GameLogic::onDisable() {
         platform->OnWaittingTaskFinishedEvent.remove(this, &GameLogic::onWaittingTaskFinished);
         platform->OnRewardVideoCompleteEvent.remove(this, &GameLogic::onRewardVideoComplete);
     }
+    for (const int id : backTakes) {
+        host::ui::releaseBack(engine(), id);
+    }
+    backTakes.clear();
 }
 
 void GameLogic::onDestroy() {

@@ -4,6 +4,7 @@
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
 #include "host/core/SceneObject.h"
+#include "host/ui/UiBack.h"
 
 #include <stdexcept>
 
@@ -28,6 +29,18 @@ void HowToPlay::Close() {
     OnClose.raise();
     engine().destroy(&sceneObject());
     host::Resources::releaseUnused();
+}
+
+void HowToPlay::onEnable() {
+    backTake = host::ui::takeBack(sceneObject(), *this, [this] {
+        Close();
+        return true;
+    });
+}
+
+void HowToPlay::onDisable() {
+    host::ui::releaseBack(engine(), backTake);
+    backTake = 0;
 }
 
 void HowToPlay::onDestroy() {

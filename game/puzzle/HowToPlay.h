@@ -1,5 +1,6 @@
 // The how-to-play guide: a panel made from the template "HowToPlay" over the screen's canvas. Its
-// close control raises OnClose, then the panel destroys its own object.
+// close control raises OnClose, then the panel destroys its own object; back (Escape, Android's
+// Back) closes it the same way.
 #pragma once
 
 #include "host/core/Component.h"
@@ -22,7 +23,12 @@ public:
     void Close();
 
 protected:
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
+
+private:
+    int backTake = 0;
 };
 
 } // namespace velmora

@@ -10,6 +10,7 @@
 #include "host/core/Resources.h"
 #include "host/l10n/LocalizationTable.h"
 #include "host/tween/Tweens.h"
+#include "host/ui/UiBack.h"
 
 #include <string>
 
@@ -24,6 +25,10 @@ void RequestRatePanel::setLabel(const host::Handle<host::UIText>& label,
 }
 
 void RequestRatePanel::onEnable() {
+    backTake = host::ui::takeBack(sceneObject(), *this, [this] {
+        Later();
+        return true;
+    });
     if (language) {
         return;
     }
@@ -33,6 +38,11 @@ void RequestRatePanel::onEnable() {
     setLabel(askRateBtYesText, language->askRateBtYesText);
     setLabel(askRateBtLaterText, language->askRateBtLaterText);
     setLabel(askRateBtNoText, language->askRateBtNoText);
+}
+
+void RequestRatePanel::onDisable() {
+    host::ui::releaseBack(engine(), backTake);
+    backTake = 0;
 }
 
 void RequestRatePanel::SetMsg(bool isRewardCoin) {

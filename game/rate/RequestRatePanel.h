@@ -4,7 +4,9 @@
 // taken once, at the first activation. Each button plays the click sound first and ends by
 // destroying the dialog; rate now and never also store that the player has answered for good,
 // later and never show a full-screen advertisement (none once ads are removed). Each button sends
-// its analytics event with the one pair (event name, "request_rate_dialog").
+// its analytics event with the one pair (event name, "request_rate_dialog"). Back (Escape,
+// Android's Back) answers later: the dialog has no close control, and putting the question off
+// is what dismissing it means.
 #pragma once
 
 #include "game/rate/RequestRateLanguage.h"
@@ -47,6 +49,7 @@ public:
 
 protected:
     void onEnable() override;
+    void onDisable() override;
 
 private:
     void close();
@@ -54,6 +57,7 @@ private:
 
     std::optional<RequestRateLanguage> language;
     std::string languageName;
+    int backTake = 0;
 };
 
 } // namespace velmora

@@ -12,10 +12,13 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/UIImage.h"
 #include "host/ui/UIText.h"
+#include "host/ui/UiBack.h"
 #include "host/ui/UiSystem.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -542,6 +545,65 @@ TEST_F(UiTest, AnimatorStandsStillWhenTimeStops) {
     h.step(3);
     EXPECT_FLOAT_EQ(animator.stateTime("on"), 0.5f);
     EXPECT_FLOAT_EQ(o.localRotation(), 0.5f);
+}
+
+// ---- back ---------------------------------------------------------------------------------------
+
+// Back goes to the part drawn on top, whatever order the parts took it in: a dialog made over a
+// panel after the panel took back, an overlay canvas of a higher sorting order. Parts off screen,
+// released or whose owner is going are not asked; one that passes hands the press down, and the
+// back action's fallback comes last.
+TEST_F(UiTest, BackGoesToThePartDrawnOnTopWhateverOrderItTookBackIn) {
+    std::vector<std::string> calls;
+    Input& input = Input::of(engine());
+    input.back().setFallback([&] { calls.push_back("fallback"); });
+    Canvas& screen = makeCanvas({750, 1334}, 0, "Screen");
+    SceneObject& home = screen.sceneObject();
+    SceneObject& dialog = boxAt("dialog", home, {0, 0, 750, 1334}).sceneObject();
+    SceneObject& panel = boxAt("panel", home, {0, 0, 750, 1334}).sceneObject();
+    Canvas& overlayCanvas = makeCanvas({750, 1334}, 0, "Overlay");
+    overlayCanvas.setSortingOrder(5);
+    SceneObject& overlay =
+        boxAt("ad", overlayCanvas.sceneObject(), {0, 0, 750, 1334}).sceneObject();
+    overlay.setActive(false);
+    SceneObject& unplaced = engine().createObject("not on a canvas");
+    auto taker = [&](const char* name, bool takes) {
+        return [&calls, name, takes] {
+            calls.push_back(name);
+            return takes;
+        };
+    };
+    host::ui::takeBack(overlay, h.life(), taker("ad", true));
+    const int panelId = host::ui::takeBack(panel, h.life(), taker("panel", true));
+    host::ui::takeBack(home, h.life(), taker("home passes", false));
+    host::ui::takeBack(unplaced, h.life(), taker("unplaced", true));
+    auto ownedDialog = std::make_unique<host::Life>();
+    host::ui::takeBack(dialog, *ownedDialog, taker("dialog", true));
+
+    auto press = [&] {
+        calls.clear();
+        input.injectKeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        h.step();
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+    // The dialog took back last, but the panel is the later sibling: drawn over it.
+    EXPECT_EQ(press(), Calls{"panel"});
+    overlay.setActive(true);
+    EXPECT_EQ(press(), Calls{"ad"}) << "the overlay canvas draws over the screen";
+    overlay.setActive(false);
+    host::ui::releaseBack(engine(), panelId);
+    EXPECT_EQ(press(), Calls{"dialog"});
+    ownedDialog.reset();
+    EXPECT_EQ(press(), (Calls{"home passes", "fallback"}));
+    screen.setEnabled(false);
+    EXPECT_EQ(press(), Calls{"fallback"}) << "a canvas turned off shows nothing that takes back";
+    screen.setEnabled(true);
+
+    // A broken action keeps the press: nothing under it reacts.
+    host::ui::takeBack(dialog, h.life(), []() -> bool { throw std::runtime_error("broken"); });
+    EXPECT_EQ(press(), Calls{});
+    EXPECT_EQ(h.log().count(host::LogLevel::Error, "broken"), 1);
 }
 
 // ---- drawing ----------------------------------------------------------------------------------
