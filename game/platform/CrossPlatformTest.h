@@ -10,6 +10,11 @@
 // only hides the loading dialog; closing it sends nothing. The panels and the label come from
 // the scene (game/scenes/GlobalTemplates.cpp); the answers need the dispatcher (std::logic_error
 // without one). Main thread only.
+//
+// Before its first frame a portrait screen (narrower than tall) gets the UI scaler's reference
+// 750 × 1334, any other keeps the scene's; fitReferenceToScreen applies the same rule again
+// for a screen that has changed shape since (the scene's reference comes back when the screen
+// is no longer portrait).
 #pragma once
 
 #include "game/platform/AdSimulator.h"
@@ -18,6 +23,8 @@
 #include "host/core/Routine.h"
 #include "host/core/SceneObject.h"
 #include "host/ui/UIText.h"
+
+#include <optional>
 
 namespace velmora {
 
@@ -43,6 +50,10 @@ public:
     void CloseScreenAD();
     void showRewardAD() override;
     void CloseRewardAD();
+    BannerAreas shownBanners() const override;
+
+    // Does nothing before the first frame, which applies the rule itself.
+    void fitReferenceToScreen();
 
     bool IsRewardFinished() const { return isRewardFinished; }
 
@@ -56,6 +67,7 @@ private:
     static host::Handle<CrossPlatformTest> sInstance;
     bool isRewardFinished = false;
     host::RoutineHandle playback;
+    std::optional<host::Vec2> sceneReference; // the scaler's, as the scene set it
 };
 
 } // namespace velmora
