@@ -38,13 +38,14 @@ constexpr Vec2 kSoundAt{80, -90}; // from the top-left corner of the safe area
 constexpr Vec2 kMusicAt{200, -90};
 constexpr Vec2 kCounterAt{-150, -90}; // from the top-right corner
 constexpr Vec2 kNameSize{700, 150};
-constexpr Vec2 kNameAt{0, -310}; // from the top
+constexpr Vec2 kNameAt{0, -295}; // from the top
 constexpr Vec2 kSubtitleSize{680, 70};
-constexpr Vec2 kSubtitleAt{0, -410};
+constexpr Vec2 kSubtitleAt{0, -420};
 constexpr Vec2 kPlaySize{420, 150};
 constexpr Vec2 kPlayAt{0, -30};      // from the centre
 constexpr float kPlayTextLeft = 120; // right of the play mark
 constexpr float kRowY = 260;         // the row of round buttons, from the bottom: over the banner
+constexpr float kOverBanner = 130;   // from a taller banner's top edge up to the row's middle
 constexpr float kRowStep = 170;      // between the centres of neighbours
 struct IconLayout {
     Vec2 icon;
@@ -110,6 +111,11 @@ protected:
             more->sceneObject().setActive(anyFoldButton);
         }
 
+        // A banner that reaches higher than the layout leaves room for (a screen on its side)
+        // lifts the row, and the fold-out with it.
+        const auto* safe = getComponent<host::RectTransform>();
+        const float rowY = std::max(kRowY, safe ? bottomBannerReach(*safe) + kOverBanner : 0.0f);
+
         std::size_t shown = 0;
         for (const host::Handle<host::RectTransform>& button : buttons) {
             shown += button && button->sceneObject().activeSelf() ? 1 : 0;
@@ -117,12 +123,12 @@ protected:
         float x = -kRowStep * (static_cast<float>(shown) - 1) / 2;
         for (const host::Handle<host::RectTransform>& button : buttons) {
             if (button && button->sceneObject().activeSelf()) {
-                place(*button, {x, kRowY});
+                place(*button, {x, rowY});
                 x += kRowStep;
             }
         }
         if (more && foldOut) {
-            place(*foldOut, {more->anchoredPosition().x, kRowY + kRowIcon.icon.y / 2 + kFoldGap});
+            place(*foldOut, {more->anchoredPosition().x, rowY + kRowIcon.icon.y / 2 + kFoldGap});
         }
     }
 
@@ -261,13 +267,15 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     SceneObject& background = rectObject(canvas, "Background", {0.5f, 0.5f}, kTallBackground, {});
     image(background, "ui/home_background").setRaycastTarget(false);
     host::Handle<host::CanvasScaler> scalerHandle(&scaler);
-    host::Handle<host::RectTransform> backgroundRect(background.getComponent<host::RectTransform>());
+    host::Handle<host::RectTransform> backgroundRect(
+        background.getComponent<host::RectTransform>());
     layOutCanvas(scaler, *backgroundRect, ScreenShape::current());
-    canvas.addComponent<FollowScreenShape>([scalerHandle, backgroundRect](const ScreenShape& shape) {
-        if (scalerHandle && backgroundRect) {
-            layOutCanvas(*scalerHandle, *backgroundRect, shape);
-        }
-    });
+    canvas.addComponent<FollowScreenShape>(
+        [scalerHandle, backgroundRect](const ScreenShape& shape) {
+            if (scalerHandle && backgroundRect) {
+                layOutCanvas(*scalerHandle, *backgroundRect, shape);
+            }
+        });
 
     SceneObject& safe = addSafeAreaPanel(canvas);
     addCameraFit(safe);

@@ -198,6 +198,15 @@ host::Rect FitInParent::roomIn(const host::RectTransform& parent, bool clearOfBa
             room.height * perPixel.y};
 }
 
+float bottomBannerReach(const host::RectTransform& rect) {
+    const std::optional<host::Rect> banner = ADManager::ShownBannerAreas().bottom;
+    const host::Rect box = rect.screenRect();
+    if (!banner || !(box.height > 0) || !overlap(box, *banner)) {
+        return 0;
+    }
+    return (banner->yMax() - box.y) * rect.size().y / box.height;
+}
+
 void FitInParent::awake() {
     if (const auto* rect = getComponent<host::RectTransform>()) {
         designPosition_ = rect->anchoredPosition();
@@ -221,8 +230,7 @@ void FitInParent::fit() {
         rect->setAnchoredPosition(at);
     }
     written_ = at;
-    const float scale =
-        scaleFor(rect->size(), designPosition_, {room.width, room.height}, margin_);
+    const float scale = scaleFor(rect->size(), designPosition_, {room.width, room.height}, margin_);
     if (sceneObject().localScale().x != scale) {
         sceneObject().setLocalScale({scale, scale, 1});
     }

@@ -118,6 +118,10 @@ private:
     host::Vec2 written_{}; // the anchored position last set here
 };
 
+// How far up from the bottom edge of `rect` a bottom banner shown now reaches, in the rectangle's
+// units; 0 while none shows there.
+float bottomBannerReach(const host::RectTransform& rect);
+
 // A panel picture (drawn at `size`) centred at `position` from the middle of its parent, kept
 // inside it (see FitInParent).
 host::SceneObject& panel(host::SceneObject& parent, const std::string& name,

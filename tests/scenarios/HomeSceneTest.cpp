@@ -274,7 +274,8 @@ TEST(HomeScreen, TheStoreHidesTheBannerAndItsGrantsShowOnTheCounter) {
     EXPECT_EQ(s.textOf("CoinBt/ChangeTip"), "+30");
     s.close("CoinStore(Clone)/Panel/Close");
     s.h.step();
-    EXPECT_TRUE(s.shown("CrossPlatformTest/SafeArea/BottomBanner")) << "asked for once the panel is gone";
+    EXPECT_TRUE(s.shown("CrossPlatformTest/SafeArea/BottomBanner"))
+        << "asked for once the panel is gone";
 }
 
 TEST(HomeScreen, TheRateButtonAsksThePlatformToRate) {
