@@ -225,12 +225,21 @@ void FitInParent::fit() {
         designPosition_ = now; // placed anew by its screen
     }
     const host::Rect room = roomIn(*parent, clearOfBanners_);
-    const host::Vec2 at{designPosition_.x + room.x, designPosition_.y + room.y};
+    const host::Vec2 size = rect->size();
+    const float scale = scaleFor(size, designPosition_, {room.width, room.height}, margin_);
+    // Its own place when the panel fits there, else the nearest place that keeps it in the room:
+    // a panel clear of a banner does not move when the banner comes.
+    const auto within = [this, scale](float place, float middle, float extent, float panel) {
+        const float lo = middle - extent / 2 + margin_ + scale * panel / 2;
+        const float hi = middle + extent / 2 - margin_ - scale * panel / 2;
+        return lo <= hi ? std::clamp(place, lo, hi) : middle;
+    };
+    const host::Vec2 at{within(designPosition_.x, room.x, room.width, size.x),
+                        within(designPosition_.y, room.y, room.height, size.y)};
     if (!near(now, at)) {
         rect->setAnchoredPosition(at);
     }
     written_ = at;
-    const float scale = scaleFor(rect->size(), designPosition_, {room.width, room.height}, margin_);
     if (sceneObject().localScale().x != scale) {
         sceneObject().setLocalScale({scale, scale, 1});
     }

@@ -83,12 +83,12 @@ host::UIImage& dimmed(host::SceneObject& object);
 
 // Keeps a panel inside the room its parent leaves it: the parent's rectangle, less what lies
 // outside the screen's safe area and, while a banner shows, less the banner's band (above the
-// bottom banner, below the top one). The panel keeps its place relative to the middle of that
-// room (its anchored position when it was added, or where it was moved to since), and when the
-// room is smaller than the panel, its offset and a margin (a wide or short screen, a banner),
-// it is scaled down as a whole, never stretched. The margin leaves room for what stands out of
-// the panel (a close button on its corner). It follows every change of the screen, the safe
-// area or the banners at the next frame.
+// bottom banner, below the top one). The panel stays at its own place (its anchored position
+// when it was added, or where it was moved to since) while it fits there, and otherwise moves
+// as little as keeps it in the room; when the room is smaller than the panel, its offset and a
+// margin (a wide or short screen, a banner), it is scaled down as a whole, never stretched.
+// The margin leaves room for what stands out of the panel (a close button on its corner). It
+// follows every change of the screen, the safe area or the banners at the next frame.
 class FitInParent : public host::Component {
 public:
     explicit FitInParent(float margin = kDefaultMargin, bool clearOfBanners = true)
