@@ -523,8 +523,11 @@ int main(int argc, char** argv) {
     if (options.developerAids) {
         velmora::addDeveloperAids(e);
     }
-    velmora::registerHomeScene(e, false);
-    velmora::registerGameScene(e, false);
+    // The points are for the desktop game and the page, which run with the on-screen advert
+    // simulator: its banner shows there, and the panels keep clear of it.
+    const bool adSimulator = options.print != Options::Print::Shot;
+    velmora::registerHomeScene(e, adSimulator);
+    velmora::registerGameScene(e, adSimulator);
 
     int status = 0;
     try {

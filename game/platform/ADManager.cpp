@@ -54,4 +54,9 @@ bool ADManager::HasRewardAD() {
     return CrossPlatform::Require().HasRewardAD();
 }
 
+BannerAreas ADManager::ShownBannerAreas() {
+    const AdSimulator* simulator = AdSimulator::Instance();
+    return simulator ? simulator->shownBanners() : BannerAreas{};
+}
+
 } // namespace velmora

@@ -6,6 +6,8 @@
 // when a video is ready. Needs the platform dispatcher (std::logic_error without it). Main thread.
 #pragma once
 
+#include "game/platform/AdSimulator.h"
+
 #include <string>
 
 namespace velmora {
@@ -27,6 +29,10 @@ public:
     static void ForceShowScreenAD(bool isShowRewardAD);
     static void ShowRewardAD(const std::string& taskName);
     static bool HasRewardAD();
+    // Where a banner covers the screen now, for screens that keep their panels clear of it:
+    // the on-screen simulator's banners as drawn. A native banner's place is the plug-in's and
+    // is not reported to the game, so it counts as none. Needs no dispatcher.
+    static BannerAreas ShownBannerAreas();
 
     // Forced calls with a rewarded video allowed since the last reset; 0 at process start.
     static int ScreenADForceShowedCount() { return screenADForceShowedCount; }

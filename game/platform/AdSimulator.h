@@ -4,9 +4,18 @@
 // being destroyed.
 #pragma once
 
+#include "host/base/Math.h"
 #include "host/core/Component.h"
 
+#include <optional>
+
 namespace velmora {
+
+// Where banners show now, in screen pixels from the bottom-left corner; none where none shows.
+struct BannerAreas {
+    std::optional<host::Rect> top;
+    std::optional<host::Rect> bottom;
+};
 
 class AdSimulator {
 public:
@@ -14,6 +23,8 @@ public:
     virtual void hideBannerAD() = 0;
     virtual void ShowScreenAD() = 0;
     virtual void showRewardAD() = 0;
+    // The imitation banners shown now, where they are drawn this frame.
+    virtual BannerAreas shownBanners() const { return {}; }
 
     // The present simulator, or nullptr.
     static AdSimulator* Instance();

@@ -3,6 +3,7 @@
 #include "game/platform/CrossPlatform.h"
 #include "host/services/Services.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/UiBack.h"
 
 namespace velmora {
@@ -15,6 +16,16 @@ void setShown(const host::Handle<host::SceneObject>& panel, bool shown) {
         panel->setActive(shown);
     }
 }
+
+std::optional<host::Rect> areaOf(const host::Handle<host::SceneObject>& banner) {
+    if (!banner || !banner->activeInHierarchy()) {
+        return std::nullopt;
+    }
+    const auto* rect = banner->getComponent<host::RectTransform>();
+    return rect ? std::optional<host::Rect>(rect->screenRect()) : std::nullopt;
+}
+
+constexpr host::Vec2 kPortraitReference{750, 1334};
 } // namespace
 
 CrossPlatformTest* CrossPlatformTest::Instance() {
@@ -25,14 +36,26 @@ CrossPlatformTest* CrossPlatformTest::Instance() {
 void CrossPlatformTest::start() {
     sInstance = host::Handle<CrossPlatformTest>(this);
     AdSimulator::SetInstance(*this, *this);
+    if (const auto* scaler = getComponent<host::CanvasScaler>()) {
+        sceneReference = scaler->referenceResolution();
+    }
+    fitReferenceToScreen();
+}
+
+void CrossPlatformTest::fitReferenceToScreen() {
+    auto* scaler = getComponent<host::CanvasScaler>();
+    if (!scaler || !sceneReference) {
+        return;
+    }
     // Portrait phones get the layout's own reference screen; a square or landscape screen keeps
     // the one the scene set.
     const host::ScreenInfo& screen = host::Services::screen();
-    if (screen.width() < screen.height()) {
-        if (auto* scaler = getComponent<host::CanvasScaler>()) {
-            scaler->setReferenceResolution({750, 1334});
-        }
-    }
+    scaler->setReferenceResolution(screen.width() < screen.height() ? kPortraitReference
+                                                                    : *sceneReference);
+}
+
+BannerAreas CrossPlatformTest::shownBanners() const {
+    return {areaOf(topBanner), areaOf(bottomBanner)};
 }
 
 void CrossPlatformTest::onEnable() {

@@ -11,6 +11,11 @@
 // the imitation shown as its close control does. The panels and the label come from
 // the scene (game/scenes/GlobalTemplates.cpp); the answers need the dispatcher (std::logic_error
 // without one). Main thread only.
+//
+// Before its first frame a portrait screen (narrower than tall) gets the UI scaler's reference
+// 750 × 1334, any other keeps the scene's; fitReferenceToScreen applies the same rule again
+// for a screen that has changed shape since (the scene's reference comes back when the screen
+// is no longer portrait).
 #pragma once
 
 #include "game/platform/AdSimulator.h"
@@ -19,6 +24,8 @@
 #include "host/core/Routine.h"
 #include "host/core/SceneObject.h"
 #include "host/ui/UIText.h"
+
+#include <optional>
 
 namespace velmora {
 
@@ -44,6 +51,10 @@ public:
     void CloseScreenAD();
     void showRewardAD() override;
     void CloseRewardAD();
+    BannerAreas shownBanners() const override;
+
+    // Does nothing before the first frame, which applies the rule itself.
+    void fitReferenceToScreen();
 
     bool IsRewardFinished() const { return isRewardFinished; }
 
@@ -61,6 +72,7 @@ private:
     host::RoutineHandle playback;
     int screenBack = 0;
     int rewardBack = 0;
+    std::optional<host::Vec2> sceneReference; // the scaler's, as the scene set it
 };
 
 } // namespace velmora

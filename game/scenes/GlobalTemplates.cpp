@@ -6,6 +6,7 @@
 #include "game/scenes/UiKit.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/SceneHelpers.h"
+#include "game/shell/ScreenShape.h"
 #include "host/audio/AudioPlayer.h"
 #include "host/core/OnDemandFiles.h"
 #include "host/ui/Canvas.h"
@@ -21,13 +22,14 @@ using host::SceneObject;
 using host::Vec2;
 using namespace ui_kit;
 
-// Layout, in canvas units of the 750 × 1334 reference screen. The overlays match the width, so
-// the banners are exactly as wide as their pictures.
+// Layout, in canvas units of the 750 × 1334 reference screen. The overlays match the width; a
+// banner is drawn at its picture's size in the middle of the safe area's bottom or top edge, as
+// wide as a portrait screen and with room at its sides on any other.
 constexpr Vec2 kLandscapeReference{1334, 750};
 constexpr int kSimulatorSortingOrder = 900; // over every screen
 constexpr int kDialogSortingOrder = 1000;   // over the simulator too
 constexpr Color kDialogDim{0.02f, 0.03f, 0.08f, 0.55f};
-constexpr float kBannerHeight = 110;
+constexpr Vec2 kBannerSize{750, 110};
 constexpr float kBannerTextLeft = 220;
 constexpr float kBannerButtonRight = 105; // centre of the picture's call button from the right
 constexpr Vec2 kBannerButtonSize{170, 60};
@@ -81,13 +83,13 @@ void buildSoundService(SceneObject& root) {
     service.musicDisableImage = picture("ui/music_off");
 }
 
-SceneObject& banner(SceneObject& root, const std::string& name, bool bottom) {
-    SceneObject& strip = root.engine().createObject(name, &root);
+SceneObject& banner(SceneObject& safe, const std::string& name, bool bottom) {
+    SceneObject& strip = safe.engine().createObject(name, &safe);
     auto& rect = strip.addComponent<host::RectTransform>();
     const float edge = bottom ? 0.0f : 1.0f;
-    rect.setAnchors({0, edge}, {1, edge});
+    rect.setAnchors({0.5f, edge}, {0.5f, edge});
     rect.setPivot({0.5f, edge});
-    rect.setSizeDelta({0, kBannerHeight});
+    rect.setSizeDelta(kBannerSize);
     rect.setAnchoredPosition({0, 0});
     image(strip, "ui/banner");
     SceneObject& text = stretched(strip, "Label");
@@ -106,8 +108,10 @@ SceneObject& banner(SceneObject& root, const std::string& name, bool bottom) {
 
 SceneObject& poster(SceneObject& panel, const std::string& pictureName, const std::string& title) {
     panel.addComponent<host::UIImage>(kAdDim); // takes every press under the imitation
+    // Over the banners: kept only inside the safe area, so that its close control stays there.
     SceneObject& picture = rectObject(panel, "Poster", {0.5f, 0.5f}, kPosterSize, {0, 0});
     image(picture, pictureName);
+    picture.addComponent<FitInParent>(FitInParent::kDefaultMargin, false);
     SceneObject& caption = rectObject(picture, "Title", {0.5f, 1}, {560, 90}, kPosterTitle);
     label(caption, title, {48, Color::white(), true, 3, kDarkText});
     return picture;
@@ -116,8 +120,15 @@ SceneObject& poster(SceneObject& panel, const std::string& pictureName, const st
 void buildAdSimulator(SceneObject& root) {
     overlayCanvas(root, kSimulatorSortingOrder, kLandscapeReference);
     auto& simulator = root.addComponent<CrossPlatformTest>();
-    simulator.topBanner = banner(root, "TopBanner", false);
-    simulator.bottomBanner = banner(root, "BottomBanner", true);
+    host::Handle<CrossPlatformTest> follows(&simulator);
+    root.addComponent<FollowScreenShape>([follows](const ScreenShape&) {
+        if (follows) {
+            follows->fitReferenceToScreen();
+        }
+    });
+    SceneObject& safe = addSafeAreaPanel(root, "SafeArea");
+    simulator.topBanner = banner(safe, "TopBanner", false);
+    simulator.bottomBanner = banner(safe, "BottomBanner", true);
 
     SceneObject& screenAD = stretched(root, "ScreenAD");
     SceneObject& screenPoster = poster(screenAD, "ui/screen_ad", "Test advert");

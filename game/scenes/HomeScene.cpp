@@ -8,6 +8,7 @@
 #include "game/scenes/UiKit.h"
 #include "game/shell/InitGlobalObject.h"
 #include "game/shell/SceneHelpers.h"
+#include "game/shell/ScreenShape.h"
 #include "game/state/GameConstants.h"
 #include "host/l10n/LocalizedText.h"
 #include "host/render/Camera.h"
@@ -16,6 +17,7 @@
 #include "host/ui/Canvas.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -29,28 +31,36 @@ using namespace ui_kit;
 // Layout, in canvas units of the 750 × 1334 reference screen; positions are of centres from the
 // anchor named.
 constexpr Color kSky{0.37f, 0.7f, 1.0f, 1};
+constexpr Vec2 kTallBackground{750, 1334}; // the pictures' own sizes
 constexpr Vec2 kWideBackground{1334, 750}; // the picture for a screen on its side
 constexpr Vec2 kSwitchSize{104, 104};
 constexpr Vec2 kSoundAt{80, -90}; // from the top-left corner of the safe area
 constexpr Vec2 kMusicAt{200, -90};
 constexpr Vec2 kCounterAt{-150, -90}; // from the top-right corner
 constexpr Vec2 kNameSize{700, 150};
-constexpr Vec2 kNameAt{0, -310}; // from the top
+constexpr Vec2 kNameAt{0, -295}; // from the top
 constexpr Vec2 kSubtitleSize{680, 70};
-constexpr Vec2 kSubtitleAt{0, -410};
+constexpr Vec2 kSubtitleAt{0, -420};
 constexpr Vec2 kPlaySize{420, 150};
 constexpr Vec2 kPlayAt{0, -30};      // from the centre
 constexpr float kPlayTextLeft = 120; // right of the play mark
 constexpr float kRowY = 260;         // the row of round buttons, from the bottom: over the banner
-constexpr float kRowXs[] = {-255, -85, 85, 255};
-constexpr Vec2 kIconSize{128, 128};
-constexpr Vec2 kIconLabelSize{170, 44};
-constexpr float kIconLabelBelow = -92;
-constexpr Vec2 kFoldSize{190, 360};
+constexpr float kOverBanner = 130;   // from a taller banner's top edge up to the row's middle
+constexpr float kRowStep = 170;      // between the centres of neighbours
+struct IconLayout {
+    Vec2 icon;
+    Vec2 caption;
+    float captionBelow; // the caption's centre under the icon's
+};
+constexpr IconLayout kRowIcon{{128, 128}, {160, 44}, -92};
+// The fold-out keeps its picture's proportions (170 × 360); from its top edge, the "no ads"
+// button and its caption, then the restore button and its caption, clear of the frame.
+constexpr Vec2 kFoldSize{190, 402};
+constexpr IconLayout kFoldIcon{{112, 112}, {170, 44}, -80};
+constexpr Vec2 kNoAdsAt{0, -80};
+constexpr Vec2 kRestoreAt{0, -262};
 constexpr float kFoldGap = 10; // between the "more" button and the bottom of the fold-out
 constexpr float kFoldSeconds = 0.22f;
-constexpr Vec2 kNoAdsAt{0, -78}; // from the top of the fold-out
-constexpr Vec2 kRestoreAt{0, -240};
 constexpr Vec2 kMessageSize{600, 460};
 constexpr Vec2 kMessageTitleSize{520, 80};
 constexpr Vec2 kMessageTitleAt{0, -71};
@@ -61,16 +71,74 @@ constexpr Vec2 kOkAt{0, -370};
 
 constexpr Color kNameEdge{0.05f, 0.22f, 0.5f, 1};
 
-// A round picture button with its localized caption under it.
+// A round picture button with its localized caption under it; a caption too long for its room
+// in some language is drawn smaller.
 host::Button& iconButton(SceneObject& parent, const char* name, Vec2 anchor, Vec2 at,
-                         const char* pictureName, const char* phrase) {
-    SceneObject& object = rectObject(parent, name, anchor, kIconSize, at);
+                         const IconLayout& layout, const char* pictureName, const char* phrase) {
+    SceneObject& object = rectObject(parent, name, anchor, layout.icon, at);
     image(object, pictureName);
     SceneObject& caption =
-        rectObject(object, "Label", {0.5f, 0.5f}, kIconLabelSize, {0, kIconLabelBelow});
+        rectObject(object, "Label", {0.5f, 0.5f}, layout.caption, {0, layout.captionBelow});
     localizedLabel(caption, phrase, {26, Color::white(), true, 3, colors::darkEdge}).setWrap(false);
+    caption.addComponent<ShrinkToWidth>();
     return pressableButton(object);
 }
+
+// The row of round buttons along the bottom of the safe area: those shown stand side by side,
+// centred, a step apart, so that no gap opens where one is hidden (the "more" button once the
+// fold-out has nothing to offer). The fold-out stands over the "more" button wherever that is;
+// once none of its buttons is shown (the ad removal bought) it folds in and its toggle goes,
+// so that it never opens empty.
+class HomeButtonRow : public host::Component {
+public:
+    std::vector<host::Handle<host::RectTransform>> buttons; // in the row's order
+    host::Handle<host::RectTransform> more;
+    host::Handle<host::RectTransform> foldOut;
+    host::Handle<host::Animator> foldAnimator;
+    std::vector<host::Handle<SceneObject>> foldButtons;
+
+protected:
+    void update() override {
+        bool anyFoldButton = false;
+        for (const host::Handle<SceneObject>& button : foldButtons) {
+            anyFoldButton = anyFoldButton || (button && button->activeSelf());
+        }
+        if (!anyFoldButton && foldAnimator &&
+            foldAnimator->getBool(HomeSceneUI::kPanelStateParameter)) {
+            foldAnimator->setBool(HomeSceneUI::kPanelStateParameter, false);
+        }
+        if (more && more->sceneObject().activeSelf() != anyFoldButton) {
+            more->sceneObject().setActive(anyFoldButton);
+        }
+
+        // A banner that reaches higher than the layout leaves room for (a screen on its side)
+        // lifts the row, and the fold-out with it.
+        const auto* safe = getComponent<host::RectTransform>();
+        const float rowY = std::max(kRowY, safe ? bottomBannerReach(*safe) + kOverBanner : 0.0f);
+
+        std::size_t shown = 0;
+        for (const host::Handle<host::RectTransform>& button : buttons) {
+            shown += button && button->sceneObject().activeSelf() ? 1 : 0;
+        }
+        float x = -kRowStep * (static_cast<float>(shown) - 1) / 2;
+        for (const host::Handle<host::RectTransform>& button : buttons) {
+            if (button && button->sceneObject().activeSelf()) {
+                place(*button, {x, rowY});
+                x += kRowStep;
+            }
+        }
+        if (more && foldOut) {
+            place(*foldOut, {more->anchoredPosition().x, rowY + kRowIcon.icon.y / 2 + kFoldGap});
+        }
+    }
+
+private:
+    static void place(host::RectTransform& rect, Vec2 at) {
+        if (rect.anchoredPosition() != at) {
+            rect.setAnchoredPosition(at);
+        }
+    }
+};
 
 // The fold-out panel grows from its bottom edge when "state" turns true and shrinks back when it
 // turns false; it is hidden while folded, so its buttons take no presses then.
@@ -93,14 +161,15 @@ void addFoldStates(host::Animator& animator, SceneObject& panel) {
         });
 }
 
-void buildFoldOut(SceneObject& safe, HomeSceneUI& home, host::Button& more) {
-    const Vec2 moreAt = more.getComponent<host::RectTransform>()->anchoredPosition();
+// The fold-out over the "more" button (HomeButtonRow keeps it there).
+void buildFoldOut(SceneObject& safe, HomeSceneUI& home, HomeButtonRow& row) {
     SceneObject& group = safe.engine().createObject("ButtonGroup", &safe);
     auto& rect = group.addComponent<host::RectTransform>();
     rect.setAnchors({0.5f, 0}, {0.5f, 0});
     rect.setPivot({0.5f, 0});
     rect.setSizeDelta(kFoldSize);
-    rect.setAnchoredPosition({moreAt.x, moreAt.y + kIconSize.y / 2 + kFoldGap});
+    const Vec2 moreAt = row.more->anchoredPosition();
+    rect.setAnchoredPosition({moreAt.x, moreAt.y + kRowIcon.icon.y / 2 + kFoldGap});
     auto& animator = group.addComponent<host::Animator>();
     home.btGroupAnimator = animator;
 
@@ -110,23 +179,27 @@ void buildFoldOut(SceneObject& safe, HomeSceneUI& home, host::Button& more) {
     panelRect.setPivot({0.5f, 0});
     panelRect.setSizeDelta({0, 0});
     image(panel, "ui/fold_panel");
-    SceneObject* noAds = nullptr;
-    iconButton(panel, "NoADsBt", {0.5f, 1}, kNoAdsAt, "ui/no_ads_icon", "home_no_ads")
+    iconButton(panel, "NoADsBt", {0.5f, 1}, kNoAdsAt, kFoldIcon, "ui/no_ads_icon", "home_no_ads")
         .onClick()
         .add(&home, &HomeSceneUI::RemoveADs);
-    noAds = panel.findChild("NoADsBt");
-    iconButton(panel, "RestoreBt", {0.5f, 1}, kRestoreAt, "ui/restore_icon", "home_restore")
+    iconButton(panel, "RestoreBt", {0.5f, 1}, kRestoreAt, kFoldIcon, "ui/restore_icon",
+               "home_restore")
         .onClick()
         .add(&home, &HomeSceneUI::RestoreIAP);
-    home.noADsBt = noAds;
+    home.noADsBt = panel.findChild("NoADsBt");
     home.restoreBt = panel.findChild("RestoreBt");
     panel.setLocalScale({1, 0, 1});
     panel.setActive(false);
     addFoldStates(animator, panel);
+
+    row.foldOut = rect;
+    row.foldAnimator = animator;
+    row.foldButtons = {home.noADsBt, home.restoreBt};
 }
 
-void buildRemovedAdsDialog(SceneObject& safe, HomeSceneUI& home) {
-    SceneObject& dialog = stretched(safe, "RemovedADsSuccessDialog");
+// Over the whole screen, notch and all, like the dialogs the screen opens.
+void buildRemovedAdsDialog(SceneObject& canvas, HomeSceneUI& home) {
+    SceneObject& dialog = stretched(canvas, "RemovedADsSuccessDialog");
     dimmed(dialog);
     SceneObject& panel = ui_kit::panel(dialog, "Panel", "ui/message_panel", kMessageSize);
     SceneObject& title = rectObject(panel, "Title", {0.5f, 1}, kMessageTitleSize, kMessageTitleAt);
@@ -143,6 +216,41 @@ void buildRemovedAdsDialog(SceneObject& safe, HomeSceneUI& home) {
     home.removedADsSuccessDialog = dialog;
 }
 
+// What the canvas is laid out for, from the screen's shape: the scaler matches the side that
+// keeps the whole 750 × 1334 layout on the screen (the width of a phone narrower than the
+// reference, the height of anything wider), and the sky's picture is the one for the screen's
+// side, at its own proportions, as small as covers the canvas.
+struct HomeCanvasLayout {
+    float match;
+    const char* background;
+    Vec2 backgroundSize;
+};
+
+HomeCanvasLayout homeCanvasLayout(const ScreenShape& shape) {
+    HomeCanvasLayout layout{};
+    const Vec2 screen = shape.size();
+    const bool narrow = screen.x * kReferenceScreen.y < kReferenceScreen.x * screen.y;
+    layout.match = narrow ? 0.0f : 1.0f;
+    const Vec2 picture = shape.wide() ? kWideBackground : kTallBackground;
+    layout.background = shape.wide() ? "ui/home_background_wide" : "ui/home_background";
+    host::CanvasScaler scaler(kReferenceScreen, layout.match);
+    const float k = scaler.scaleFactorFor(screen);
+    const Vec2 canvas = screen.x > 0 && screen.y > 0 ? screen * (1.0f / k) : kReferenceScreen;
+    const float cover = std::max(canvas.x / picture.x, canvas.y / picture.y);
+    layout.backgroundSize = picture * cover;
+    return layout;
+}
+
+void layOutCanvas(host::CanvasScaler& scaler, host::RectTransform& background,
+                  const ScreenShape& shape) {
+    const HomeCanvasLayout layout = homeCanvasLayout(shape);
+    scaler.setMatchWidthOrHeight(layout.match);
+    background.setSizeDelta(layout.backgroundSize);
+    if (auto* picture = background.getComponent<host::UIImage>()) {
+        picture->setSprite(ui_kit::picture(layout.background));
+    }
+}
+
 void buildScene(host::Engine& e, bool withAdSimulator) {
     SceneObject& camera = e.createObject("Main Camera");
     camera.setTag("MainCamera");
@@ -152,24 +260,22 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
     e.createObject("InitGlobalObject")
         .addComponent<InitGlobalObject>(globalTemplateNames(withAdSimulator));
 
-    // A tall screen matches the reference's width; a wide one its height, so that the same
-    // layout stands in the middle with room at the sides, over the wide picture of the sky.
-    const host::ScreenInfo& screen = host::Services::screen();
-    const Vec2 screenSize{static_cast<float>(screen.width()), static_cast<float>(screen.height())};
-    const bool wide = screenSize.x > screenSize.y;
+    // The canvas and the sky follow the screen's shape; everything else follows by its anchors.
     SceneObject& canvas = e.createObject(CoinBt::kCanvasName);
-    canvas.addComponent<host::CanvasScaler>(kReferenceScreen, wide ? 1.0f : 0.0f);
+    auto& scaler = canvas.addComponent<host::CanvasScaler>(kReferenceScreen, 0.0f);
     host::RectTransform& canvasRect = canvas.addComponent<host::Canvas>().rectTransform();
-    if (wide) {
-        const float canvasWidth = kReferenceScreen.y * screenSize.x / screenSize.y;
-        const float cover =
-            std::max(canvasWidth / kWideBackground.x, kReferenceScreen.y / kWideBackground.y);
-        image(rectObject(canvas, "Background", {0.5f, 0.5f}, kWideBackground * cover, {0, 0}),
-              "ui/home_background_wide")
-            .setRaycastTarget(false);
-    } else {
-        image(stretched(canvas, "Background"), "ui/home_background").setRaycastTarget(false);
-    }
+    SceneObject& background = rectObject(canvas, "Background", {0.5f, 0.5f}, kTallBackground, {});
+    image(background, "ui/home_background").setRaycastTarget(false);
+    host::Handle<host::CanvasScaler> scalerHandle(&scaler);
+    host::Handle<host::RectTransform> backgroundRect(
+        background.getComponent<host::RectTransform>());
+    layOutCanvas(scaler, *backgroundRect, ScreenShape::current());
+    canvas.addComponent<FollowScreenShape>(
+        [scalerHandle, backgroundRect](const ScreenShape& shape) {
+            if (scalerHandle && backgroundRect) {
+                layOutCanvas(*scalerHandle, *backgroundRect, shape);
+            }
+        });
 
     SceneObject& safe = addSafeAreaPanel(canvas);
     addCameraFit(safe);
@@ -207,21 +313,23 @@ void buildScene(host::Engine& e, bool withAdSimulator) {
         const char* phrase;
         void (HomeSceneUI::*operation)();
     };
-    const RowEntry row[] = {
+    const RowEntry entries[] = {
         {"StoreBt", "ui/store_icon", "home_store", &HomeSceneUI::openStore},
         {"RateBt", "ui/rate_icon", "home_rate", &HomeSceneUI::rateGame},
         {"LanguageBt", "ui/language_icon", "home_language", &HomeSceneUI::ShowLanguageDialog},
         {"MoreBt", "ui/more_icon", "home_more", &HomeSceneUI::OpenButtonPanel},
     };
-    host::Button* more = nullptr;
-    for (std::size_t i = 0; i < std::size(row); ++i) {
-        host::Button& made = iconButton(safe, row[i].name, {0.5f, 0}, {kRowXs[i], kRowY},
-                                        row[i].picture, row[i].phrase);
-        made.onClick().add(&home, row[i].operation);
-        more = &made;
+    auto& row = safe.addComponent<HomeButtonRow>();
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        const float x = kRowStep * (static_cast<float>(i) - (std::size(entries) - 1) / 2.0f);
+        host::Button& made = iconButton(safe, entries[i].name, {0.5f, 0}, {x, kRowY}, kRowIcon,
+                                        entries[i].picture, entries[i].phrase);
+        made.onClick().add(&home, entries[i].operation);
+        row.buttons.emplace_back(made.getComponent<host::RectTransform>());
     }
-    buildFoldOut(safe, home, *more);
-    buildRemovedAdsDialog(safe, home);
+    row.more = row.buttons.back();
+    buildFoldOut(safe, home, row);
+    buildRemovedAdsDialog(canvas, home);
 }
 
 } // namespace

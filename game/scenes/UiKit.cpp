@@ -1,5 +1,7 @@
 #include "game/scenes/UiKit.h"
 
+#include "game/platform/ADManager.h"
+#include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <set>
 
 namespace velmora::ui_kit {
@@ -137,13 +140,120 @@ float FitInParent::scaleFor(host::Vec2 size, host::Vec2 offset, host::Vec2 room,
     return std::clamp(std::min(across, down), 0.05f, 1.0f);
 }
 
-void FitInParent::update() {
-    const auto* rect = getComponent<host::RectTransform>();
+namespace {
+
+bool near(host::Vec2 a, host::Vec2 b) {
+    constexpr float kTolerance = 1e-3f;
+    return std::abs(a.x - b.x) <= kTolerance && std::abs(a.y - b.y) <= kTolerance;
+}
+
+// The part of `room` that also lies in `area`; `room` itself when they do not meet.
+host::Rect within(const host::Rect& room, const host::Rect& area) {
+    const float x = std::max(room.x, area.x);
+    const float y = std::max(room.y, area.y);
+    const float xMax = std::min(room.xMax(), area.xMax());
+    const float yMax = std::min(room.yMax(), area.yMax());
+    if (!(xMax > x && yMax > y)) {
+        return room;
+    }
+    return {x, y, xMax - x, yMax - y};
+}
+
+bool overlap(const host::Rect& a, const host::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// What of `room` lies above a bottom banner, or below a top one.
+host::Rect clearOf(host::Rect room, const std::optional<host::Rect>& banner, bool bottom) {
+    if (!banner || !overlap(room, *banner)) {
+        return room;
+    }
+    if (bottom) {
+        const float y = std::min(std::max(room.y, banner->yMax()), room.yMax());
+        room.height = room.yMax() - y;
+        room.y = y;
+    } else {
+        room.height = std::max(0.0f, std::min(room.yMax(), banner->y) - room.y);
+    }
+    return room;
+}
+
+} // namespace
+
+host::Rect FitInParent::roomIn(const host::RectTransform& parent, bool clearOfBanners) {
+    const host::Vec2 units = parent.size();
+    const host::Rect box = parent.screenRect();
+    if (!(box.width > 0 && box.height > 0)) {
+        return {0, 0, units.x, units.y};
+    }
+    host::Rect room = within(box, MyUISafeArea::currentSafeArea());
+    if (clearOfBanners) {
+        const BannerAreas banners = ADManager::ShownBannerAreas();
+        room = clearOf(room, banners.bottom, true);
+        room = clearOf(room, banners.top, false);
+    }
+    const host::Vec2 perPixel{units.x / box.width, units.y / box.height};
+    return {(room.center().x - box.center().x) * perPixel.x,
+            (room.center().y - box.center().y) * perPixel.y, room.width * perPixel.x,
+            room.height * perPixel.y};
+}
+
+float bottomBannerReach(const host::RectTransform& rect) {
+    const std::optional<host::Rect> banner = ADManager::ShownBannerAreas().bottom;
+    const host::Rect box = rect.screenRect();
+    if (!banner || !(box.height > 0) || !overlap(box, *banner)) {
+        return 0;
+    }
+    return (banner->yMax() - box.y) * rect.size().y / box.height;
+}
+
+void FitInParent::awake() {
+    if (const auto* rect = getComponent<host::RectTransform>()) {
+        designPosition_ = rect->anchoredPosition();
+        written_ = designPosition_;
+    }
+}
+
+void FitInParent::fit() {
+    auto* rect = getComponent<host::RectTransform>();
     const host::RectTransform* parent = rect ? rect->parentRect() : nullptr;
     if (!parent) {
         return;
     }
-    const float scale = scaleFor(rect->size(), rect->anchoredPosition(), parent->size(), margin_);
+    const host::Vec2 now = rect->anchoredPosition();
+    if (!near(now, written_)) {
+        designPosition_ = now; // placed anew by its screen
+    }
+    const host::Rect room = roomIn(*parent, clearOfBanners_);
+    const host::Vec2 size = rect->size();
+    const float scale = scaleFor(size, designPosition_, {room.width, room.height}, margin_);
+    // Its own place when the panel fits there, else the nearest place that keeps it in the room:
+    // a panel clear of a banner does not move when the banner comes.
+    const auto within = [this, scale](float place, float middle, float extent, float panel) {
+        const float lo = middle - extent / 2 + margin_ + scale * panel / 2;
+        const float hi = middle + extent / 2 - margin_ - scale * panel / 2;
+        return lo <= hi ? std::clamp(place, lo, hi) : middle;
+    };
+    const host::Vec2 at{within(designPosition_.x, room.x, room.width, size.x),
+                        within(designPosition_.y, room.y, room.height, size.y)};
+    if (!near(now, at)) {
+        rect->setAnchoredPosition(at);
+    }
+    written_ = at;
+    if (sceneObject().localScale().x != scale) {
+        sceneObject().setLocalScale({scale, scale, 1});
+    }
+}
+
+void ShrinkToWidth::update() {
+    auto* text = getComponent<host::UIText>();
+    const auto* rect = getComponent<host::RectTransform>();
+    if (!text || !rect) {
+        return;
+    }
+    const float room = rect->size().x;
+    const float width = text->textRect().width;
+    const float scale = width > room && room > 0 ? room / width : 1.0f;
     if (sceneObject().localScale().x != scale) {
         sceneObject().setLocalScale({scale, scale, 1});
     }

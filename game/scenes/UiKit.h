@@ -81,31 +81,60 @@ host::Button& closeButton(host::SceneObject& parent, host::Vec2 position);
 // below a dialog reacts.
 host::UIImage& dimmed(host::SceneObject& object);
 
-// Keeps a panel centred in its parent inside the parent's rectangle: when the parent is smaller
-// than the panel, its offset from the middle and a margin (a wide or short screen), the panel is
-// scaled down as a whole, never stretched. The margin leaves room for what stands out of the
-// panel (a close button on its corner).
+// Keeps a panel inside the room its parent leaves it: the parent's rectangle, less what lies
+// outside the screen's safe area and, while a banner shows, less the banner's band (above the
+// bottom banner, below the top one). The panel stays at its own place (its anchored position
+// when it was added, or where it was moved to since) while it fits there, and otherwise moves
+// as little as keeps it in the room; when the room is smaller than the panel, its offset and a
+// margin (a wide or short screen, a banner), it is scaled down as a whole, never stretched.
+// The margin leaves room for what stands out of the panel (a close button on its corner). It
+// follows every change of the screen, the safe area or the banners at the next frame.
 class FitInParent : public host::Component {
 public:
-    explicit FitInParent(float margin = kDefaultMargin) : margin_(margin) {}
+    explicit FitInParent(float margin = kDefaultMargin, bool clearOfBanners = true)
+        : margin_(margin), clearOfBanners_(clearOfBanners) {}
     static constexpr float kDefaultMargin = 24.0f;
 
     // The scale, at most 1, at which a panel of `size` whose centre is `offset` from the middle of
     // `room` keeps `margin` from every edge of it.
     static float scaleFor(host::Vec2 size, host::Vec2 offset, host::Vec2 room, float margin);
 
+    // The room in `parent` (see above) in the parent's units: x, y are the room's middle from
+    // the parent's middle, width and height its size.
+    static host::Rect roomIn(const host::RectTransform& parent, bool clearOfBanners);
+
 protected:
-    void update() override;
+    void awake() override;
+    // At once when shown, then at every frame.
+    void onEnable() override { fit(); }
+    void update() override { fit(); }
 
 private:
+    void fit();
+
     float margin_;
+    bool clearOfBanners_;
+    host::Vec2 designPosition_{};
+    host::Vec2 written_{}; // the anchored position last set here
 };
+
+// How far up from the bottom edge of `rect` a bottom banner shown now reaches, in the rectangle's
+// units; 0 while none shows there.
+float bottomBannerReach(const host::RectTransform& rect);
 
 // A panel picture (drawn at `size`) centred at `position` from the middle of its parent, kept
 // inside it (see FitInParent).
 host::SceneObject& panel(host::SceneObject& parent, const std::string& name,
                          const std::string& pictureName, host::Vec2 size, host::Vec2 position = {},
                          float margin = FitInParent::kDefaultMargin);
+
+// Scales a one-line label's object down, about its middle, so that its text fits the width of
+// its rectangle: a word of another language that is longer than the room set for it. Follows
+// the text, the language and the canvas's scale.
+class ShrinkToWidth : public host::Component {
+protected:
+    void update() override;
+};
 
 // The faces of the panels' buttons: what a button does is told by its colour the same way on
 // every screen (orange goes on, green earns, blue helps, grey leaves).

@@ -135,7 +135,7 @@ TEST_F(AndroidEntryTest, APurchaseAnsweredByThePluginReachesTheHomeScreenAndTheD
     h.step();
     EXPECT_FALSE(dispatcher.IsLoaddingDialogShown());
     EXPECT_TRUE(ADManager::IsRemovedADsForever());
-    EXPECT_TRUE(testing::shownAt(h.engine(), kSafe + "/RemovedADsSuccessDialog"));
+    EXPECT_TRUE(testing::shownAt(h.engine(), "Canvas/RemovedADsSuccessDialog"));
     const Strings later = takeCalls();
     EXPECT_NE(std::find(later.begin(), later.end(), R"(BuyItem("velmora_remove_ads"))"),
               later.end());

@@ -125,6 +125,24 @@ TEST(AdSimulator, APortraitScreenGetsTheReferenceScreenAndASquareOneKeepsItsOwn)
     }
 }
 
+// A screen that turns or changes shape later gets the reference its shape has at the start.
+TEST(AdSimulator, TheReferenceFollowsTheScreensShape) {
+    CoinsScenario s(true, 540, 960);
+    auto* scaler = s.findPath(kAdSimulatorTemplate)->getComponent<host::CanvasScaler>();
+    struct Step {
+        int width;
+        int height;
+        host::Vec2 reference;
+    };
+    for (const Step& step :
+         {Step{960, 540, {1334, 750}}, Step{800, 800, {1334, 750}}, Step{600, 1000, {750, 1334}}}) {
+        s.display->resize(step.width, step.height);
+        s.h.step();
+        EXPECT_EQ(scaler->referenceResolution().x, step.reference.x) << step.width;
+        EXPECT_EQ(scaler->referenceResolution().y, step.reference.y) << step.width;
+    }
+}
+
 TEST(AdSimulator, LeftOutTheFallbacksAnswerInsideTheRequest) {
     CoinsScenario s(false);
     Trace trace;

@@ -12,6 +12,7 @@
 #include "game/saved_state/MyPlayerPrefs.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeScene.h"
+#include "game/shell/MyUISafeArea.h"
 #include "game/state/GameConstants.h"
 #include "host/services/Services.h"
 
@@ -55,16 +56,18 @@ struct HomeStart {
     bool rewardReady = false;    // whether a rewarded video is available
     bool withAdSimulator = true; // the on-screen imitations answer the videos
     StoredEntries stored;        // what an earlier process left
+    int width = 540;             // the screen, in pixels
+    int height = 960;
+    MyUISafeArea::SimDevice sim = MyUISafeArea::SimDevice::None; // a notched phone's safe area
 };
 
 class HomeScenario {
 public:
-    static constexpr int kWidth = 540;
-    static constexpr int kHeight = 960;
     static constexpr const char* kRoulette = "LuckyRouletteDialog(Clone)";
 
     explicit HomeScenario(HomeStart start = {}) : recorder(host::Audio::useRecordingBackend()) {
         host::Services::setDevelopmentRun(true);
+        MyUISafeArea::Sim = start.sim;
         CoinStore::purchasItems.clear();
         HomeSceneUI::isFirstStartGame = true;
         auto store = std::make_unique<host::MemoryPreferenceStore>();
@@ -81,7 +84,7 @@ public:
         }
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setCurrentLanguage("English");
-        display = host::Display::openHeadless(h.engine(), kWidth, kHeight);
+        display = host::Display::openHeadless(h.engine(), start.width, start.height);
         CrossPlatform::SetPlatformFactory([this, ready = start.rewardReady] {
             auto made = std::make_unique<HomePlatform>();
             made->calls = &calls;
@@ -96,6 +99,7 @@ public:
         h.step(); // the first frame: starts, and the start-up routine up to its first wait
     }
     ~HomeScenario() {
+        MyUISafeArea::Sim = MyUISafeArea::SimDevice::None;
         CrossPlatform::SetPlatformFactory(nullptr);
         host::Audio::reset();
     }
@@ -142,6 +146,12 @@ public:
     bool shown(const std::string& path) const { return testing::shownAt(h.engine(), path); }
     int soundsOf(const std::string& name) const { return recorder.countOf(name); }
     int saves() const { return prefs->saveCount(); }
+    // The screen takes another size (a window resized, a phone turned) and, with it, another
+    // simulated phone.
+    void reshape(int width, int height, MyUISafeArea::SimDevice sim) {
+        MyUISafeArea::Sim = sim;
+        display->resize(width, height);
+    }
 
     host::testing::Harness h;
     host::RecordingAudioBackend& recorder;

@@ -23,7 +23,7 @@ using testing::StoredEntries;
 
 const std::string kSafe = "Canvas/SafeArea";
 const std::string kFold = kSafe + "/ButtonGroup/Panel";
-const std::string kRemovedDialog = kSafe + "/RemovedADsSuccessDialog";
+const std::string kRemovedDialog = "Canvas/RemovedADsSuccessDialog";
 
 // The stored values of an earlier process, written through the game's own encryption.
 StoredEntries earlierProcess(int hasFirstReward, int lastDay, int startCount, int coins) {
@@ -60,9 +60,9 @@ TEST(HomeStartUp, TheFirstStartEverGivesTenCoinsOpensTheRouletteAndStoresTheDay)
 TEST(HomeStartUp, TheBannerIsAskedForOneSecondAfterTheStart) {
     HomeScenario s;
     s.h.runFor(0.95f);
-    EXPECT_FALSE(s.shown("CrossPlatformTest/BottomBanner"));
+    EXPECT_FALSE(s.shown("CrossPlatformTest/SafeArea/BottomBanner"));
     s.h.runFor(0.1f);
-    EXPECT_TRUE(s.shown("CrossPlatformTest/BottomBanner"));
+    EXPECT_TRUE(s.shown("CrossPlatformTest/SafeArea/BottomBanner"));
 }
 
 TEST(HomeStartUp, ThePlayButtonPulsesToOnePointTwoAndBackEveryThreeSeconds) {
@@ -193,7 +193,7 @@ TEST_P(HomeAdRemoval, OnlyASuccessfulPurchaseChangesTheScreen) {
     HomeScenario s;
     s.close(std::string(HomeScenario::kRoulette) + "/Panel/Close");
     s.h.runFor(1.0f);
-    ASSERT_TRUE(s.shown("CrossPlatformTest/BottomBanner"));
+    ASSERT_TRUE(s.shown("CrossPlatformTest/SafeArea/BottomBanner"));
     s.platform->buySucceeds = c.buySucceeds;
     s.platform->restorable = c.restorable;
     s.press(kSafe + "/MoreBt");
@@ -201,7 +201,7 @@ TEST_P(HomeAdRemoval, OnlyASuccessfulPurchaseChangesTheScreen) {
     s.press(kFold + "/" + c.button);
 
     EXPECT_EQ(ADManager::IsRemovedADsForever(), c.removed);
-    EXPECT_EQ(s.shown("CrossPlatformTest/BottomBanner"), !c.removed);
+    EXPECT_EQ(s.shown("CrossPlatformTest/SafeArea/BottomBanner"), !c.removed);
     EXPECT_EQ(s.shown(kFold + "/NoADsBt"), !c.buttonsHidden);
     EXPECT_EQ(s.shown(kFold + "/RestoreBt"), !c.buttonsHidden);
     EXPECT_EQ(s.shown(kRemovedDialog), c.dialogShown);
@@ -266,7 +266,7 @@ TEST(HomeScreen, TheStoreHidesTheBannerAndItsGrantsShowOnTheCounter) {
     s.h.runFor(1.0f);
     s.press(kSafe + "/StoreBt");
     ASSERT_TRUE(s.shown("CoinStore(Clone)"));
-    EXPECT_FALSE(s.shown("CrossPlatformTest/BottomBanner"));
+    EXPECT_FALSE(s.shown("CrossPlatformTest/SafeArea/BottomBanner"));
     s.h.runFor(2.5f); // the welcome tip is over
     s.press("CoinStore(Clone)/Panel/Pack30");
     EXPECT_EQ(CoinStore::getCoinCount(), 40);
@@ -274,7 +274,8 @@ TEST(HomeScreen, TheStoreHidesTheBannerAndItsGrantsShowOnTheCounter) {
     EXPECT_EQ(s.textOf("CoinBt/ChangeTip"), "+30");
     s.close("CoinStore(Clone)/Panel/Close");
     s.h.step();
-    EXPECT_TRUE(s.shown("CrossPlatformTest/BottomBanner")) << "asked for once the panel is gone";
+    EXPECT_TRUE(s.shown("CrossPlatformTest/SafeArea/BottomBanner"))
+        << "asked for once the panel is gone";
 }
 
 TEST(HomeScreen, TheRateButtonAsksThePlatformToRate) {
