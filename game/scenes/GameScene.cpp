@@ -54,9 +54,10 @@ constexpr float kTallTopBar = 130.0f;
 constexpr float kTallBottomBar = 200.0f;
 constexpr float kWideTopBar = 104.0f;
 constexpr float kWideBottomBar = 130.0f;
-constexpr float kMargin = 14.0f;    // canvas units between the bars and the windows
-constexpr float kWindowGap = 0.16f; // view units between the two windows
-constexpr float kFrame = 0.06f;     // view units of frame around each window
+constexpr float kMargin = 14.0f;       // canvas units between the bars and the windows
+constexpr float kWindowGap = 0.16f;    // view units between the two windows
+constexpr float kFrame = 0.06f;        // view units of frame around each window
+constexpr float kBannerMargin = 24.0f; // canvas units between a banner and the screen's sides
 // A stage picture: 1024 × 768 pixels at 100 pixels per unit, unless the first stage says other.
 constexpr Vec2 kDefaultPictureSize{10.24f, 7.68f};
 
@@ -152,6 +153,10 @@ host::WorldText& worldText(SceneObject& object, const std::string& content, floa
     t.setColor(color);
     t.setPixelsPerUnit(b.pixelsPerUnit);
     t.setSortingOrder(kBannerOrder);
+    // However long its text is in a language, a banner keeps within the screen's safe area.
+    const float room =
+        MyUISafeArea::currentSafeArea().width - 2 * kBannerMargin * b.layout.canvasScale;
+    t.setMaxWidth(std::max(room, 1.0f) / b.pixelsPerUnit);
     return t;
 }
 
