@@ -70,10 +70,11 @@ using velmora::GameLogic;
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr std::uint32_t kSeed = 13;
 
-// The fallbacks of a desktop run, with a rewarded video always ready.
+// The fallbacks of a desktop run, with a rewarded video ready unless a shot says none is.
 class GalleryPlatform final : public velmora::BasePlatformUtils {
 public:
-    bool HasRewardAD() override { return true; }
+    static inline bool videoReady = true;
+    bool HasRewardAD() override { return videoReady; }
 };
 
 struct Options {
@@ -311,6 +312,25 @@ const std::map<std::string, Shot>& shots() {
               runFor(2.5f);
           },
           "ContinuePanel/Box/SpendCoinsButton"}},
+        {"continue-coins", // no video ready: the offer of coins alone
+         {[](const Options& o) {
+              GalleryPlatform::videoReady = false;
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(0));
+              runOutOfTime();
+              runFor(2.5f);
+          },
+          "ContinuePanel/Box/SpendCoinsButton"}},
+        {"out-of-time", // the differences not found, after "time's up"
+         {[](const Options& o) {
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              tapWorld(regionOnScreen(0));
+              runOutOfTime();
+              runFor(1.0f);
+          },
+          "OverBanner"}},
         {"game-over",
          {[](const Options& o) {
               velmora::CoinStore::setCoinCount(35);
@@ -337,6 +357,15 @@ const std::map<std::string, Shot>& shots() {
               runFor(3.4f);
           },
           "FinishedPanel/Box/WatchVideoButton"}},
+        {"finished-no-video",
+         {[](const Options& o) {
+              GalleryPlatform::videoReady = false;
+              velmora::CoinStore::setCoinCount(35);
+              playStage(o);
+              findAll();
+              runFor(3.4f);
+          },
+          "FinishedPanel/Box/NextButton"}},
         {"rate", // the second finished stage asks for a rating
          {[](const Options& o) {
               velmora::MyPlayerPrefs::SetInt(velmora::GameConstants::total_finished_count, 1);

@@ -4,7 +4,9 @@
 //
 // It owns no coins: it shows what CoinStore::getCoinCount returns, so callers store the new
 // balance first and then tell the counter the change. A tip rises 55 units in 0.25 s, stays 2 s
-// and hides; a change while one shows restarts it from its anchor with the new text. Pressing it
+// and hides; a change while one shows restarts it from its anchor with the new text. A tip
+// always stays on the screen's safe area: where it would rise past the top (a counter in a top
+// bar) it drops 55 units instead. Pressing it
 // in a state listed in preventOpenStates only plays the click. The store it opens reports grants
 // to OnGetCoinSuccess and its closing to OnCloseCoinStore. Needs an object named "Canvas" (the
 // screen's root UI object) by its first frame. Main thread only.
@@ -52,6 +54,9 @@ protected:
     void start() override;
 
 private:
+    // The local y the tip moves to: kTipRise, or -kTipRise, or what keeps it on the safe area.
+    float tipRestY() const;
+
     host::Handle<host::RectTransform> canvasTransform;
     host::TweenHandle updateCoinsTextSe;
 };

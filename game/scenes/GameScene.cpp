@@ -9,6 +9,7 @@
 #include "game/scenes/CoinsUi.h"
 #include "game/scenes/GameTemplates.h"
 #include "game/scenes/GlobalTemplates.h"
+#include "game/scenes/PanelColumn.h"
 #include "game/scenes/UiKit.h"
 #include "game/shell/InitGlobalObject.h"
 #include "game/shell/MyUISafeArea.h"
@@ -58,9 +59,10 @@ constexpr float kTallTopBar = 130.0f;
 constexpr float kTallBottomBar = 200.0f;
 constexpr float kWideTopBar = 104.0f;
 constexpr float kWideBottomBar = 130.0f;
-constexpr float kMargin = 14.0f;    // canvas units between the bars and the windows
-constexpr float kWindowGap = 0.16f; // view units between the two windows
-constexpr float kFrame = 0.06f;     // view units of frame around each window
+constexpr float kMargin = 14.0f;       // canvas units between the bars and the windows
+constexpr float kWindowGap = 0.16f;    // view units between the two windows
+constexpr float kFrame = 0.06f;        // view units of frame around each window
+constexpr float kBannerMargin = 40.0f; // canvas units between a banner and the screen's sides
 // A stage picture: 1024 × 768 pixels at 100 pixels per unit, unless the first stage says other.
 constexpr Vec2 kDefaultPictureSize{10.24f, 7.68f};
 
@@ -347,6 +349,17 @@ constexpr Vec2 kNoPicturesPanel{620, 440};
 constexpr Vec2 kNoCoinsPanel{620, 500};
 constexpr float kPanelTitleBelowTop = 71; // the middle of the header band
 constexpr float kButtonStep = 115;
+// Panels whose buttons come and go stack the shown ones from the top and take their height from
+// them (PanelColumn); their pictures stretch between the header or rim above and the rim below.
+constexpr float kButtonGap = kButtonStep - kit::kPanelButtonSize.y;
+constexpr float kPanelFoot = 45;           // below the last button
+constexpr float kFinishedButtonsTop = 160; // under the header band
+constexpr float kCoinsTipHeight = 60;
+constexpr float kCoinsTipFoot = 35; // below the tip
+constexpr float kQuestionTop = 40;
+constexpr float kQuestionHeight = 180;
+constexpr host::UIImage::Border kHeaderPanelBorder{0, 60, 0, 130};
+constexpr host::UIImage::Border kPlainPanelBorder{0, 60, 0, 50};
 
 Panel panel(SceneObject& canvas, const char* name, const char* pictureName, Vec2 size) {
     SceneObject& root = kit::stretched(canvas, name);
@@ -378,6 +391,30 @@ host::UIText& panelText(Panel& p, const char* name, const std::string& content, 
     return localized(kit::label(object, content, {size, kit::colors::brownText, true}));
 }
 
+// Moves a child of a panel to `below` units under the panel's top edge (its top edge there).
+void placeFromTop(host::Component& child, float below) {
+    auto& rect = *child.getComponent<host::RectTransform>();
+    rect.setAnchors({0.5f, 1}, {0.5f, 1});
+    rect.setAnchoredPosition({rect.anchoredPosition().x, -(below + rect.size().y / 2)});
+}
+
+void stack(Panel& p, float top, std::initializer_list<SceneObject*> rows, float bottom,
+           SceneObject* footer = nullptr) {
+    auto& column = p.box.addComponent<PanelColumn>();
+    column.top = top;
+    column.gap = kButtonGap;
+    column.bottom = bottom;
+    for (SceneObject* row : rows) {
+        column.rows.emplace_back(*row);
+    }
+    if (footer) {
+        column.footer = *footer;
+    }
+    column.restack();
+    const bool header = p.box.findChild("Title") != nullptr;
+    p.box.getComponent<host::UIImage>()->setBorder(header ? kHeaderPanelBorder : kPlainPanelBorder);
+}
+
 void buildPanels(Built& b, GameLogic& logic) {
     using kit::Face;
     SceneObject& canvas = *b.canvas;
@@ -404,35 +441,40 @@ void buildPanels(Built& b, GameLogic& logic) {
     {
         Panel p = panel(canvas, "FinishedPanel", "ui/finished_panel", kFinishedPanel);
         panelTitle(p, "stage_finished");
-        wire(panelButton(p, "NextButton", "next_stage", Face::Orange, 90).button, logic,
-             &GameLogic::nextStage);
-        wire(panelButton(p, "LeaveButton", "leave", Face::Grey, 90 - kButtonStep).button, logic,
-             &GameLogic::saveAndExitGame);
-        // Shown only while a video is ready: last, so that no gap opens without it.
-        auto video = panelButton(p, "WatchVideoButton", "video_for_coins", Face::Green,
-                                 90 - 2 * kButtonStep, 32);
+        auto next = panelButton(p, "NextButton", "next_stage", Face::Orange, 0);
+        wire(next.button, logic, &GameLogic::nextStage);
+        auto leave = panelButton(p, "LeaveButton", "leave", Face::Grey, 0);
+        wire(leave.button, logic, &GameLogic::saveAndExitGame);
+        // Shown only while a video is ready.
+        auto video = panelButton(p, "WatchVideoButton", "video_for_coins", Face::Green, 0, 32);
         wire(video.button, logic, &GameLogic::watchVideoGetCoinsFromFinishedPanel);
         logic.watchVideoBt = video.object;
-        auto& tip = panelText(p, "CoinsReceivedTip", text("coins_received"), 40, -235, 60);
+        auto& tip =
+            panelText(p, "CoinsReceivedTip", text("coins_received"), 40, 0, kCoinsTipHeight);
         tip.setColor(kit::colors::gold);
         tip.setOutline(3, kit::colors::goldEdge);
         logic.successTipForFinishedPanel = tip.sceneObject();
         tip.sceneObject().setActive(false);
+        // The tip shows under the last button, in the room left below it.
+        stack(p, kFinishedButtonsTop, {&next.object, &leave.object, &video.object},
+              kButtonGap + kCoinsTipHeight + kCoinsTipFoot, &tip.sceneObject());
         logic.gameFinishedPanel = p.root;
     }
     {
         Panel p = panel(canvas, "ContinuePanel", "ui/continue_panel", kContinuePanel);
         auto& ask = p.root.addComponent<AskContinueGamePanel>();
-        ask.askMsg = panelText(p, "Question", "", 34, 180, 180);
-        auto coins = panelButton(p, "SpendCoinsButton", "use_coins", Face::Orange, 15);
+        ask.askMsg = panelText(p, "Question", "", 34, 0, kQuestionHeight);
+        placeFromTop(*ask.askMsg, kQuestionTop);
+        auto coins = panelButton(p, "SpendCoinsButton", "use_coins", Face::Orange, 0);
         wire(coins.button, logic, &GameLogic::UseCoinToAddTime);
-        auto video =
-            panelButton(p, "WatchVideoButton", "watch_video", Face::Green, 15 - kButtonStep);
+        auto video = panelButton(p, "WatchVideoButton", "watch_video", Face::Green, 0);
         wire(video.button, logic, &GameLogic::WatchVideoToAddTime);
-        wire(panelButton(p, "NoThanksButton", "no_thanks", Face::Grey, 15 - 2 * kButtonStep).button,
-             logic, &GameLogic::closeAsIskContinueDialog);
+        auto no = panelButton(p, "NoThanksButton", "no_thanks", Face::Grey, 0);
+        wire(no.button, logic, &GameLogic::closeAsIskContinueDialog);
         ask.spendCoinBt = coins.object;
         ask.watchVideoBt = video.object;
+        stack(p, kQuestionTop + kQuestionHeight + 25, {&coins.object, &video.object, &no.object},
+              kPanelFoot);
         logic.askIsContinuePanel = p.root;
     }
     {
@@ -644,6 +686,7 @@ void place(Parts& p, const ScreenShape& shape) {
     p.complete->sceneObject().setLocalPosition(middle);
     p.complete->setSettings(burstSettings(90, 5.0f * view, 0.22f * view, kit::colors::gold));
 
+    const float bannerRoom = shape.safeArea.width - 2 * kBannerMargin * l.canvasScale;
     for (const SizedText& sized : p.texts) {
         if (!sized.text) {
             continue;
@@ -653,6 +696,8 @@ void place(Parts& p, const ScreenShape& shape) {
         style.outlineWidth = std::max(2.0f, 0.06f * static_cast<float>(style.pixelSize));
         sized.text->setStyle(style);
         sized.text->setPixelsPerUnit(pixelsPerUnit);
+        // However long its text is in a language, a banner keeps within the safe area.
+        sized.text->setMaxWidth(std::max(bannerRoom, 1.0f) / pixelsPerUnit);
     }
 
     // The canvas: 750 reference units across a tall screen, 750 high on a wide one.

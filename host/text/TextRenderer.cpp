@@ -108,6 +108,19 @@ std::vector<char32_t> TextRenderer::missingGlyphs(const std::string& utf8, const
     return missingGlyphsOf(normalised(utf8), style, fonts);
 }
 
+TextRenderer::Size TextRenderer::measure(const std::string& utf8, const TextStyle& style) {
+    if (utf8.empty()) {
+        return {};
+    }
+    FontCache& fonts = FontCache::instance();
+    std::lock_guard lock(fonts.mutex());
+    const Layout layout = computeLayout(normalised(utf8), style, fonts);
+    if (layout.width <= 0 || layout.height <= 0) {
+        return {};
+    }
+    return {layout.width, layout.height};
+}
+
 std::shared_ptr<Texture> TextRenderer::render(const std::string& utf8, const TextStyle& style) {
     if (utf8.empty()) {
         return emptyTexture();

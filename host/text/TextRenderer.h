@@ -51,6 +51,14 @@ public:
     // right-to-left runs in visual order.
     static std::shared_ptr<Texture> render(const std::string& utf8, const TextStyle& style);
 
+    // The size in pixels of the picture render() would make, without drawing it; 0 × 0 for an
+    // empty string or a text no font can set.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    static Size measure(const std::string& utf8, const TextStyle& style);
+
     // The runs render() draws, line by line, each line's runs in visual order (left to right).
     static std::vector<TextRun> layoutRuns(const std::string& utf8, const TextStyle& style = {});
 

@@ -3,6 +3,11 @@
 // preserveAspect the sprite keeps its proportions, as large as fits, centred in the rectangle.
 // A raycast target (the default) counts as UI under the pointer and stops presses from reaching
 // what lies below it.
+//
+// Sliced: with a border (in the sprite's pixels from each side), the sprite's corners keep their
+// size at one rectangle unit a pixel, its sides stretch along the rectangle and its middle both
+// ways, so one picture of a panel, its rim and header band, takes any size. A rectangle smaller
+// than two borders shrinks them alike.
 #pragma once
 
 #include "host/base/Drawable.h"
@@ -28,6 +33,15 @@ public:
     void setRaycastTarget(bool target) { raycastTarget_ = target; }
     bool preserveAspect() const { return preserveAspect_; }
     void setPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
+    struct Border {
+        float left = 0;
+        float bottom = 0;
+        float right = 0;
+        float top = 0;
+    };
+    const Border& border() const { return border_; }
+    void setBorder(Border border);
+    bool sliced() const;
 
     // The part of the object's rectangle the picture covers, in the rectangle's units; empty
     // without a RectTransform.
@@ -41,6 +55,7 @@ private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
     bool preserveAspect_ = false;
+    Border border_;
 };
 
 } // namespace host

@@ -498,6 +498,49 @@ TEST_F(RenderTest, WorldTextDrawsInsideItsBoundsAndSetsItsPictureOnlyWhenItChang
     EXPECT_EQ(label.texture(), nullptr);
 }
 
+TEST_F(RenderTest, WorldTextKeepsWithinItsLargestWidthSmallerThenWrapped) {
+    SceneObject& o = engine().createObject("banner");
+    WorldText& label = o.addComponent<WorldText>("Differences not found: 5");
+    host::TextStyle style;
+    style.pixelSize = 40;
+    style.outlineWidth = 3;
+    label.setStyle(style);
+    const std::shared_ptr<Texture> natural = label.texture();
+    ASSERT_TRUE(natural);
+    const float naturalWidth = static_cast<float>(natural->width()) / 100.0f;
+    const int naturalHeight = natural->height();
+
+    struct Case {
+        const char* name;
+        float widthShare; // of the natural width
+        bool smaller;     // set at a smaller size
+        bool wrapped;     // on more than one line
+    };
+    const Case cases[] = {
+        {"room to spare", 1.5f, false, false},
+        {"just enough", 1.0f, false, false},
+        {"a little too wide", 0.8f, true, false},
+        {"far too wide", 0.35f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        label.setMaxWidth(naturalWidth * c.widthShare);
+        const std::shared_ptr<Texture> fitted = label.texture();
+        ASSERT_TRUE(fitted);
+        EXPECT_LE(label.worldBounds().width, naturalWidth * c.widthShare + 1e-4f);
+        const host::TextStyle used = label.fittedStyle();
+        EXPECT_EQ(used.pixelSize < style.pixelSize, c.smaller);
+        EXPECT_GE(used.pixelSize,
+                  static_cast<int>(style.pixelSize * WorldText::kDefaultLeastScale));
+        EXPECT_EQ(fitted->height() > naturalHeight, c.wrapped) << fitted->height();
+        if (!c.smaller) {
+            EXPECT_EQ(fitted->width(), natural->width());
+        }
+    }
+    label.setMaxWidth(0);
+    EXPECT_EQ(label.texture()->width(), natural->width());
+}
+
 // ---- particles --------------------------------------------------------------------------------
 
 ParticleSettings burst() {

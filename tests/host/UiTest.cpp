@@ -671,6 +671,41 @@ TEST_F(UiDrawTest, ImagesFadeAndKeepTheirAspectWhenAsked) {
     expectBox(after, 20, 100, 60, 140, kBlue);
 }
 
+TEST_F(UiDrawTest, ASlicedImageKeepsItsCornersAndStretchesItsSidesAndMiddle) {
+    // 12 × 12: 4-pixel red corners, green sides, a blue middle.
+    auto texture = std::make_shared<host::Texture>(12, 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const bool sideX = x < 4 || x >= 8;
+            const bool sideY = y < 4 || y >= 8;
+            texture->setPixel(x, y,
+                              sideX && sideY   ? Color{1, 0, 0, 1}
+                              : sideX || sideY ? Color{0, 1, 0, 1}
+                                               : Color{0, 0, 1, 1});
+        }
+    }
+    UIImage& image = boxAt("panel", canvas->sceneObject(), {10, 20, 60, 100})
+                         .sceneObject()
+                         .addComponent<UIImage>(host::Sprite::ofTexture(texture));
+    image.setBorder({4, 4, 4, 4});
+    h.step();
+    host::Texture shot = display->readPixels();
+    for (const auto& [x0, y0] : {std::pair{10, 20}, {66, 20}, {10, 116}, {66, 116}}) {
+        expectBox(shot, x0, y0, x0 + 4, y0 + 4, kRed); // corners at their size
+    }
+    expectBox(shot, 14, 20, 66, 24, kGreen);  // the bottom side, stretched along
+    expectBox(shot, 10, 24, 14, 116, kGreen); // the left side
+    expectBox(shot, 14, 24, 66, 116, kBlue);  // the middle, both ways
+
+    // Smaller than its borders: the corners share what there is.
+    image.getComponent<host::RectTransform>()->setSizeDelta({6, 6});
+    h.step();
+    shot = display->readPixels();
+    const host::Rect r = image.getComponent<host::RectTransform>()->screenRect();
+    expectBox(shot, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.xMax()),
+              static_cast<int>(r.yMax()), kRed);
+}
+
 // The lit pixels' box inside a screen box.
 Rect litBox(const host::Texture& shot, Rect within) {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;

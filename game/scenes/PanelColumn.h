@@ -1,0 +1,37 @@
+// The rows of a panel (its buttons) stacked from the panel's top down, each shown row a gap below
+// the one before and a hidden one taking no room, with the panel's height following what is
+// shown: a button left out leaves no hole, and the panel closes up around the rest.
+//
+// It looks again before every frame's layout, so a row shown or hidden at any moment of a frame
+// (the panel opening, a platform's answer, a tween's callback) is closed up in that frame's
+// picture. Rows are children of the panel, placed by their height from its top edge; the footer
+// (a tip that comes and goes) sits a gap below the last shown row without taking room, inside the
+// panel's bottom padding. Everything else of the panel keeps its place from the top only if it is
+// anchored there. Main thread only.
+#pragma once
+
+#include "host/core/Component.h"
+#include "host/core/Handle.h"
+#include "host/core/SceneObject.h"
+
+#include <vector>
+
+namespace velmora {
+
+class PanelColumn : public host::Component {
+public:
+    // In the panel's units.
+    float top = 0;    // from the panel's top edge to the first row's top
+    float gap = 0;    // between one row's bottom and the next one's top
+    float bottom = 0; // below the last shown row (room for the footer too)
+    std::vector<host::Handle<host::SceneObject>> rows; // top first
+    host::Handle<host::SceneObject> footer;
+
+    // Places the rows and sizes the panel now (the frame does it before its layout).
+    void restack();
+
+protected:
+    void awake() override;
+};
+
+} // namespace velmora

@@ -1,0 +1,181 @@
+// Every banner and label of the stage screen fits the screen in each of the twelve languages, on
+// tall, wide and notched screens: what each text draws, frame by frame through a stage's
+// moments (the guide, the countdown, play, every panel, the coin store, running out of time,
+// game over, a finish), lies on the screen's safe area.
+#include "game/coins/CoinStore.h"
+#include "host/render/WorldText.h"
+#include "host/ui/UiSystem.h"
+#include "tests/scenarios/GameSceneSupport.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace velmora::GameConstants;
+
+struct Shape {
+    const char* name;
+    host::Vec2 size;
+    host::Rect safe{}; // none: the whole screen
+};
+
+struct Case {
+    Shape shape;
+    std::string language;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.shape.name << " " << c.language;
+}
+
+host::Rect around(host::Vec2 a, host::Vec2 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+std::string pathOf(const host::SceneObject& object) {
+    std::string path = object.name();
+    for (const host::SceneObject* p = object.parent(); p; p = p->parent()) {
+        path = p->name() + "/" + path;
+    }
+    return path;
+}
+
+std::string str(const host::Rect& r) {
+    std::ostringstream out;
+    out << "[" << r.x << ", " << r.y << " " << r.width << "x" << r.height << "]";
+    return out.str();
+}
+
+class StageTexts : public velmora::testing::GameScene, public ::testing::WithParamInterface<Case> {
+protected:
+    host::Vec2 screenSize() const override { return GetParam().shape.size; }
+
+    void SetUp() override {
+        GameScene::SetUp();
+        const Shape& s = GetParam().shape;
+        host::Services::screen().setSafeArea(
+            s.safe.width > 0 ? s.safe : host::Rect{0, 0, s.size.x, s.size.y});
+        host::LocalizationTable::instance().setLanguageForThisRun(GetParam().language);
+    }
+
+    // Every text shown now lies on the safe area, as drawn (its picture, in screen pixels).
+    void expectTextsOnScreen(const std::string& moment) {
+        host::ui::layoutOnce(h.engine());
+        const host::Rect room = host::Services::screen().safeArea();
+        const host::Camera* camera = host::Camera::main(h.engine());
+        ASSERT_NE(camera, nullptr);
+        for (host::SceneObject* root : h.engine().roots()) {
+            for (host::UIText* t : root->getComponentsInChildren<host::UIText>()) {
+                if (t->isActiveAndEnabled() && !t->text().empty()) {
+                    const host::Rect r = t->textRect();
+                    const host::Affine m = t->sceneObject().localToWorld();
+                    expectInside(
+                        moment, *t, t->text(),
+                        around(m.apply({r.x, r.y, 0}).xy(), m.apply({r.xMax(), r.yMax(), 0}).xy()),
+                        room);
+                }
+            }
+            for (host::WorldText* t : root->getComponentsInChildren<host::WorldText>()) {
+                if (t->isActiveAndEnabled() && !t->text().empty()) {
+                    const host::Rect w = t->worldBounds();
+                    expectInside(moment, *t, t->text(),
+                                 around(camera->worldToScreenPoint({w.x, w.y, 0}).xy(),
+                                        camera->worldToScreenPoint({w.xMax(), w.yMax(), 0}).xy()),
+                                 room);
+                }
+            }
+        }
+    }
+
+    void expectInside(const std::string& moment, const host::Component& label,
+                      const std::string& text, const host::Rect& drawn, const host::Rect& room) {
+        constexpr float kPixel = 1.0f;
+        const bool inside = drawn.x >= room.x - kPixel && drawn.y >= room.y - kPixel &&
+                            drawn.xMax() <= room.xMax() + kPixel &&
+                            drawn.yMax() <= room.yMax() + kPixel;
+        if (!inside && reported_.insert(pathOf(label.sceneObject()) + text).second) {
+            ADD_FAILURE() << moment << ": " << pathOf(label.sceneObject()) << " \"" << text
+                          << "\" is drawn at " << str(drawn) << ", off the screen's " << str(room);
+        }
+    }
+
+    // Plays on for a while, looking at every frame (banners grow and shrink).
+    void watch(const std::string& moment, float seconds) {
+        const int frames = static_cast<int>(seconds / h.frameTime()) + 1;
+        for (int i = 0; i < frames; ++i) {
+            h.step();
+            expectTextsOnScreen(moment);
+        }
+    }
+
+    std::set<std::string> reported_; // each label and text once
+};
+
+TEST_P(StageTexts, EveryBannerAndLabelLiesOnTheScreen) {
+    velmora::CoinStore::setCoinCount(35);
+    // Finishing this stage makes five finished stages: no rate request.
+    velmora::MyPlayerPrefs::SetInt(total_finished_count, 4);
+    open(); // a first stage ever opens with the guide
+    watch("the guide", 0.5f);
+    click("HowToPlay(Clone)/Box/CloseButton");
+    watch("the countdown", kCountdown);
+    ASSERT_EQ(state(), velmora::GameState::Playing);
+
+    for (const char* name : {"PausePanel", "GameOverPanel", "FinishedPanel", "ContinuePanel",
+                             "NoMorePicturesPanel", "NoMoreCoinsPanel", "StageUnavailablePanel"}) {
+        host::SceneObject* panel = find("Canvas")->findChild(name);
+        ASSERT_NE(panel, nullptr) << name;
+        videosReady({true, true}); // every button a panel can offer
+        panel->setActive(true);
+        watch(name, 0.1f);
+        panel->setActive(false);
+    }
+    logic().OpenCoinStore(false);
+    watch("the coin store", 0.5f);
+    velmora::CoinStore* store = h.engine().findComponent<velmora::CoinStore>();
+    ASSERT_NE(store, nullptr);
+    store->CloseStore();
+    h.step();
+
+    videosReady({true});
+    logic().setGameTimeAndUpdateTimeText(0.05f);
+    watch("out of time", 3.2f); // both banners, then the continue offer
+    click("ContinuePanel/Box/NoThanksButton");
+    watch("game over", 0.3f);
+    click("GameOverPanel/Box/ReplayButton");
+    watch("the countdown again", kCountdown);
+    findAll();
+    watch("the finish", 4.0f); // the banner, then the finished panel
+    EXPECT_TRUE(shown(logic().gameFinishedPanel));
+}
+
+const Shape kShapes[] = {
+    {"Phone450x800", {450, 800}},
+    {"Phone540x960", {540, 960}},
+    {"Wide1280x720", {1280, 720}},
+    {"FourThree1024x768", {1024, 768}},
+    // Upright, with a notch above and a home indicator below.
+    {"Notched540x1170", {540, 1170}, {0, 49, 540, 1058}},
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const Shape& s : kShapes) {
+        for (std::string_view language : host::kLanguageNames) {
+            all.push_back({s, std::string(language)});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, StageTexts, ::testing::ValuesIn(cases()),
+                         [](const auto& c) {
+                             return std::string(c.param.shape.name) + "_" + c.param.language;
+                         });
+
+} // namespace
