@@ -124,17 +124,17 @@ test('the page draws its first frame, keeps drawing, and loads no stage picture 
     }
 });
 
-test('a high-DPI page in landscape draws at the device pixel ratio and follows a resize', async () => {
+test('a high-DPI page in landscape draws at the device pixel ratio, all of it the game\'s screen, and follows a resize', async () => {
     const context = await browser.newContext({ viewport: { width: 800, height: 450 }, deviceScaleFactor: 2 });
     try {
         const { page } = await openPage(context, '');
-        const size = async () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
         await settle(page, 3);
-        assert.deepEqual(await size(), [1600, 900]);
+        assert.deepEqual(await screens(page), { screen: [1600, 900], safeArea: [0, 0, 1600, 900], canvas: [1600, 900] });
+        assertNoBars(await shotOf(page, 'web-home-landscape-2x.png'), 'the home screen at 800 × 450');
         await page.setViewportSize({ width: 450, height: 800 });
         await page.waitForFunction(() => Module.canvas.width === 900 && Module.canvas.height === 1600,
                                    null, { timeout: 5000 });
-        await settle(page, 3);
+        await until(page, async () => (await screens(page)).screen.join() === '900,1600', 'the screen resized');
         const stats = await screenshot(page, 'web-home-portrait-2x.png');
         assert.ok(stats.colours > 20, `a blank screen after the resize: ${JSON.stringify(stats)}`);
     } finally {
@@ -167,11 +167,30 @@ test('a stage\'s pictures are fetched when first asked for, and kept for the nex
         assert.match(missing.error, /no file on the page's server is named Pictures\/origin\/100000/);
         problems = problems.filter((p) => !/Pictures\/origin\/100000/.test(p));
         assert.deepEqual(problems, []);
+        // Copies of files that this build does not ask for: another build's, and one stored
+        // under its address of before the hashes. The next visit removes them.
+        const stale = ['Pictures/origin/1.jpg?v=0123456789abcdef', 'Pictures/origin/1.jpg'];
+        await page.evaluate((keys) => new Promise((done, failed) => {
+            indexedDB.open('emscripten_filesystem').onsuccess = (event) => {
+                const transaction = event.target.result.transaction(['FILES'], 'readwrite');
+                for (const key of keys) transaction.objectStore('FILES').put(new Uint8Array([1, 2, 3]), key);
+                transaction.oncomplete = done;
+                transaction.onerror = failed;
+            };
+        }), stale);
         await page.close();
 
         ({ page, responses } = await openPage(context, '?dev'));
         assert.deepEqual(await fetchStage(page, 1), { stage: 1, error: '' });
         assert.deepEqual(stageRequests(responses), [], 'fetched again on the next visit');
+        const kept = await page.evaluate(() => new Promise((done) => {
+            indexedDB.open('emscripten_filesystem').onsuccess = (event) => {
+                const request = event.target.result.transaction(['FILES']).objectStore('FILES').getAllKeys();
+                request.onsuccess = () => done(request.result.sort());
+            };
+        }));
+        assert.equal(kept.length, 2, `kept in IndexedDB: ${kept}`);
+        assert.ok(kept.every((key) => /^Pictures\/(origin\/1\.jpg|diff\/1_cover\.webp)\?v=[0-9a-f]{16}$/.test(key)), `kept: ${kept}`);
     } finally {
         await context.close();
     }
