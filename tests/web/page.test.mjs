@@ -1,9 +1,12 @@
 // The browser page (build/web/page) in headless Chromium: it starts at the home screen and
 // draws, loads no stage picture before a stage is played, plays stage 1 by clicking its
 // differences, and keeps the stage progress and the coins across a reload; by touch, taps find
-// differences, a pinch zooms the pictures and a drag moves them. Figures (time to the
-// first frame, frame rate on a stage, bytes before the first stage) are printed for
-// docs/web.md. Screenshots go to VELMORA_WEB_SCREENSHOTS.
+// differences, a pinch zooms the pictures and a drag moves them. The game's screen is the whole
+// page at its shape (side by side at 1280 × 720, one above the other at 390 × 844, following a
+// resize and the safe area); once visited the page starts and plays offline, and a new build is
+// taken up whole at the next start. Figures (time to the first frame, frame rate on a stage,
+// bytes before the first stage) are printed for docs/web.md. Screenshots go to
+// VELMORA_WEB_SCREENSHOTS.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -72,13 +75,11 @@ async function transferred(responses) {
     return total;
 }
 
-// A click at a point given as a share of the game's portrait content (9:16, centred in the page).
+// A click at a point given as a share of the page's width and height (the game's screen is all
+// of it).
 async function clickContent(page, fx, fy) {
     const { width, height } = page.viewportSize();
-    const contentWidth = Math.min(width, (height * 9) / 16);
-    const contentHeight = (contentWidth * 16) / 9;
-    await page.mouse.click((width - contentWidth) / 2 + fx * contentWidth,
-                           (height - contentHeight) / 2 + fy * contentHeight);
+    await page.mouse.click(fx * width, fy * height);
 }
 
 async function settle(page, frames) {
