@@ -40,7 +40,8 @@ const filling = new Map();
 async function loadState() {
     if (!state) {
         const stored = await caches.match(kStateUrl, { cacheName: kStateCache });
-        state = stored ? await stored.json() : {};
+        const read = stored ? await stored.json().catch(() => null) : null;
+        state = read && typeof read === 'object' ? read : {};
     }
     return state;
 }
@@ -124,7 +125,17 @@ function logged(what) {
 self.addEventListener('install', (event) => event.waitUntil(lookForBuild()));
 
 // A start of the game: the newest whole build from now on, for this page and every later one.
+// Whatever goes wrong here, the page comes from the network.
 async function start(event) {
+    try {
+        return await startFromCache(event);
+    } catch (error) {
+        logged('the page cannot start from its cache')(error);
+        return fetch(event.request);
+    }
+}
+
+async function startFromCache(event) {
     let { current, next } = await loadState();
     if (next && next !== current && (await isWhole(next))) {
         current = next;
@@ -139,10 +150,12 @@ async function start(event) {
 }
 
 async function fromBuild(event) {
-    const build = pageBuilds.get(event.clientId) ?? (await loadState()).current;
     const url = new URL(event.request.url);
     url.search = '';
-    const cached = build ? await caches.match(url.href, { cacheName: kBuildPrefix + build }) : null;
+    const cached = await (async () => {
+        const build = pageBuilds.get(event.clientId) ?? (await loadState()).current;
+        return build ? caches.match(url.href, { cacheName: kBuildPrefix + build }) : null;
+    })().catch(() => null);
     return cached || fetch(event.request);
 }
 
