@@ -866,6 +866,11 @@ test('once visited, the page installs, starts offline and plays a stage it fetch
         await page.waitForFunction(() => Module.FS.analyzePath('/generated-assets/Pictures/origin/1.jpg').exists,
                                    null, { timeout: 20000 });
         await installed(page);
+        // The worker from the page's root, whose scope is the page's folder.
+        assert.deepEqual(await page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return [registration.scope, registration.active.scriptURL];
+        }), [own.base, own.base + 'sw.js']);
         const cdp = await context.newCDPSession(page);
         // Installable but for the test's browser context, which is a private one.
         const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
@@ -881,6 +886,8 @@ test('once visited, the page installs, starts offline and plays a stage it fetch
         await page.close();
         let problems;
         ({ page, problems } = await openAt(context, own.base + '?scene=VGameScene&no-ad-simulator'));
+        console.log(`first frame ${(await page.evaluate(() => Module.velmoraFirstFrameMs)).toFixed(0)} ms after the ` +
+                    'page started offline, from the service worker\'s cache');
         await settle(page, 10);
         await page.mouse.click(...at.guide);
         await gameSeconds(page, 3); // 3, 2, 1, GO
