@@ -102,11 +102,16 @@ FetchedFiles::FetchedFiles(const std::string& manifestPath, std::string localFol
     if (!manifest.is_object()) {
         throw std::runtime_error(manifestPath + " is not a JSON object");
     }
-    for (const auto& [name, file] : manifest.items()) {
-        if (!file.is_string()) {
-            throw std::runtime_error(manifestPath + ": the file of " + name + " is not a text");
+    for (const auto& [name, entry] : manifest.items()) {
+        const auto file = entry.is_object() ? entry.find("file") : entry.end();
+        const auto hash = entry.is_object() ? entry.find("hash") : entry.end();
+        if (file == entry.end() || !file->is_string() || hash == entry.end() ||
+            !hash->is_string()) {
+            throw std::runtime_error(manifestPath + ": the entry of " + name +
+                                     " is not {\"file\": ..., \"hash\": ...}");
         }
-        files_[name] = file.get<std::string>();
+        const std::string path = file->get<std::string>();
+        files_[name] = File{path, urlBase_ + path + "?v=" + hash->get<std::string>()};
     }
 }
 
@@ -126,13 +131,13 @@ void FetchedFiles::request(const host::Tracked& owner, const std::vector<std::st
             }
             continue;
         }
-        const std::string localPath = localFolder_ + "/" + found->second;
+        const std::string localPath = localFolder_ + "/" + found->second.path;
         std::error_code error;
         if (std::filesystem::is_regular_file(localPath, error)) {
             continue;
         }
         auto job = std::make_unique<Fetch>(
-            Fetch{pending, urlBase_ + found->second, localPath, forgotten_.erase(name) != 0});
+            Fetch{pending, found->second.url, localPath, forgotten_.erase(name) != 0});
         if (!allowed_ && held_.count(name) != 0) {
             waiting_.push_back(std::move(job));
             ++pending->remaining;
@@ -166,7 +171,7 @@ void FetchedFiles::forget(const std::vector<std::string>& names) {
             continue;
         }
         std::error_code error;
-        std::filesystem::remove(localFolder_ + "/" + found->second, error);
+        std::filesystem::remove(localFolder_ + "/" + found->second.path, error);
         forgotten_.insert(name);
         // The browser's stored copy goes too, so that a later visit does not read it again.
         emscripten_fetch_attr_t attr;
@@ -174,7 +179,7 @@ void FetchedFiles::forget(const std::vector<std::string>& names) {
         std::strcpy(attr.requestMethod, "EM_IDB_DELETE");
         attr.onsuccess = stored;
         attr.onerror = stored;
-        emscripten_fetch(&attr, (urlBase_ + found->second).c_str());
+        emscripten_fetch(&attr, found->second.url.c_str());
     }
 }
 

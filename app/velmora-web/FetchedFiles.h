@@ -2,11 +2,14 @@
 // fetched (emscripten's fetch, kept in IndexedDB so a later visit reads them from there without
 // the network) and written where the resource loader reads them.
 //
-// The manifest, a JSON object in the page's data package, maps each resource name to its file
-// ("Pictures/origin/7" to "Pictures/origin/7.jpg"); the same relative path is the file's address
-// under the page and its place under the generated resource folder. A name the manifest does not
-// list, a failed fetch (a server that does not answer within kFetchTimeoutMs included) and a
-// file that cannot be written all end the request with a message.
+// The manifest, a JSON object in the page's data package, maps each resource name to its file and
+// the file's hash ("Pictures/origin/7" to {"file": "Pictures/origin/7.jpg", "hash": "3f0c..."});
+// the relative path is the file's place under the generated resource folder, and with the hash
+// its address under the page ("Pictures/origin/7.jpg?v=3f0c..."). The browser's stored copies are
+// kept by address, so a file that another build of the page changed is never read for this
+// build's, and one it kept is read again. A name the manifest does not list, a failed fetch (a
+// server that does not answer within kFetchTimeoutMs included) and a file that cannot be written
+// all end the request with a message.
 // Main thread only.
 #pragma once
 
@@ -47,7 +50,11 @@ public:
 private:
     void launch(std::unique_ptr<Fetch> job);
 
-    std::map<std::string, std::string> files_;
+    struct File {
+        std::string path; // under the local folder
+        std::string url;
+    };
+    std::map<std::string, File> files_;
     std::set<std::string> held_;
     std::set<std::string> forgotten_; // fetched again from the server, replacing the stored copy
     bool allowed_ = false;

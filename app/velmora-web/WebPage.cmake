@@ -9,15 +9,29 @@ set(_web ${CMAKE_CURRENT_SOURCE_DIR}/velmora-web)
 # largest file of the interface; it starts once it is in) beside the stage pictures.
 set(_fetched_assets sounds/music.wav)
 
-# name -> file for every file fetched on demand, the name as the resource loader asks for it.
+# name -> {file, hash} for every file fetched on demand, the name as the resource loader asks for
+# it; the page fetches each as file?v=hash (page_files.py).
+set(_page_files ${_web}/page_files.py)
 set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/stage-files.json)
-set(_entries "")
-foreach(file ${VELMORA_STAGE_FILES} ${_fetched_assets})
-  string(REGEX REPLACE "\\.[^./]+$" "" name "${file}")
-  list(APPEND _entries "  \"${name}\": \"${file}\"")
+set(_fetched_pairs "")
+set(_fetched_paths "")
+foreach(file ${VELMORA_STAGE_FILES})
+  list(APPEND _fetched_pairs "${file}=${VELMORA_GENERATED_ASSETS_DIR}/${file}")
+  list(APPEND _fetched_paths ${VELMORA_GENERATED_ASSETS_DIR}/${file})
 endforeach()
-list(JOIN _entries ",\n" _entries)
-file(CONFIGURE OUTPUT ${_manifest} CONTENT "{\n${_entries}\n}\n")
+foreach(file ${_fetched_assets})
+  list(APPEND _fetched_pairs "${file}=${VELMORA_ASSETS_DIR}/${file}")
+  list(APPEND _fetched_paths ${VELMORA_ASSETS_DIR}/${file})
+endforeach()
+add_custom_command(
+  OUTPUT ${_manifest}
+  COMMAND ${VELMORA_PYTHON} ${_page_files} fetched-manifest ${_manifest} ${_fetched_pairs}
+  DEPENDS ${_page_files} ${_fetched_paths}
+  COMMENT "Hashing the files the page fetches on demand"
+  VERBATIM)
+add_custom_target(velmora-web-manifest DEPENDS ${_manifest})
+add_dependencies(velmora-web-manifest velmora_stages)
+add_dependencies(velmora-web velmora-web-manifest)
 set(_manifest_in_page /generated-assets/stage-files.json)
 
 configure_file(${_web}/pre.js.in ${CMAKE_CURRENT_BINARY_DIR}/velmora-web/pre.js @ONLY)
@@ -65,3 +79,32 @@ foreach(file ${_fetched_assets})
     COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_ASSETS_DIR}/${file} ${VELMORA_WEB_PAGE_DIR}/${file}
     VERBATIM)
 endforeach()
+
+# What makes the page an installable app that plays offline (docs/web.md): the web app manifest,
+# its icons drawn with the game's UI drawing (content/ui/make_ui.py), the service worker, and the
+# list of the build's shell files with their hashes that it caches, made once everything else is
+# in place.
+set(_icon_files "")
+foreach(side 180 192 512)
+  list(APPEND _icon_files ${VELMORA_WEB_PAGE_DIR}/icons/icon-${side}.png)
+endforeach()
+set(_ui_dir ${PROJECT_SOURCE_DIR}/content/ui)
+add_custom_command(
+  OUTPUT ${_icon_files}
+  COMMAND ${VELMORA_PYTHON} ${_page_files} icons ${VELMORA_WEB_PAGE_DIR}/icons --ui-dir ${_ui_dir}
+  DEPENDS ${_page_files} ${_ui_dir}/make_ui.py
+  COMMENT "Drawing the page's icons"
+  VERBATIM)
+set(_app_files ${VELMORA_WEB_PAGE_DIR}/manifest.webmanifest ${VELMORA_WEB_PAGE_DIR}/sw.js)
+add_custom_command(
+  OUTPUT ${_app_files}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_web}/manifest.webmanifest ${_web}/sw.js ${VELMORA_WEB_PAGE_DIR}
+  DEPENDS ${_web}/manifest.webmanifest ${_web}/sw.js
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${VELMORA_WEB_PAGE_DIR}/build.json
+  COMMAND ${VELMORA_PYTHON} ${_page_files} build-list ${VELMORA_WEB_PAGE_DIR}
+  DEPENDS velmora-web ${_page_files} ${_icon_files} ${_app_files}
+  COMMENT "Listing the page's shell for its service worker"
+  VERBATIM)
+add_custom_target(velmora-web-app ALL DEPENDS ${VELMORA_WEB_PAGE_DIR}/build.json)

@@ -2,8 +2,11 @@
 // desktop starts them (app/startup/GameStartup.h) where a page does the same. The browser owns
 // the main loop (emscripten_set_main_loop_arg: one engine step per animation frame), since a
 // loop of our own would never give the page back its turn. The canvas fills the page and follows
-// its size at the device's pixel ratio (SDL's resizable high-DPI window); the page's query string
-// is the command line ("?store-demo&lang=French" is --store-demo --lang French).
+// its size at the device's pixel ratio (SDL's resizable high-DPI window), and the engine's screen
+// is the whole canvas at the page's own shape, its safe area the part that the CSS safe-area
+// insets leave (a notch, a home indicator): the scenes lay themselves out for it, as in a desktop
+// window. The page's query string is the command line ("?store-demo&lang=French" is
+// --store-demo --lang French).
 //
 // The save file lives in an IndexedDB file system the page mounts at the data folder before the
 // program starts (pre.js); every change reaches IndexedDB a frame after it was made
@@ -50,10 +53,28 @@ namespace {
 #error "the web build defines VELMORA_WEB_DATA_DIR and VELMORA_WEB_STAGE_MANIFEST"
 #endif
 
-// Tells the page a frame was drawn (the first one ends the loading screen; tests count them) and
-// the engine's unscaled time after it, the clock of every animation and countdown of the game.
-EM_JS(void, velmora_frame_drawn, (double engineSeconds),
-      { Module.velmoraFrameDrawn(engineSeconds); });
+// Tells the page a frame was drawn (the first one ends the loading screen; tests count them), the
+// engine's unscaled time after it (the clock of every animation and countdown of the game) and
+// the engine's screen it was drawn for: its size and safe area in pixels.
+EM_JS(void, velmora_frame_drawn,
+      (double engineSeconds, int width, int height, double safeX, double safeY, double safeWidth,
+       double safeHeight),
+      {
+          Module.velmoraFrameDrawn(engineSeconds, width, height,
+                                   [ safeX, safeY, safeWidth, safeHeight ]);
+      });
+
+// The page's safe-area insets in CSS pixels (top, right, bottom, left): what
+// env(safe-area-inset-*) gives the page's probe element (shell.html); zero where there is none.
+EM_JS(void, velmora_safe_insets, (double* insets), {
+    var probe = document.getElementById('safe-area');
+    var style = probe ? getComputedStyle(probe) : null;
+    var sides = [ 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft' ];
+    for (var i = 0; i < 4; ++i) {
+        var inset = style ? parseFloat(style[sides[i]]) : 0;
+        HEAPF64[(insets >> 3) + i] = inset > 0 ? inset : 0;
+    }
+});
 
 // Has the page call velmora_page_hidden when it is hidden, shown or left (pre.js).
 EM_JS(void, velmora_watch_page, (), { Module.velmoraWatchPage(); });
@@ -61,6 +82,11 @@ EM_JS(void, velmora_watch_page, (), { Module.velmoraWatchPage(); });
 struct WebRun {
     std::unique_ptr<host::Display> display;
     double lastMs = 0.0;
+    // The safe-area insets (CSS pixels: top, right, bottom, left) and the screen they were last
+    // applied to.
+    double insets[4] = {0.0, 0.0, 0.0, 0.0};
+    int insetsWidth = 0;
+    int insetsHeight = 0;
 };
 
 // The page's source of fetched files (installed in OnDemandFiles, which keeps it for the page's
@@ -88,6 +114,43 @@ void forwardAppEvents(const SDL_Event& event) {
     }
 }
 
+// The engine's safe area from the page's insets, scaled from CSS pixels to the screen's and set
+// only on a change: a phone turned moves the notch from the top to a side.
+void followSafeArea(WebRun& run) {
+    double insets[4];
+    velmora_safe_insets(insets);
+    const int width = run.display->width();
+    const int height = run.display->height();
+    if (std::equal(insets, insets + 4, run.insets) && width == run.insetsWidth &&
+        height == run.insetsHeight) {
+        return;
+    }
+    std::copy(insets, insets + 4, run.insets);
+    run.insetsWidth = width;
+    run.insetsHeight = height;
+    host::ScreenInfo& screen = host::Services::screen();
+    if (std::all_of(insets, insets + 4, [](double inset) { return inset == 0.0; })) {
+        screen.clearSafeArea();
+        return;
+    }
+    int cssWidth = 0;
+    int cssHeight = 0;
+    SDL_GetWindowSize(run.display->window(), &cssWidth, &cssHeight);
+    if (cssWidth <= 0 || cssHeight <= 0) {
+        return;
+    }
+    const double sx = static_cast<double>(width) / cssWidth;
+    const double sy = static_cast<double>(height) / cssHeight;
+    const double left = std::min(insets[3] * sx, static_cast<double>(width));
+    const double right = std::min(insets[1] * sx, width - left);
+    const double bottom = std::min(insets[2] * sy, static_cast<double>(height));
+    const double top = std::min(insets[0] * sy, height - bottom);
+    // From the bottom-left corner, like every screen position of the engine.
+    screen.setSafeArea({static_cast<float>(left), static_cast<float>(bottom),
+                        static_cast<float>(width - left - right),
+                        static_cast<float>(height - bottom - top)});
+}
+
 void frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
     host::Engine& engine = pageEngine();
@@ -96,6 +159,7 @@ void frame(void* arg) {
         engine.sendAppQuit();
         return;
     }
+    followSafeArea(run);
     const double now = emscripten_get_now();
     const float dt = run.lastMs > 0.0 ? static_cast<float>((now - run.lastMs) / 1000.0) : 0.0f;
     run.lastMs = now;
@@ -104,7 +168,10 @@ void frame(void* arg) {
     if (syncedPrefs) {
         syncedPrefs->catchUp();
     }
-    velmora_frame_drawn(engine.time().unscaledTime);
+    const host::ScreenInfo& screen = host::Services::screen();
+    const host::Rect safe = screen.safeArea();
+    velmora_frame_drawn(engine.time().unscaledTime, screen.width(), screen.height(), safe.x, safe.y,
+                        safe.width, safe.height);
 }
 
 // The page's size in CSS pixels; SDL scales the canvas by the device's pixel ratio.
@@ -222,8 +289,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: cannot open the canvas (%s)\n", SDL_GetError());
         return 1;
     }
-    // The portrait layout between bars in a landscape page, as in a desktop window.
-    run->display->setContentAspect(9, 16);
+    // The screen is the whole page at whatever shape it has, and follows it: no bars.
+    run->display->setContentAspect(0, 0);
+    followSafeArea(*run);
     // A page has nothing to close to: "back" does nothing until the game's screens give it a
     // meaning.
     host::Input::of(engine).back().setFallback([] {});

@@ -4,11 +4,17 @@
 //   node scripts/web/serve.mjs [FOLDER] [--port N]    (port 0 picks a free one; default 8080)
 //
 // Prints "serving FOLDER at http://127.0.0.1:PORT/" once it listens. Only files inside FOLDER
-// are served; anything else is 404.
+// are served; anything else is 404. The query is not part of a file's name (the page fetches its
+// stage pictures as FILE?v=HASH). Every answer must be checked again before it is used
+// (Cache-Control: no-cache) and carries an ETag, the hash of the file as sent, so that a check of
+// a file that has not changed is answered "304 Not Modified" without the file: the service
+// worker's install asks again for the files that the page has just loaded. The service worker,
+// sw.js, is served from the folder's root like the page, whose scope it then has.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { createHash } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 
 const kTypes = {
@@ -17,13 +23,18 @@ const kTypes = {
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
     '.jpg': 'image/jpeg',
     '.png': 'image/png',
     '.webp': 'image/webp',
 };
 // Pictures are compressed already; gzip would only cost time. The music is plain PCM (0.85 MB,
 // 0.74 MB gzipped).
-const kCompressed = new Set(['.html', '.js', '.wasm', '.data', '.json', '.wav']);
+const kCompressed = new Set(['.html', '.js', '.wasm', '.data', '.json', '.webmanifest', '.wav']);
+
+function etagOf(body, encoding) {
+    return `"${createHash('sha256').update(body).digest('hex').slice(0, 20)}${encoding ? '-' + encoding : ''}"`;
+}
 
 // Files a web host keeps compressed ahead of time: the page's own (HTML, JavaScript, wasm, the
 // data package), so that no visitor waits for them to be compressed.
@@ -32,14 +43,16 @@ async function precompress(root, gzipped) {
         const path = join(root, name);
         const info = await stat(path).catch(() => null);
         if (info) {
-            gzipped.set(path, { mtimeMs: info.mtimeMs, body: gzipSync(await readFile(path), { level: 9 }) });
+            const body = gzipSync(await readFile(path), { level: 9 });
+            gzipped.set(path, { mtimeMs: info.mtimeMs, body, etag: etagOf(body, 'gzip') });
         }
     }
 }
 
 export async function startServer(folder, port = 0) {
     const root = resolve(folder);
-    const gzipped = new Map(); // path -> { mtimeMs, body }
+    const gzipped = new Map(); // path -> { mtimeMs, body, etag }
+    const plain = new Map(); // path -> { mtimeMs, etag }
     await precompress(root, gzipped);
     const server = createServer(async (request, response) => {
         try {
@@ -59,16 +72,32 @@ export async function startServer(folder, port = 0) {
                 'Cache-Control': 'no-cache',
             };
             let body;
+            if (kCompressed.has(type)) headers['Vary'] = 'Accept-Encoding';
             if (kCompressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
                 let cached = gzipped.get(path);
                 if (!cached || cached.mtimeMs !== info.mtimeMs) {
-                    cached = { mtimeMs: info.mtimeMs, body: gzipSync(await readFile(path), { level: 9 }) };
+                    const packed = gzipSync(await readFile(path), { level: 9 });
+                    cached = { mtimeMs: info.mtimeMs, body: packed, etag: etagOf(packed, 'gzip') };
                     gzipped.set(path, cached);
                 }
                 body = cached.body;
                 headers['Content-Encoding'] = 'gzip';
+                headers['ETag'] = cached.etag;
             } else {
                 body = await readFile(path);
+                let known = plain.get(path);
+                if (!known || known.mtimeMs !== info.mtimeMs) {
+                    known = { mtimeMs: info.mtimeMs, etag: etagOf(body) };
+                    plain.set(path, known);
+                }
+                headers['ETag'] = known.etag;
+            }
+            const asked = request.headers['if-none-match'];
+            if (asked && asked.split(',').some((tag) => tag.trim().replace(/^W\//, '') === headers['ETag'])) {
+                delete headers['Content-Encoding'];
+                response.writeHead(304, headers);
+                response.end();
+                return;
             }
             headers['Content-Length'] = body.length;
             response.writeHead(200, headers);

@@ -1,13 +1,17 @@
 // The browser page (build/web/page) in headless Chromium: it starts at the home screen and
 // draws, loads no stage picture before a stage is played, plays stage 1 by clicking its
 // differences, and keeps the stage progress and the coins across a reload; by touch, taps find
-// differences, a pinch zooms the pictures and a drag moves them. Figures (time to the
-// first frame, frame rate on a stage, bytes before the first stage) are printed for
-// docs/web.md. Screenshots go to VELMORA_WEB_SCREENSHOTS.
+// differences, a pinch zooms the pictures and a drag moves them. The game's screen is the whole
+// page at its shape (side by side at 1280 × 720, one above the other at 390 × 844, following a
+// resize and the safe area); once visited the page starts and plays offline, and a new build is
+// taken up whole at the next start. Figures (time to the first frame, frame rate on a stage,
+// bytes before the first stage) are printed for docs/web.md. Screenshots go to
+// VELMORA_WEB_SCREENSHOTS.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startServer } from '../../scripts/web/serve.mjs';
@@ -71,13 +75,11 @@ async function transferred(responses) {
     return total;
 }
 
-// A click at a point given as a share of the game's portrait content (9:16, centred in the page).
+// A click at a point given as a share of the page's width and height (the game's screen is all
+// of it).
 async function clickContent(page, fx, fy) {
     const { width, height } = page.viewportSize();
-    const contentWidth = Math.min(width, (height * 9) / 16);
-    const contentHeight = (contentWidth * 16) / 9;
-    await page.mouse.click((width - contentWidth) / 2 + fx * contentWidth,
-                           (height - contentHeight) / 2 + fy * contentHeight);
+    await page.mouse.click(fx * width, fy * height);
 }
 
 async function settle(page, frames) {
@@ -123,17 +125,17 @@ test('the page draws its first frame, keeps drawing, and loads no stage picture 
     }
 });
 
-test('a high-DPI page in landscape draws at the device pixel ratio and follows a resize', async () => {
+test('a high-DPI page in landscape draws at the device pixel ratio, all of it the game\'s screen, and follows a resize', async () => {
     const context = await browser.newContext({ viewport: { width: 800, height: 450 }, deviceScaleFactor: 2 });
     try {
         const { page } = await openPage(context, '');
-        const size = async () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
         await settle(page, 3);
-        assert.deepEqual(await size(), [1600, 900]);
+        assert.deepEqual(await screens(page), { screen: [1600, 900], safeArea: [0, 0, 1600, 900], canvas: [1600, 900] });
+        assertNoBars(await shotOf(page, 'web-home-landscape-2x.png'), 'the home screen at 800 × 450');
         await page.setViewportSize({ width: 450, height: 800 });
         await page.waitForFunction(() => Module.canvas.width === 900 && Module.canvas.height === 1600,
                                    null, { timeout: 5000 });
-        await settle(page, 3);
+        await until(page, async () => (await screens(page)).screen.join() === '900,1600', 'the screen resized');
         const stats = await screenshot(page, 'web-home-portrait-2x.png');
         assert.ok(stats.colours > 20, `a blank screen after the resize: ${JSON.stringify(stats)}`);
     } finally {
@@ -166,11 +168,30 @@ test('a stage\'s pictures are fetched when first asked for, and kept for the nex
         assert.match(missing.error, /no file on the page's server is named Pictures\/origin\/100000/);
         problems = problems.filter((p) => !/Pictures\/origin\/100000/.test(p));
         assert.deepEqual(problems, []);
+        // Copies of files that this build does not ask for: another build's, and one stored
+        // under its address of before the hashes. The next visit removes them.
+        const stale = ['Pictures/origin/1.jpg?v=0123456789abcdef', 'Pictures/origin/1.jpg'];
+        await page.evaluate((keys) => new Promise((done, failed) => {
+            indexedDB.open('emscripten_filesystem').onsuccess = (event) => {
+                const transaction = event.target.result.transaction(['FILES'], 'readwrite');
+                for (const key of keys) transaction.objectStore('FILES').put(new Uint8Array([1, 2, 3]), key);
+                transaction.oncomplete = done;
+                transaction.onerror = failed;
+            };
+        }), stale);
         await page.close();
 
         ({ page, responses } = await openPage(context, '?dev'));
         assert.deepEqual(await fetchStage(page, 1), { stage: 1, error: '' });
         assert.deepEqual(stageRequests(responses), [], 'fetched again on the next visit');
+        const kept = await page.evaluate(() => new Promise((done) => {
+            indexedDB.open('emscripten_filesystem').onsuccess = (event) => {
+                const request = event.target.result.transaction(['FILES']).objectStore('FILES').getAllKeys();
+                request.onsuccess = () => done(request.result.sort());
+            };
+        }));
+        assert.equal(kept.length, 2, `kept in IndexedDB: ${kept}`);
+        assert.ok(kept.every((key) => /^Pictures\/(origin\/1\.jpg|diff\/1_cover\.webp)\?v=[0-9a-f]{16}$/.test(key)), `kept: ${kept}`);
     } finally {
         await context.close();
     }
@@ -675,5 +696,336 @@ test('stage 1 by touch at a pixel ratio of 2: taps find differences, a pinch zoo
         assert.deepEqual(problems, []);
     } finally {
         await context.close();
+    }
+});
+
+// ---- the page's shape -------------------------------------------------------------------------
+
+// Stage 1's points on a page of another size than 540 × 960, from the game scene played headless
+// at that size (velmora-gallery, as scripts/e2e-stage asks it): the guide's close button, a miss,
+// each difference and the finished panel's "Next stage"; and the first picture's window (centre,
+// width, height).
+function stagePointsAt(width, height) {
+    const build = process.env.VELMORA_BUILD || new URL('../../build/dev', import.meta.url).pathname;
+    const tool = join(build, 'app', 'velmora-gallery');
+    const cover = join(pageDir, 'Pictures', 'diff', '1_cover.webp');
+    const run = (what) => execFileSync(tool, [what, '--window', `${width}x${height}`, '--stage', '1', '--cover', cover],
+                                       { encoding: 'utf8' }).trim().split('\n').map((line) => line.split(' ').map(Number));
+    const points = run('--points');
+    const [[cx, cy, ww, wh]] = run('--picture-window');
+    return { guide: points[0], miss: points[1], differences: points.slice(2, -1), next: points.at(-1),
+             window: [Math.round(cx - ww / 2) + 2, Math.round(cy - wh / 2) + 2, Math.floor(ww) - 4, Math.floor(wh) - 4] };
+}
+
+// Where the second picture is on a screenshot: the first picture's window matched against the
+// screenshot at each place beside it (to its right) and below it. For each direction, the best
+// shift with its mean colour difference, and the median difference of all the shifts tried
+// (null and Infinity when there is no room for a second picture that way).
+function secondPicture(png, [x0, y0, width, height]) {
+    const shot = decodePng(png);
+    const first = { width, height, channels: shot.channels, pixels: new Uint8Array(width * height * shot.channels) };
+    for (let y = 0; y < height; ++y) {
+        const from = ((y0 + y) * shot.width + x0) * shot.channels;
+        first.pixels.set(shot.pixels.subarray(from, from + width * shot.channels), y * width * shot.channels);
+    }
+    const search = (from, to, map) => {
+        const scores = [];
+        for (let shift = from; shift <= to; ++shift) scores.push([shift, mismatch(first, shot, (x, y) => map(x, y, shift))]);
+        if (scores.length === 0) return { shift: null, score: Infinity, median: Infinity };
+        const best = scores.reduce((a, b) => (b[1] < a[1] ? b : a));
+        const sorted = scores.map(([, score]) => score).sort((a, b) => a - b);
+        return { shift: best[0], score: best[1], median: sorted[Math.floor(sorted.length / 2)] };
+    };
+    return {
+        beside: search(width, shot.width - x0 - width, (x, y, dx) => [x0 + x + dx, y0 + y]),
+        below: search(height, shot.height - y0 - height, (x, y, dy) => [x0 + x, y0 + y + dy]),
+    };
+}
+
+// Whether the second picture is where `side` says ("beside" or "below"), and no other: a match
+// far better than the other places that way, and no room for one the other way.
+function assertSecondPicture(found, side, what) {
+    const other = side === 'beside' ? 'below' : 'beside';
+    const text = (f) => `${f[side].shift} px (${f[side].score.toFixed(1)}, median ${f[side].median.toFixed(1)})`;
+    console.log(`${what}: the second picture ${side} the first by ${text(found)}`);
+    assert.ok(found[side].score < found[side].median / 3 && found[other].shift === null,
+              `${what}: the second picture is not ${side} the first: ${JSON.stringify(found)}`);
+}
+
+// The share of pure black pixels (the bars a letterboxed screen draws) in the outermost 4 pixels
+// of each side of a screenshot; the game's own backdrop is a dark blue.
+function blackAtEdges(png) {
+    const shot = decodePng(png);
+    const shares = {};
+    const sides = { top: [0, 0, shot.width, 4], bottom: [0, shot.height - 4, shot.width, 4],
+                    left: [0, 0, 4, shot.height], right: [shot.width - 4, 0, 4, shot.height] };
+    for (const [side, [x0, y0, w, h]] of Object.entries(sides)) {
+        let black = 0;
+        for (let y = y0; y < y0 + h; ++y) {
+            for (let x = x0; x < x0 + w; ++x) {
+                const [r, g, b] = colourAt(shot, x, y);
+                if (r + g + b === 0) ++black;
+            }
+        }
+        shares[side] = black / (w * h);
+    }
+    return shares;
+}
+
+function assertNoBars(png, what) {
+    const black = blackAtEdges(png);
+    assert.ok(Object.values(black).every((share) => share < 0.01), `${what}: black at the edges ${JSON.stringify(black)}`);
+}
+
+// The engine's screen as the page's last frame was drawn for it, and the canvas's pixels.
+async function screens(page) {
+    return page.evaluate(() => ({ screen: [Module.velmoraScreen.width, Module.velmoraScreen.height],
+                                  safeArea: Module.velmoraScreen.safeArea,
+                                  canvas: [Module.canvas.width, Module.canvas.height] }));
+}
+
+test('a phone-shaped page is all screen, the pictures one above the other, and follows the phone turned and its safe area', async () => {
+    const at = stagePointsAt(390, 844);
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1 });
+    try {
+        const { page, problems } = await openPage(context, '?scene=VGameScene&no-ad-simulator');
+        await page.waitForFunction(() => Module.FS.analyzePath('/generated-assets/Pictures/origin/1.jpg').exists,
+                                   null, { timeout: 20000 });
+        await settle(page, 10);
+        await page.mouse.click(...at.guide);
+        await gameSeconds(page, 3); // 3, 2, 1, GO: the pictures show
+        const shot = await shotOf(page, 'web-stage-390x844.png');
+        assert.deepEqual(await screens(page), { screen: [390, 844], safeArea: [0, 0, 390, 844], canvas: [390, 844] });
+        assertNoBars(shot, '390 × 844');
+        assertSecondPicture(secondPicture(shot, at.window), 'below', '390 × 844');
+
+        // The phone turned: the canvas and the engine's screen follow, still without bars.
+        await page.setViewportSize({ width: 844, height: 390 });
+        await until(page, async () => (await screens(page)).screen.join() === '844,390', 'the screen turned');
+        assert.deepEqual((await screens(page)).canvas, [844, 390]);
+        assertNoBars(await shotOf(page, 'web-stage-turned.png'), 'turned to 844 × 390');
+
+        // A notch and a home indicator (the browser's safe-area insets): the engine's safe area
+        // leaves them out, from the bottom-left corner, and follows when they change.
+        const cdp = await context.newCDPSession(page);
+        await page.setViewportSize({ width: 390, height: 844 });
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+        await until(page, async () => (await screens(page)).safeArea.join() === '0,34,390,763', 'the safe area in portrait');
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 21, left: 47, right: 47 } });
+        await until(page, async () => (await screens(page)).safeArea.join() === '47,21,296,823', 'the safe area moved');
+        assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+    }
+});
+
+// ---- installed and offline --------------------------------------------------------------------
+
+// A server of its own for a test that stops it or deploys to it, on its own port: another origin,
+// so no other test shares its service worker or its storage.
+async function ownServer(folder) {
+    const own = await startServer(folder, 0);
+    return { server: own, base: `http://127.0.0.1:${own.address().port}/`,
+             stop: () => new Promise((done) => { own.close(done); own.closeAllConnections(); }) };
+}
+
+// Like openPage, at any address; each line of the console's errors ends with where it came from
+// (a failed load names nothing else).
+async function openAt(context, url) {
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(String(error)));
+    page.on('console', (message) => {
+        if (message.type() === 'error') problems.push(`${message.text()} (${message.location().url})`);
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.velmoraFrames > 0, null, { timeout: 20000 });
+    return { page, problems };
+}
+
+// The state of the page's service workers: the active one's, and whether one waits.
+async function workers(page) {
+    return page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return { active: registration?.active?.state ?? null, waiting: !!registration?.waiting };
+    });
+}
+
+// Waits until the page's service worker has installed and taken charge of the next start.
+async function installed(page) {
+    await until(page, async () => (await workers(page)).active === 'activated', 'the service worker installed');
+}
+
+test('once visited, the page installs, starts offline and plays a stage it fetched; a stage never fetched offers "Try again"', async () => {
+    const at = stagePointsAt(1280, 720);
+    const own = await ownServer(pageDir);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+    try {
+        // The first visit: stage 1's pictures come, and the page installs itself.
+        let { page } = await openAt(context, own.base + '?scene=VGameScene&no-ad-simulator');
+        await page.waitForFunction(() => Module.FS.analyzePath('/generated-assets/Pictures/origin/1.jpg').exists,
+                                   null, { timeout: 20000 });
+        await installed(page);
+        // The worker from the page's root, whose scope is the page's folder.
+        assert.deepEqual(await page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return [registration.scope, registration.active.scriptURL];
+        }), [own.base, own.base + 'sw.js']);
+        const cdp = await context.newCDPSession(page);
+        // Installable but for the test's browser context, which is a private one.
+        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito'), [],
+                         'the browser would not install the page');
+        const { url: manifestUrl, errors: manifestErrors } = await cdp.send('Page.getAppManifest');
+        assert.equal(manifestUrl, own.base + 'manifest.webmanifest');
+        assert.deepEqual(manifestErrors, []);
+
+        // No network at all: the browser offline and the server gone.
+        await own.stop();
+        await context.setOffline(true);
+        await page.close();
+        let problems;
+        ({ page, problems } = await openAt(context, own.base + '?scene=VGameScene&no-ad-simulator'));
+        console.log(`first frame ${(await page.evaluate(() => Module.velmoraFirstFrameMs)).toFixed(0)} ms after the ` +
+                    'page started offline, from the service worker\'s cache');
+        await settle(page, 10);
+        await page.mouse.click(...at.guide);
+        await gameSeconds(page, 3); // 3, 2, 1, GO
+        const playing = await shotOf(page, 'web-offline-1280x720.png');
+        assert.deepEqual((await screens(page)).screen, [1280, 720]);
+        assertNoBars(playing, '1280 × 720');
+        assertSecondPicture(secondPicture(playing, at.window), 'beside', '1280 × 720');
+
+        // A find counts (and is saved), offline; then the rest, and the next stage, whose
+        // pictures never came, offers "Try again".
+        await page.mouse.click(...at.differences[0]);
+        const found = (savedValue(await savedNow(page), 'finished_diffs_tip_pos_') ?? '').split(';').filter(Boolean);
+        assert.equal(found.length, 1, 'the find offline was not counted');
+        for (const point of at.differences.slice(1)) {
+            await page.mouse.click(...point);
+            await settle(page, 5);
+        }
+        await gameSeconds(page, 3.6); // the finished panel comes 3.25 s after the last find
+        assert.ok(isOrange(pixelAt(await shotOf(page, 'web-offline-finished.png'), at.next)), 'no "Next stage" offline');
+        await page.mouse.click(...at.next);
+        // "Try again" (orange, under the middle of the panel) and the reason in the log.
+        await until(page, async () => {
+            const png = await shotOf(page, 'web-offline-stage-2.png');
+            return problems.some((p) => /opening stage 2: cannot fetch Pictures\/origin\/2\.jpg/.test(p)) &&
+                   [0.55, 0.6, 0.65, 0.7].some((f) => isOrange(pixelAt(png, [640, Math.round(720 * f)])));
+        }, '"Try again" for stage 2');
+        // Only what could not be had without a network: the music and stage 2.
+        const unexpected = problems.filter((p) => !/sounds\/music\.wav|Pictures\/(origin\/2|diff\/2_cover)|stage 2/.test(p));
+        assert.deepEqual(unexpected, []);
+    } finally {
+        await context.close();
+        await own.stop();
+    }
+});
+
+// A copy of the page to deploy new builds to: its own files, the stage pictures and the music
+// shared with the build's by links.
+function deployableCopy() {
+    const folder = mkdtempSync(join(tmpdir(), 'velmora-page-'));
+    for (const name of readdirSync(pageDir)) {
+        if (name === 'Pictures' || name === 'sounds') symlinkSync(join(pageDir, name), join(folder, name));
+        else cpSync(join(pageDir, name), join(folder, name), { recursive: true });
+    }
+    return folder;
+}
+
+// Deploys build `n` to `folder`: the page says its number in a meta element, and build.json is
+// made for the changed files as the build makes it. Returns the build's name.
+function deploy(folder, n) {
+    const html = join(folder, 'index.html');
+    const page = readFileSync(html, 'utf8').replace(/<meta name="velmora-test-build"[^>]*>\n|(?<=<head>\n)/,
+                                                    `<meta name="velmora-test-build" content="${n}">\n`);
+    writeFileSync(html, page);
+    listBuild(folder);
+    return JSON.parse(readFileSync(join(folder, 'build.json'), 'utf8')).id;
+}
+
+function listBuild(folder) {
+    const script = new URL('../../app/velmora-web/page_files.py', import.meta.url).pathname;
+    execFileSync(process.env.VELMORA_PYTHON || 'python3', [script, 'build-list', folder]);
+}
+
+async function buildOf(page) {
+    return page.evaluate(() => document.querySelector('meta[name="velmora-test-build"]')?.content ?? null);
+}
+
+// The builds the page's origin has cached: each cache's build name, and whether it is whole.
+async function cachedBuilds(page) {
+    return page.evaluate(async () => {
+        const found = {};
+        for (const name of await caches.keys()) {
+            if (!name.startsWith('velmora-build-')) continue;
+            found[name.slice('velmora-build-'.length)] = !!(await (await caches.open(name)).match('build.json'));
+        }
+        return found;
+    });
+}
+
+async function restart(page) {
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.velmoraFrames > 0, null, { timeout: 20000 });
+}
+
+test('a new build is taken up whole at the next start, never while a page runs the one before, and never half', async () => {
+    const folder = deployableCopy();
+    const one = deploy(folder, 1);
+    const own = await ownServer(folder);
+    const asked = [];
+    own.server.on('request', (request) => asked.push(request.url));
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    try {
+        let { page } = await openAt(context, own.base);
+        await installed(page);
+        assert.deepEqual(await cachedBuilds(page), { [one]: true });
+        await page.close();
+
+        // Build 2 deployed. The next start still runs build 1, and finds build 2, which is
+        // cached beside it.
+        const two = deploy(folder, 2);
+        const { page: first } = await openAt(context, own.base);
+        assert.equal(await buildOf(first), '1');
+        await until(first, async () => (await cachedBuilds(first))[two] === true, 'build 2 cached');
+        // The start after runs build 2, while the page of build 1 goes on with build 1: what it
+        // asks for comes from its own build.
+        let problems;
+        ({ page, problems } = await openAt(context, own.base));
+        assert.equal(await buildOf(page), '2');
+        assert.match(await first.evaluate(() => fetch('index.html').then((r) => r.text())), /content="1"/);
+        assert.deepEqual(await cachedBuilds(page), { [one]: true, [two]: true });
+        // Once no page runs build 1, a start removes it.
+        await first.close();
+        await restart(page);
+        await until(page, async () => JSON.stringify(await cachedBuilds(page)) === JSON.stringify({ [two]: true }),
+                    'build 1 removed');
+
+        // A deployment caught half way (a file changed after build.json was made): never taken
+        // up, and nothing of it kept.
+        const three = deploy(folder, 3);
+        writeFileSync(join(folder, 'index.js'), readFileSync(join(folder, 'index.js'), 'utf8') + '\n// changed\n');
+        asked.length = 0;
+        await restart(page);
+        await until(page, async () => asked.includes('/index.js') && !((three) in (await cachedBuilds(page))),
+                    'the half-deployed build tried and dropped');
+        await restart(page);
+        assert.equal(await buildOf(page), '2', 'a half-deployed build was taken up');
+        // The deployment completed: found at the next start, taken up at the one after.
+        listBuild(folder);
+        const whole = JSON.parse(readFileSync(join(folder, 'build.json'), 'utf8')).id;
+        await restart(page);
+        assert.equal(await buildOf(page), '2');
+        await until(page, async () => (await cachedBuilds(page))[whole] === true, 'build 3 cached');
+        await restart(page);
+        assert.equal(await buildOf(page), '3');
+        await settle(page, 5);
+        assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+        await own.stop();
+        rmSync(folder, { recursive: true, force: true });
     }
 });
