@@ -1,4 +1,5 @@
 #include "host/base/Log.h"
+#include "host/text/Fonts.h"
 #include "host/text/TextRenderer.h"
 #include "velmora/BuildSettings.h"
 
@@ -507,6 +508,27 @@ TEST(TextTest, ColourIsStraightAlpha) {
         }
     }
     EXPECT_GT(partial, 0) << "antialiased edges";
+}
+
+TEST(TextTest, TextSetAtEveryStepOfALiveResizeKeepsFewFontsOpenAndDrawsTheSame) {
+    // Three scripts, an outline and bold: several fonts for each picture.
+    const std::string text = "Stage 12 المرحلة 第12关";
+    TextStyle s = style();
+    s.outlineWidth = 2.0f;
+    s.bold = true;
+    s.pixelSize = 24;
+    const auto first = TextRenderer::render(text, s);
+    const auto& fonts = host::textinternal::FontCache::instance();
+    for (int size = 10; size < 250; ++size) {
+        s.pixelSize = size;
+        ASSERT_GT(TextRenderer::render(text, s)->width(), 1) << size;
+        ASSERT_LE(fonts.openCount(), host::textinternal::FontCache::kMostOpen) << size;
+    }
+    s.pixelSize = 24; // its fonts were closed long ago and open again
+    const auto again = TextRenderer::render(text, s);
+    ASSERT_EQ(again->width(), first->width());
+    ASSERT_EQ(again->height(), first->height());
+    EXPECT_EQ(again->getPixels(), first->getPixels());
 }
 
 TEST(TextTest, EmptyStringGivesOneTransparentPixel) {
