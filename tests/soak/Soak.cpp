@@ -306,7 +306,7 @@ private:
             std::function<void()> act;
         };
         const Choice choices[] = {
-            {std::getenv("NO_PRESS") ? 0 : 6, [this] { pressButton(); }},
+            {6, [this] { pressButton(); }},
             {stage ? 8 : 0, [this, stage] { tapDifference(*stage); }},
             {1, [this] { tap(anywhere(), 1 + rng_.range(3)); }},
             {1, [this] { drag(); }},
@@ -314,7 +314,7 @@ private:
             {1, [this] { wheel(); }},
             {1, [this] { back(); }},
             {1, [this] { background(); }},
-            {std::getenv("NO_RESIZE") ? 0 : 1, [this] { resize(); }},
+            {1, [this] { resize(); }},
             {4, [this] { idle(rng_.range(1, 90)); }},
         };
         int total = 0;
