@@ -233,7 +233,7 @@ Habits habitsFor(host::SeededRandom& rng) {
     case 0: // finds nearly everything
         return {10, 1, 1, 1, 2, 1, 1};
     case 1: // misses a lot: the clock runs out, continues follow
-        return {2, 6, 3, 1, 3, 1, 2};
+        return {1, 10, 4, 1, 2, 1, 1};
     case 2: // presses buttons: items, the store, the panels
         return {3, 1, 1, 1, 10, 1, 2};
     default:

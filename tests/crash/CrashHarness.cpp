@@ -1,7 +1,7 @@
 // velmora-crash: kills the game again and again while it plays, and checks that each time it
 // opens again as it last flushed.
 //
-//   velmora-crash --kills N [--seed S] [--chains C] [--work DIR] [--child PATH]
+//   velmora-crash --kills N [--seed S] [--chains C] [--work DIR] [--child PATH] [--list-actions]
 //
 // A chain is one save folder and the lives played on it one after another: each life is a
 // velmora-crash-child started on the folder with a seed and a stop moment drawn from the chain's
@@ -15,7 +15,7 @@
 // - the game logged no error and no warning.
 // C chains run side by side (default 2), the kills shared among them. The first problem ends the
 // run with status 1, the save folder as the failing child found it kept beside the chain, and
-// the command that plays that life again.
+// the command that plays that life again. --list-actions prints how often each action was taken.
 #include "host/services/Services.h"
 #include "tests/crash/CrashJournal.h"
 
@@ -56,6 +56,7 @@ struct Options {
     int chains = 2;
     std::string work;
     std::string child;
+    bool listActions = false;
 };
 
 std::string readAll(const std::string& path) {
@@ -99,6 +100,7 @@ struct Figures {
     int flushes = 0;
     int actions = 0;
     int stopsOnFile = 0;
+    std::map<std::string, int> actionsByName;
 };
 
 std::vector<std::string> childArgs(const Options& o, const Chain& c) {
@@ -179,6 +181,7 @@ std::vector<std::string> check(Chain& c, Figures& figures) {
             ++figures.flushes;
         } else if (e.type == crash::Event::Type::Act) {
             ++figures.actions;
+            ++figures.actionsByName[e.action.what];
         }
     }
     std::vector<crash::Saved> base = c.disk;
@@ -303,6 +306,11 @@ int runAll(const Options& o) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (o.listActions) {
+        for (const auto& [what, count] : figures.actionsByName) {
+            std::printf("%7d  %s\n", count, what.c_str());
+        }
+    }
     std::printf("velmora-crash: %d kills on %d chains in %.1f s (%.1f ms a kill); %d stopped at a "
                 "file operation, %d inside a flush, %d opened at the flush under way; %d flushes "
                 "and %d actions checked\n",
@@ -332,6 +340,8 @@ Options parse(int argc, char** argv) {
             o.work = value();
         } else if (arg == "--child") {
             o.child = value();
+        } else if (arg == "--list-actions") {
+            o.listActions = true;
         } else {
             throw std::invalid_argument("unknown argument " + arg);
         }
