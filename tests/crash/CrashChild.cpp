@@ -29,6 +29,7 @@
 #include "game/coins/StoreConstants.h"
 #include "game/driver/SceneDriver.h"
 #include "game/home/HomeSceneUI.h"
+#include "game/platform/ADManager.h"
 #include "game/platform/BasePlatformUtils.h"
 #include "game/platform/CrossPlatform.h"
 #include "game/puzzle/FinishedDiffPositions.h"
@@ -178,6 +179,7 @@ crash::Saved storedNow() {
     s.coins = storedText(velmora::StoreConstants::key_coins_count);
     s.total = storedText(keys::total_finished_count);
     s.rated = storedText(velmora::RequestRateLogic::KEY_REQUEST_RATED_SHOWED_COUNT);
+    s.ads = storedText(velmora::ADManager::KEY_HAS_BUY_REMOVE_AD);
     return s;
 }
 
@@ -271,6 +273,7 @@ public:
         o.coins = velmora::CoinStore::getCoinCount();
         o.total = storedInt(keys::total_finished_count);
         o.rated = storedInt(velmora::RequestRateLogic::KEY_REQUEST_RATED_SHOWED_COUNT);
+        o.ads = storedInt(velmora::ADManager::KEY_HAS_BUY_REMOVE_AD);
         journal->line("R " + crash::encode(o));
     }
 
@@ -327,6 +330,7 @@ private:
         a.what = what;
         a.coins = velmora::CoinStore::getCoinCount();
         a.rated = storedInt(velmora::RequestRateLogic::KEY_REQUEST_RATED_SHOWED_COUNT);
+        a.ads = storedInt(velmora::ADManager::KEY_HAS_BUY_REMOVE_AD);
         return a;
     }
     void start(const crash::Action& a) {
@@ -334,7 +338,8 @@ private:
     }
     void end(const crash::Action& a) {
         crash::ActionEnd e{a.n, velmora::CoinStore::getCoinCount(),
-                           storedInt(velmora::RequestRateLogic::KEY_REQUEST_RATED_SHOWED_COUNT)};
+                           storedInt(velmora::RequestRateLogic::KEY_REQUEST_RATED_SHOWED_COUNT),
+                           storedInt(velmora::ADManager::KEY_HAS_BUY_REMOVE_AD)};
         journal->line("E " + std::to_string(a.n) + " " + crash::encode(e));
     }
 

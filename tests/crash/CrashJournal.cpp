@@ -69,6 +69,7 @@ Saved savedFrom(const Fields& fields, bool& ok) {
     s.coins = r.text("coins");
     s.total = r.text("total");
     s.rated = r.text("rated");
+    s.ads = r.text("ads");
     ok = r.ok;
     return s;
 }
@@ -96,24 +97,27 @@ const Opened* Journal::opened() const {
 
 std::string encode(const Saved& s) {
     return "idx=" + s.index + " state=" + s.state + " clock=" + s.clock + " pos=" + s.positions +
-           " coins=" + s.coins + " total=" + s.total + " rated=" + s.rated;
+           " coins=" + s.coins + " total=" + s.total + " rated=" + s.rated + " ads=" + s.ads;
 }
 
 std::string encode(const Opened& o) {
     return "idx=" + std::to_string(o.index) + " state=" + std::to_string(o.state) +
            " clock=" + o.clock + " pos=" + o.positions + " found=" + std::to_string(o.found) +
            " regions=" + std::to_string(o.regions) + " coins=" + std::to_string(o.coins) +
-           " total=" + std::to_string(o.total) + " rated=" + std::to_string(o.rated);
+           " total=" + std::to_string(o.total) + " rated=" + std::to_string(o.rated) +
+           " ads=" + std::to_string(o.ads);
 }
 
 std::string encode(const Action& a) {
     return "what=" + a.what + " delta=" + std::to_string(a.delta) +
            " coins=" + std::to_string(a.coins) + " rated=" + std::to_string(a.rated) +
-           " clock=" + a.clock + " state=" + a.state + " points=" + std::to_string(a.points);
+           " ads=" + std::to_string(a.ads) + " clock=" + a.clock + " state=" + a.state +
+           " points=" + std::to_string(a.points);
 }
 
 std::string encode(const ActionEnd& e) {
-    return "coins=" + std::to_string(e.coins) + " rated=" + std::to_string(e.rated);
+    return "coins=" + std::to_string(e.coins) + " rated=" + std::to_string(e.rated) +
+           " ads=" + std::to_string(e.ads);
 }
 
 Journal parseJournal(std::string_view text) {
@@ -152,7 +156,8 @@ Journal parseJournal(std::string_view text) {
             e.type = Event::Type::Opened;
             e.opened = {r.integer("idx"),   r.integer("state"), r.text("clock"),
                         r.text("pos"),      r.integer("found"), r.integer("regions"),
-                        r.integer("coins"), r.integer("total"), r.integer("rated")};
+                        r.integer("coins"), r.integer("total"), r.integer("rated"),
+                        r.integer("ads")};
             ok = ok && r.ok;
         } else if (tag == "F") {
             e.type = Event::Type::Flush;
@@ -164,12 +169,12 @@ Journal parseJournal(std::string_view text) {
         } else if (tag == "A") {
             e.type = Event::Type::Act;
             e.action = {e.number,           r.text("what"),     r.integer("delta"),
-                        r.integer("coins"), r.integer("rated"), r.text("clock"),
-                        r.text("state"),    r.integer("points")};
+                        r.integer("coins"), r.integer("rated"), r.integer("ads"),
+                        r.text("clock"),    r.text("state"),    r.integer("points")};
             ok = ok && r.ok;
         } else if (tag == "E") {
             e.type = Event::Type::End;
-            e.end = {e.number, r.integer("coins"), r.integer("rated")};
+            e.end = {e.number, r.integer("coins"), r.integer("rated"), r.integer("ads")};
             ok = ok && r.ok;
         } else {
             ok = false;
@@ -225,6 +230,7 @@ std::optional<std::size_t> matchOpened(const Opened& o, const std::vector<Saved>
         expect(o.total == total,
                "finished total " + std::to_string(o.total) + ", not " + std::to_string(total));
         expect(o.rated == storedInt(s.rated), "rate requests " + std::to_string(o.rated));
+        expect(o.ads == storedInt(s.ads), "ads removed " + std::to_string(o.ads));
         if (differ.empty()) {
             return i;
         }
@@ -246,6 +252,7 @@ std::vector<std::string> checkLedger(const Journal& journal) {
     int rated = opened->rated;
     const Action* inside = nullptr;
     bool chargeFlushed = false;
+    int adsFlushedInside = -1; // the flag as the last flush inside the action stored it
     bool seenOpen = false;
     auto say = [&problems](const std::string& text) { problems.push_back(text); };
     for (const Event& e : journal.events) {
@@ -273,6 +280,7 @@ std::vector<std::string> checkLedger(const Journal& journal) {
                 break;
             }
             const Action& a = *inside;
+            adsFlushedInside = storedInt(e.saved.ads);
             const int net = coins - giftBetween(a.rated, stored);
             const std::string where = "flush " + std::to_string(e.number) + " inside " + a.what +
                                       " (coins " + std::to_string(a.coins) + " before, " +
@@ -308,6 +316,7 @@ std::vector<std::string> checkLedger(const Journal& journal) {
             rated = a.rated;
             inside = &a;
             chargeFlushed = false;
+            adsFlushedInside = -1;
             break;
         }
         case Event::Type::End: {
@@ -324,6 +333,9 @@ std::vector<std::string> checkLedger(const Journal& journal) {
             } else if (a.delta != 0 && net == a.coins + a.delta && !chargeFlushed) {
                 say(a.what + " changes the balance by " + std::to_string(a.delta) +
                     " without flushing it");
+            }
+            if (e.end.ads != a.ads && adsFlushedInside != e.end.ads) {
+                say(a.what + " removes the ads without flushing it");
             }
             balance = e.end.coins;
             rated = e.end.rated;

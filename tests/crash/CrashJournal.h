@@ -36,6 +36,7 @@ struct Saved {
     std::string coins = kNone;
     std::string total = kNone; // stages finished
     std::string rated = kNone; // rate requests shown (the first one gives coins)
+    std::string ads = kNone;   // 1 once the removal of ads was bought
     bool operator==(const Saved& other) const = default;
 };
 
@@ -50,6 +51,7 @@ struct Opened {
     int coins = 0;
     int total = 0;
     int rated = 0;
+    int ads = 0;
 };
 
 // An action, and what a flush that holds its charge or credit must hold besides.
@@ -59,6 +61,7 @@ struct Action {
     int delta = 0; // the balance's change when the action is carried out
     int coins = 0; // the balance before it
     int rated = 0;
+    int ads = 0;
     std::string clock = kNone; // the stored clock text that comes with the change
     std::string state = kNone; // the stored stage state that comes with it
     int points = -1;           // the number of stored finds that comes with it (-1: any)
@@ -68,6 +71,7 @@ struct ActionEnd {
     int n = 0;
     int coins = 0;
     int rated = 0;
+    int ads = 0;
 };
 
 struct Event {
@@ -101,7 +105,8 @@ std::optional<std::size_t> matchOpened(const Opened& opened, const std::vector<S
                                        std::string& why);
 
 // The balance along one life of the game: every change explained by one action, every charge
-// flushed together with what it bought. The problems found, in words.
+// flushed together with what it bought, a purchase of the removal of ads flushed before the
+// purchase ends. The problems found, in words.
 std::vector<std::string> checkLedger(const Journal& journal);
 
 // What the disk may hold once this life is over: the last flush that returned and one under way,
