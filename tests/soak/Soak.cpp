@@ -1,7 +1,7 @@
 // velmora-soak: the whole app under random input for a long time, watching its log and memory.
 //
-//   velmora-soak --frames N [--seed S] [--work DIR] [--max-growth-kib K] [--draw-every D]
-//                [--list-presses]
+//   velmora-soak --frames N [--seed S] [--work DIR] [--max-growth-kib K] [--max-font-kib F]
+//                [--draw-every D] [--list-presses]
 //
 // The game starts as the desktop program starts it (app/startup: the home screen, the global
 // objects with the on-screen ad simulator, the sound, a save file in --work), on a headless
@@ -16,8 +16,10 @@
 // It fails (status 1) when the game logs an error, or when the memory it holds grows: the
 // allocator's live bytes (under AddressSanitizer its own count) are measured on the home screen,
 // at the standard screen, after the warm-up (a fifth of the frames, at least 2000) and again at
-// the end; the end may be at most --max-growth-kib above. A sanitizer report ends the run on
-// its own (the sanitizer build halts on the first one), and so does a leak at exit.
+// the end. With the open fonts closed the end may be at most --max-growth-kib above (default
+// 2048); with them open, --max-font-kib more (default 8192: the font cache holds at most 48
+// fonts, and which ones depends on the languages and sizes lately set). A sanitizer report ends
+// the run on its own (the sanitizer build halts on the first one), and so does a leak at exit.
 //
 // Every frame runs the engine; every D-th (default 30) is also drawn in full, since a software
 // frame costs as much as forty frames of the game. --list-presses prints each button pressed and
@@ -77,7 +79,8 @@ struct Options {
     long frames = 10000;
     std::uint32_t seed = 1;
     std::string work;
-    long maxGrowthKib = 4096;
+    long maxGrowthKib = 2048;
+    long maxFontsKib = 8192; // what the open fonts may add
     int drawEvery = 30;
     bool listPresses = false;
 };
@@ -114,6 +117,12 @@ constexpr Shape kShapes[] = {{540, 960},  {720, 1280}, {480, 854},  {360, 780}, 
                              {768, 1024}, {960, 540},  {1024, 768}, {800, 600}, {320, 480},
                              {240, 320},  {500, 500},  {1170, 540}, {412, 915}};
 
+struct Memory {
+    std::size_t withFonts = 0;
+    std::size_t game = 0; // without the open fonts
+    std::size_t resident = 0;
+};
+
 class Player {
 public:
     Player(host::Engine& engine, host::Display& display, std::uint32_t seed, int drawEvery)
@@ -148,9 +157,10 @@ public:
     }
 
     // The home screen at the standard shape, in English, settled: where memory is compared.
-    // The open fonts are closed too (which ones are open depends on the languages and sizes
-    // lately set; TextTest bounds their number): what remains is what the game holds.
-    void settleAtHome() {
+    // Measured with the open fonts, then again with them closed: which fonts are open depends on
+    // the languages and sizes lately set, so the first figure varies by the font cache's bounded
+    // content, and the second is what the rest of the game holds.
+    Memory settleAtHome() {
         steps_.clear();
         releaseFingers();
         host::LocalizationTable::instance().setLanguageForThisRun("English");
@@ -163,7 +173,12 @@ public:
         }
         // As the game's own ways home do once the scene is changed.
         host::Resources::releaseUnused();
+        Memory m;
+        m.withFonts = liveBytes();
         host::TextRenderer::closeFonts();
+        m.game = liveBytes();
+        m.resident = residentBytes();
+        return m;
     }
 
 private:
@@ -369,6 +384,8 @@ Options parse(int argc, char** argv) {
             o.work = value();
         } else if (arg == "--max-growth-kib") {
             o.maxGrowthKib = std::stol(value());
+        } else if (arg == "--max-font-kib") {
+            o.maxFontsKib = std::stol(value());
         } else if (arg == "--draw-every") {
             o.drawEvery = std::stoi(value());
         } else if (arg == "--list-presses") {
@@ -404,10 +421,8 @@ int soak(const Options& o) {
 
     const auto began = std::chrono::steady_clock::now();
     const long warmUp = std::max<long>(o.frames / 5, 2000);
-    std::size_t afterWarmUp = 0;
-    std::size_t atEnd = 0;
-    std::size_t residentAfterWarmUp = 0;
-    std::size_t residentAtEnd = 0;
+    Memory afterWarmUp;
+    Memory atEnd;
     int errors = 0;
     int warnings = 0;
     std::vector<std::string> errorLines;
@@ -430,15 +445,11 @@ int soak(const Options& o) {
         while (player.frames() < warmUp) {
             player.frame();
         }
-        player.settleAtHome();
-        afterWarmUp = liveBytes();
-        residentAfterWarmUp = residentBytes();
+        afterWarmUp = player.settleAtHome();
         while (player.frames() < total) {
             player.frame();
         }
-        player.settleAtHome();
-        atEnd = liveBytes();
-        residentAtEnd = residentBytes();
+        atEnd = player.settleAtHome();
         velmora::endGame(*engine);
         errors = player.errors();
         warnings = player.warnings();
@@ -458,16 +469,22 @@ int soak(const Options& o) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    const long long growth = static_cast<long long>(atEnd) - static_cast<long long>(afterWarmUp);
+    auto grown = [](std::size_t before, std::size_t after) {
+        return static_cast<long long>(after) - static_cast<long long>(before);
+    };
+    const long long growth = grown(afterWarmUp.game, atEnd.game);
+    const long long withFonts = grown(afterWarmUp.withFonts, atEnd.withFonts);
+    const long frames = std::max(o.frames, warmUp + 1);
     std::printf("velmora-soak: %ld frames (warm-up %ld) in %.1f s (%.2f ms a frame); %d stages "
                 "opened, %d resizes; %d errors, %d warnings logged\n"
-                "  live heap %.2f MiB after the warm-up, %.2f MiB at the end (%+.1f KiB; at most "
-                "%+ld KiB allowed); resident %.1f MiB, then %.1f MiB\n",
-                std::max(o.frames, warmUp + 1), warmUp, seconds,
-                1000.0 * seconds / static_cast<double>(std::max(o.frames, warmUp + 1)), stages,
-                resizes, errors, warnings, mib(afterWarmUp), mib(atEnd),
-                static_cast<double>(growth) / 1024.0, o.maxGrowthKib, mib(residentAfterWarmUp),
-                mib(residentAtEnd));
+                "  live heap after the warm-up and at the end: %.2f and %.2f MiB (%+.1f KiB, at "
+                "most %+ld allowed); with the open fonts %.2f and %.2f MiB (%+.1f KiB, at most "
+                "%+ld); resident %.1f and %.1f MiB\n",
+                frames, warmUp, seconds, 1000.0 * seconds / static_cast<double>(frames), stages,
+                resizes, errors, warnings, mib(afterWarmUp.game), mib(atEnd.game),
+                static_cast<double>(growth) / 1024.0, o.maxGrowthKib, mib(afterWarmUp.withFonts),
+                mib(atEnd.withFonts), static_cast<double>(withFonts) / 1024.0,
+                o.maxGrowthKib + o.maxFontsKib, mib(afterWarmUp.resident), mib(atEnd.resident));
     int status = 0;
     if (errors > 0) {
         std::fprintf(stderr, "velmora-soak: the game logged %d errors; the first:\n", errors);
@@ -479,6 +496,13 @@ int soak(const Options& o) {
     if (growth > o.maxGrowthKib * 1024) {
         std::fprintf(stderr, "velmora-soak: the live heap grew by %.1f KiB after the warm-up\n",
                      static_cast<double>(growth) / 1024.0);
+        status = 1;
+    }
+    if (withFonts > (o.maxGrowthKib + o.maxFontsKib) * 1024) {
+        std::fprintf(stderr,
+                     "velmora-soak: with the open fonts the live heap grew by %.1f KiB after the "
+                     "warm-up\n",
+                     static_cast<double>(withFonts) / 1024.0);
         status = 1;
     }
     return status;
