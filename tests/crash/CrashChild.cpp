@@ -42,6 +42,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HomeScene.h"
 #include "game/state/GameConstants.h"
+#include "game/state/MyStageState.h"
 #include "game/state/TheGame.h"
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
@@ -446,17 +447,20 @@ private:
                     std::min(static_cast<float>(keys::total_game_time),
                              g->stageRun().clock + static_cast<float>(keys::time_per_timeItem)))
               : crash::kNone;
+        // The stored state of a stage under way (MyStageState::Playing).
+        const std::string underWay =
+            std::to_string(static_cast<int>(velmora::MyStageState::Playing));
         if (pathHas(path, "TimeItemButton")) {
             a.delta = -keys::item_price;
             a.clock = longer;
-            a.state = "1";
+            a.state = underWay;
         } else if (pathHas(path, "RevealItemButton")) {
             a.delta = -keys::item_price;
             a.points = g ? g->stageRun().foundCount() + 1 : -1;
         } else if (pathHas(path, "ContinuePanel") && pathHas(path, "SpendCoinsButton")) {
             a.delta = -keys::item_price;
             a.clock = longer;
-            a.state = "1";
+            a.state = underWay;
         } else if (pathHas(path, "FinishedPanel") && pathHas(path, "WatchVideoButton")) {
             a.delta = 5;
         } else if (store && pathHas(path, "BtCoins5")) {
