@@ -519,12 +519,14 @@ TEST(TextTest, TextSetAtEveryStepOfALiveResizeKeepsFewFontsOpenAndDrawsTheSame) 
     s.pixelSize = 24;
     const auto first = TextRenderer::render(text, s);
     const auto& fonts = host::textinternal::FontCache::instance();
-    for (int size = 10; size < 250; ++size) {
+    // Five fonts a size (three faces, bold, the outline's own): far more than stay open.
+    for (int size = 8; size < 40; ++size) {
         s.pixelSize = size;
         ASSERT_GT(TextRenderer::render(text, s)->width(), 1) << size;
         ASSERT_LE(fonts.openCount(), host::textinternal::FontCache::kMostOpen) << size;
     }
-    s.pixelSize = 24; // its fonts were closed long ago and open again
+    EXPECT_EQ(fonts.openCount(), host::textinternal::FontCache::kMostOpen) << "the bound is met";
+    s.pixelSize = 24; // its fonts were closed meanwhile and open again
     const auto again = TextRenderer::render(text, s);
     ASSERT_EQ(again->width(), first->width());
     ASSERT_EQ(again->height(), first->height());
