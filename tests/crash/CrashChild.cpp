@@ -107,7 +107,7 @@ void moment(bool fileOperation) {
         std::raise(SIGSTOP); // the parent kills us here
     }
     if (stop.moments > kMostMoments) {
-        std::exit(kBudgetSpent);
+        std::_Exit(kBudgetSpent); // in the middle of a frame: nothing is torn down
     }
 }
 
@@ -127,7 +127,7 @@ public:
 
     void line(std::string text) {
         text += '\n';
-        // One write per line: a kill never leaves half of one behind.
+        // One write per line; a line a kill cuts short has no newline, and the reader drops it.
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
