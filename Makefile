@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build build-game run demo gallery test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench fuzz format format-check clean
+.PHONY: all setup build build-game run demo gallery test test-dev test-e2e test-tsan test-asan test-release test-web web web-build bench crash-test soak fuzz format format-check clean
 
 all: build
 
@@ -107,6 +107,33 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	@./build/release/bench/velmora_bench
+
+# The crash gate at length (tests/crash, docs/long-run-gates.md): the game killed with SIGKILL
+# CRASH_KILLS times at moments drawn from CRASH_SEED while a seeded player plays it, each time
+# opened again and checked against what it last flushed; CRASH_CHAINS save folders side by side.
+# The optimised build; `make test` runs 300 kills of it.
+CRASH_KILLS ?= 10000
+CRASH_CHAINS ?= 2
+CRASH_SEED ?= 1
+crash-test: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target velmora-crash
+	@./build/release/tests/crash/velmora-crash --kills $(CRASH_KILLS) --chains $(CRASH_CHAINS) \
+	    --seed $(CRASH_SEED)
+
+# The soak at length (tests/soak, docs/long-run-gates.md): SOAK_FRAMES frames of the whole app
+# under random input from SOAK_SEED in the sanitizer build, with no error logged and a flat heap;
+# `make test` plays 10 000 frames of it.
+SOAK_FRAMES ?= 100000
+SOAK_SEED ?= 1
+soak: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target velmora-soak
+	@ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
+	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp SDL_VIDEODRIVER=dummy \
+	    SDL_AUDIODRIVER=dummy ./build/asan/tests/soak/velmora-soak --frames $(SOAK_FRAMES) \
+	    --seed $(SOAK_SEED)
 
 # Each fuzz target for FUZZ_SECONDS (default 60), or for exactly FUZZ_RUNS inputs from a fixed
 # seed (repeatable: what CI runs). Corpora under build/fuzz/corpus/; a target's seed inputs in

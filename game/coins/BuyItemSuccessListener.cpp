@@ -51,7 +51,10 @@ void BuyItemSuccessListener::OnBuyItemFinished(const std::string& itemId, bool i
         }
     }
     if (itemId == StoreConstants::remove_ads) {
+        // On disk before anyone hears of it, as a pack's coins are: a purchase the process loses
+        // when it is killed right after would show the player adverts they have paid to remove.
         ADManager::RemoveAllADForever();
+        MyPlayerPrefs::SaveToDisk();
         NotifyUIEvents.raise(itemId, 1, true);
     }
 }

@@ -218,6 +218,7 @@ host::Routine HomeSceneUI::bannerAfterStore() {
 void HomeSceneUI::OnRestorItemFinished(const std::string& msg) {
     if (msg == StoreConstants::remove_ads) {
         ADManager::RemoveAllADForever();
+        MyPlayerPrefs::SaveToDisk(); // a restored purchase is kept as a bought one is
     }
 }
 

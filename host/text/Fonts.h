@@ -1,6 +1,13 @@
 // The fonts text is set in: one open font per face, weight, size and outline, from the font
-// folder, opened on first use and kept until the folder changes. Main-thread state guarded by a
-// mutex, since tools may set text from another thread.
+// folder, opened on first use. Main-thread state guarded by a mutex, since tools may set text from
+// another thread.
+//
+// At most kMostOpen fonts stay open. Every size a screen sets text at is a font of its own, so a
+// window resized live (each step a new size for every label) or a tour of the languages would
+// otherwise open fonts without end, each holding its face's tables (a CJK face several hundred
+// kilobytes). Each use of the cache (one layout or rendering, under the mutex) begins with
+// beginUse(); opening a font beyond the bound closes the least recently used ones, never one
+// handed out during the use under way, whose pointers the caller may still hold.
 #pragma once
 
 #include "host/base/Log.h"
@@ -8,6 +15,7 @@
 
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -37,22 +45,30 @@ public:
         }
     }
 
+    static constexpr std::size_t kMostOpen = 48;
+
     std::mutex& mutex() { return mutex_; }
+
+    // Under the mutex, before the fonts of one layout or rendering are asked for.
+    void beginUse() { ++use_; }
 
     TTF_Font* font(FontFace face, bool bold, int pixelSize, int outline = 0) {
         const FontKey key{face, bold, std::clamp(pixelSize, 1, 2048), std::max(outline, 0)};
         if (auto it = fonts_.find(key); it != fonts_.end()) {
-            return it->second;
+            it->second.lastUse = use_;
+            return it->second.font;
         }
         TTF_Font* font = open(key);
-        fonts_.emplace(key, font); // a failure is remembered too: no retry on every call
+        // A failure is remembered too: no retry on every call (while it stays among the open).
+        fonts_.emplace(key, Open{font, use_});
+        closeLeastUsed();
         return font;
     }
 
     void closeAll() {
-        for (auto& [key, font] : fonts_) {
-            if (font != nullptr) {
-                TTF_CloseFont(font);
+        for (auto& [key, open] : fonts_) {
+            if (open.font != nullptr) {
+                TTF_CloseFont(open.font);
             }
         }
         fonts_.clear();
@@ -67,6 +83,7 @@ public:
         directory_ = std::move(directory);
     }
     const std::string& directory() const { return directory_; }
+    std::size_t openCount() const { return fonts_.size(); }
 
 private:
     FontCache(); // in the folder the program's build names (HOST_FONT_FOLDER), if any
@@ -110,8 +127,32 @@ private:
         return font;
     }
 
+    void closeLeastUsed() {
+        while (fonts_.size() > kMostOpen) {
+            auto oldest = fonts_.end();
+            for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+                if (it->second.lastUse != use_ &&
+                    (oldest == fonts_.end() || it->second.lastUse < oldest->second.lastUse)) {
+                    oldest = it;
+                }
+            }
+            if (oldest == fonts_.end()) {
+                return; // every one is in use now: the bound waits for the next use
+            }
+            if (oldest->second.font != nullptr) {
+                TTF_CloseFont(oldest->second.font);
+            }
+            fonts_.erase(oldest);
+        }
+    }
+
+    struct Open {
+        TTF_Font* font;
+        std::uint64_t lastUse; // the use that last asked for it
+    };
     std::mutex mutex_;
-    std::map<FontKey, TTF_Font*> fonts_;
+    std::map<FontKey, Open> fonts_;
+    std::uint64_t use_ = 0;
     std::set<std::string> reported_;
     std::string directory_;
     bool initialised_ = false;

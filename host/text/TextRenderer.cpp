@@ -93,6 +93,7 @@ std::shared_ptr<Texture> emptyTexture() {
 std::vector<TextRun> TextRenderer::layoutRuns(const std::string& utf8, const TextStyle& style) {
     FontCache& fonts = FontCache::instance();
     std::lock_guard lock(fonts.mutex());
+    fonts.beginUse();
     std::vector<TextRun> out;
     for (auto& line : computeLayout(normalised(utf8), style, fonts).lines) {
         for (TextRun& run : line) {
@@ -105,6 +106,7 @@ std::vector<TextRun> TextRenderer::layoutRuns(const std::string& utf8, const Tex
 std::vector<char32_t> TextRenderer::missingGlyphs(const std::string& utf8, const TextStyle& style) {
     FontCache& fonts = FontCache::instance();
     std::lock_guard lock(fonts.mutex());
+    fonts.beginUse();
     return missingGlyphsOf(normalised(utf8), style, fonts);
 }
 
@@ -127,6 +129,7 @@ std::shared_ptr<Texture> TextRenderer::render(const std::string& utf8, const Tex
     }
     FontCache& fonts = FontCache::instance();
     std::lock_guard lock(fonts.mutex());
+    fonts.beginUse();
     const Layout layout = computeLayout(normalised(utf8), style, fonts);
     if (layout.width <= 0 || layout.height <= 0) {
         if (layout.height <= 0) {

@@ -88,9 +88,12 @@ TEST_F(CoinsTest, FailuresAndUnknownItemsChangeNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(CoinsTest, AdRemovalSetsTheFlagHidesTheBannerAndNotifiesWithCountOne) {
+TEST_F(CoinsTest, AdRemovalSetsAndFlushesTheFlagHidesTheBannerAndNotifiesWithCountOne) {
+    const int savesBefore = store().saveCount();
     buyResult("velmora_remove_ads:1");
     EXPECT_TRUE(ADManager::IsRemovedADsForever());
+    EXPECT_EQ(store().saveCount(), savesBefore + 1);
+    EXPECT_FALSE(store().hasUnsavedChanges());
     EXPECT_EQ(calls, Strings{"HideBannerAD"});
     EXPECT_EQ(notified.size(), 1u);
     EXPECT_EQ(notified[0].rfind("velmora_remove_ads 1 ok", 0), 0u);

@@ -1,4 +1,5 @@
 #include "host/base/Log.h"
+#include "host/text/Fonts.h"
 #include "host/text/TextRenderer.h"
 #include "velmora/BuildSettings.h"
 
@@ -508,6 +509,29 @@ TEST(TextTest, ColourIsStraightAlpha) {
         }
     }
     EXPECT_GT(partial, 0) << "antialiased edges";
+}
+
+TEST(TextTest, TextSetAtEveryStepOfALiveResizeKeepsFewFontsOpenAndDrawsTheSame) {
+    // Three scripts, an outline and bold: several fonts for each picture.
+    const std::string text = "Stage 12 المرحلة 第12关";
+    TextStyle s = style();
+    s.outlineWidth = 2.0f;
+    s.bold = true;
+    s.pixelSize = 24;
+    const auto first = TextRenderer::render(text, s);
+    const auto& fonts = host::textinternal::FontCache::instance();
+    // Five fonts a size (three faces, bold, the outline's own): far more than stay open.
+    for (int size = 8; size < 40; ++size) {
+        s.pixelSize = size;
+        ASSERT_GT(TextRenderer::render(text, s)->width(), 1) << size;
+        ASSERT_LE(fonts.openCount(), host::textinternal::FontCache::kMostOpen) << size;
+    }
+    EXPECT_EQ(fonts.openCount(), host::textinternal::FontCache::kMostOpen) << "the bound is met";
+    s.pixelSize = 24; // its fonts were closed meanwhile and open again
+    const auto again = TextRenderer::render(text, s);
+    ASSERT_EQ(again->width(), first->width());
+    ASSERT_EQ(again->height(), first->height());
+    EXPECT_EQ(again->getPixels(), first->getPixels());
 }
 
 TEST(TextTest, EmptyStringGivesOneTransparentPixel) {

@@ -201,6 +201,10 @@ TEST_P(HomeAdRemoval, OnlyASuccessfulPurchaseChangesTheScreen) {
     s.press(kFold + "/" + c.button);
 
     EXPECT_EQ(ADManager::IsRemovedADsForever(), c.removed);
+    if (c.removed) { // on disk at once, bought or restored
+        EXPECT_FALSE(
+            static_cast<host::MemoryPreferenceStore&>(host::Services::prefs()).hasUnsavedChanges());
+    }
     EXPECT_EQ(s.shown("CrossPlatformTest/SafeArea/BottomBanner"), !c.removed);
     EXPECT_EQ(s.shown(kFold + "/NoADsBt"), !c.buttonsHidden);
     EXPECT_EQ(s.shown(kFold + "/RestoreBt"), !c.buttonsHidden);
