@@ -259,7 +259,6 @@ test('coins bought in the store survive closing and reopening the page', async (
 // reference screen; game/scenes/HomeScene.cpp, HomeDialogs.cpp, GameScene.cpp), as the desktop
 // walk (scripts/e2e-home) clicks them in a window of the same size.
 const kHome = { play: [270, 502], dialogClose: [499, 114], playButtonGreen: [410, 502] };
-const kFinishedHome = [270, 498];
 
 // The points of stage 1 on such a page: the guide's close button, a miss, each difference, and
 // the finished panel's "Next stage" button, as scripts/e2e-stage takes them from the game scene
@@ -281,6 +280,30 @@ function pixelAt(png, [x, y]) {
     return Array.from(picture.pixels.subarray(at, at + 3));
 }
 const isOrange = ([r, g, b]) => r > 200 && g > 100 && g < 180 && b < 90; // a primary button
+// The finished panel closes up around the buttons it shows (a video to watch or none), so its
+// buttons are found where it drew them: the middle of the first run of pixels that pass `test`,
+// 20 or more, down the column x from the row fromY. Null when there is none.
+function firstRun(png, x, fromY, test) {
+    const picture = decodePng(png);
+    let first = -1;
+    for (let y = fromY; y <= picture.height; ++y) {
+        const at = (y * picture.width + x) * picture.channels;
+        const hit = y < picture.height && test(Array.from(picture.pixels.subarray(at, at + 3)));
+        if (hit && first < 0) first = y;
+        if (!hit && first >= 0) {
+            if (y - first >= 20) return [x, Math.round((first + y - 1) / 2)];
+            first = -1;
+        }
+    }
+    return null;
+}
+// A way out: a cool grey (the cream of a panel is warm, its blue b below its red r).
+const isGrey = ([r, g, b]) => r > 130 && r < 240 && b >= r - 4 && Math.max(r, g, b) - Math.min(r, g, b) < 24;
+// "Next stage", down the column of the point given for it.
+const nextStageButton = (png, [x]) => firstRun(png, x, 0, isOrange);
+// The way home: the first grey button below "Next stage", in the same column (clear of the
+// buttons' labels).
+const finishedHomeButton = (png, next) => firstRun(png, next[0], next[1] + 20, isGrey);
 const isGreen = ([r, g, b]) => g > r + 40 && g > b + 40;
 
 async function shotOf(page, name) {
@@ -360,9 +383,12 @@ test('stage 1 is played by clicking its differences, and its progress and the co
             await settle(page, 10);
         }
         await gameSeconds(page, 3.6); // the finished panel comes 3.25 s after the last find
-        assert.ok(isOrange(pixelAt(await shotOf(page, 'web-stage-finished.png'), at.next)),
-                  'the finished panel\'s "Next stage" button is not there');
-        await page.mouse.click(...kFinishedHome);
+        const finished = await shotOf(page, 'web-stage-finished.png');
+        const next = nextStageButton(finished, at.next);
+        assert.ok(next, 'the finished panel\'s "Next stage" button is not there');
+        const home = finishedHomeButton(finished, next);
+        assert.ok(home, 'the finished panel has no way home under "Next stage"');
+        await page.mouse.click(...home);
         await settle(page, 30);
         const saved = await savedNow(page);
         const progress = {
@@ -906,8 +932,9 @@ test('once visited, the page installs, starts offline and plays a stage it fetch
             await settle(page, 5);
         }
         await gameSeconds(page, 3.6); // the finished panel comes 3.25 s after the last find
-        assert.ok(isOrange(pixelAt(await shotOf(page, 'web-offline-finished.png'), at.next)), 'no "Next stage" offline');
-        await page.mouse.click(...at.next);
+        const next = nextStageButton(await shotOf(page, 'web-offline-finished.png'), at.next);
+        assert.ok(next, 'no "Next stage" offline');
+        await page.mouse.click(...next);
         // "Try again" (orange, under the middle of the panel) and the reason in the log.
         await until(page, async () => {
             const png = await shotOf(page, 'web-offline-stage-2.png');
