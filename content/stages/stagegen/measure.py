@@ -25,13 +25,17 @@ def _linear(c):
     return np.where(c <= 0.04045, c / 12.92, ((c + 0.055) / 1.055) ** 2.4)
 
 
+# The linear light of each 8-bit value, looked up rather than computed for every pixel.
+_LINEAR = _linear(np.arange(256, dtype=np.float64) / 255.0)
+
+
 def _f(t):
     return np.where(t > 216.0 / 24389.0, np.cbrt(t), (24389.0 / 27.0 * t + 16.0) / 116.0)
 
 
 def lab(rgb):
     """CIE L*, a*, b* (D65) of an RGB uint8 array, as float64 arrays."""
-    c = _linear(rgb.astype(np.float64) / 255.0)
+    c = _LINEAR[rgb]
     r, g, b = c[..., 0], c[..., 1], c[..., 2]
     x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047
     y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b
@@ -42,7 +46,7 @@ def lab(rgb):
 
 def lightness(rgb):
     """CIE L* alone, as lab() computes it."""
-    c = _linear(rgb.astype(np.float64) / 255.0)
+    c = _LINEAR[rgb]
     y = 0.2126729 * c[..., 0] + 0.7151522 * c[..., 1] + 0.0721750 * c[..., 2]
     return 116.0 * _f(y) - 16.0
 
