@@ -95,6 +95,99 @@ bool boxesTouch(const DiffArea& a, const DiffArea& b) {
            b.bottom <= a.top + 1;
 }
 
+// A box of `width` x `height` holding `inner`, inside the picture and touching none of
+// `others`, as near as it can be to sharing inner's centre; false when there is none.
+bool placeAround(const DiffArea& inner, int width, int height, int pictureWidth, int pictureHeight,
+                 const std::vector<DiffArea>& others, DiffArea& out) {
+    const int lowLeft = std::max(0, inner.right - width + 1);
+    const int highLeft = std::min(inner.left, pictureWidth - width);
+    const int lowBottom = std::max(0, inner.top - height + 1);
+    const int highBottom = std::min(inner.bottom, pictureHeight - height);
+    // Twice the offsets from the centred position, so that an odd slack is measured exactly.
+    const int centreLeft = inner.left + inner.right + 1 - width;
+    const int centreBottom = inner.bottom + inner.top + 1 - height;
+    bool found = false;
+    long best = 0;
+    for (int bottom = lowBottom; bottom <= highBottom; ++bottom) {
+        for (int left = lowLeft; left <= highLeft; ++left) {
+            const DiffArea box(left, bottom + height - 1, left + width - 1, bottom, false);
+            const long dx = 2L * left - centreLeft;
+            const long dy = 2L * bottom - centreBottom;
+            const long cost = dx * dx + dy * dy;
+            if (found && cost >= best) {
+                continue;
+            }
+            if (std::none_of(others.begin(), others.end(),
+                             [&](const DiffArea& o) { return boxesTouch(box, o); })) {
+                found = true;
+                best = cost;
+                out = box;
+            }
+        }
+    }
+    return found;
+}
+
+// Grows each region's box to at least `minSize` on a side (as far as the picture and the
+// regions around allow, shrinking the padding a pixel at a time where they do not) and fills
+// the new pixels with the origin's, so that the picture looks the same there.
+void padRegions(std::vector<Region>& regions, const Picture& origin, int minSize, Picture& cover) {
+    const int w = origin.width;
+    const int h = origin.height;
+    for (std::size_t k = 0; k < regions.size(); ++k) {
+        Region& r = regions[k];
+        const DiffArea inner = r.area;
+        const int innerW = inner.right - inner.left + 1;
+        const int innerH = inner.top - inner.bottom + 1;
+        const int wantW = std::max(innerW, std::min(minSize, w));
+        const int wantH = std::max(innerH, std::min(minSize, h));
+        if (wantW == innerW && wantH == innerH) {
+            continue;
+        }
+        // Regions whose boxes touch this one already cannot be kept apart by placing it; they
+        // are reported as touching.
+        std::vector<DiffArea> others;
+        for (std::size_t j = 0; j < regions.size(); ++j) {
+            if (j != k && !boxesTouch(regions[j].changedArea, inner)) {
+                others.push_back(regions[j].area);
+            }
+        }
+        // The full size, else the largest that fits: one side short by a pixel, then the
+        // other, then both, then short by two pixels, and so on.
+        DiffArea box = inner;
+        const int most = std::max(wantW - innerW, wantH - innerH);
+        bool placed = false;
+        for (int step = 0; step <= most && !placed; ++step) {
+            const int narrower = std::max(innerW, wantW - step);
+            const int lower = std::max(innerH, wantH - step);
+            const std::pair<int, int> sizes[3] = {
+                {narrower, wantH}, {wantW, lower}, {narrower, lower}};
+            for (const auto& [sw, sh] : sizes) {
+                if (!placed && placeAround(inner, sw, sh, w, h, others, box)) {
+                    placed = true;
+                }
+            }
+            r.paddedShort = !placed || step > 0;
+        }
+        if (box == inner) {
+            continue;
+        }
+        r.padded = true;
+        r.area = box;
+        for (int y = box.bottom; y <= box.top; ++y) {
+            for (int x = box.left; x <= box.right; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)) *
+                                      4;
+                if (cover.rgba[i + 3] == 0) {
+                    std::memcpy(cover.rgba.data() + i, origin.rgba.data() + i, 3);
+                    cover.rgba[i + 3] = 255;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 float lightness(const std::uint8_t* rgb) {
@@ -350,6 +443,7 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
         }
         Region r;
         r.area = g.area;
+        r.changedArea = g.area;
         r.changedPixels = g.changed;
         r.meanLightness = static_cast<float>(g.sumLightness / g.changed);
         r.meanColour = static_cast<float>(g.sumColour / g.changed);
@@ -367,6 +461,9 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
             std::memcpy(result.cover.rgba.data() + 4 * i, changed.rgba.data() + 4 * i, 3);
             result.cover.rgba[4 * i + 3] = 255;
         }
+    }
+    if (options.minSize > 0) {
+        padRegions(keptRegions, origin, options.minSize, result.cover);
     }
     // The regions in the order the game finds them, matched by their boxes.
     for (const DiffArea& area : extractDiffAreas(result.cover.rgba.data(), w, h)) {
@@ -393,8 +490,8 @@ MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOp
 
 namespace {
 
-constexpr const char* kMakeUsage =
-    "usage: velmora-stage make ORIGIN CHANGED -o COVER [--tolerance N] [--merge N] [--json]";
+constexpr const char* kMakeUsage = "usage: velmora-stage make ORIGIN CHANGED -o COVER "
+                                   "[--tolerance N] [--merge N] [--min-size N] [--json]";
 
 bool parseInt(std::string_view text, int low, int high, int& out) {
     if (text.empty() || text.size() > 6) {
@@ -422,6 +519,11 @@ std::string notesOf(const Region& r) {
     }
     if (r.hueOnly) {
         add("hue only: the lightness hardly changes, colour-blind players may not see it");
+    }
+    if (r.paddedShort) {
+        add("padded only to " + std::to_string(r.area.right - r.area.left + 1) + "x" +
+            std::to_string(r.area.top - r.area.bottom + 1) +
+            ": another region is too close for the minimum");
     }
     if (!r.overlaps.empty()) {
         std::string list;
@@ -453,6 +555,11 @@ int runMake(const std::vector<std::string_view>& args) {
         } else if (a == "--merge" && hasValue) {
             if (!parseInt(args[++i], 0, 64, options.merge)) {
                 std::fprintf(stderr, "velmora-stage: --merge takes a whole number 0..64\n");
+                return kRejected;
+            }
+        } else if (a == "--min-size" && hasValue) {
+            if (!parseInt(args[++i], 0, 1024, options.minSize)) {
+                std::fprintf(stderr, "velmora-stage: --min-size takes a whole number 0..1024\n");
                 return kRejected;
             }
         } else if (a == "--json") {
@@ -530,6 +637,13 @@ int runMake(const std::vector<std::string_view>& args) {
                                     {"changedPixels", r.changedPixels},
                                     {"lightness", std::round(r.meanLightness * 10.0f) / 10.0f},
                                     {"tooSmall", r.tooSmall},
+                                    {"padded", r.padded},
+                                    {"paddedShort", r.paddedShort},
+                                    {"changed",
+                                     {{"left", r.changedArea.left},
+                                      {"top", r.changedArea.top},
+                                      {"right", r.changedArea.right},
+                                      {"bottom", r.changedArea.bottom}}},
                                     {"hueOnly", r.hueOnly},
                                     {"overlaps", r.overlaps}});
         }
@@ -541,15 +655,20 @@ int runMake(const std::vector<std::string_view>& args) {
     } else {
         std::printf("%s: %d regions (rows counted from the bottom of the picture)\n", out.c_str(),
                     kept);
-        std::printf("  #   left   top right bottom   size     changed  dL*  notes\n");
+        std::printf("  #   left   top right bottom   size     padded from  changed  dL*  notes\n");
         int number = 0;
         for (const Region& r : made.regions) {
             const std::string label = r.tooSmall ? std::string("-") : std::to_string(++number);
             const std::string size = std::to_string(r.area.right - r.area.left + 1) + "x" +
                                      std::to_string(r.area.top - r.area.bottom + 1);
-            std::printf("%3s %6d %5d %5d %6d  %-9s %7d %5.1f  %s\n", label.c_str(), r.area.left,
-                        r.area.top, r.area.right, r.area.bottom, size.c_str(), r.changedPixels,
-                        static_cast<double>(r.meanLightness), notesOf(r).c_str());
+            const std::string from =
+                r.padded ? std::to_string(r.changedArea.right - r.changedArea.left + 1) + "x" +
+                               std::to_string(r.changedArea.top - r.changedArea.bottom + 1)
+                         : std::string("-");
+            std::printf("%3s %6d %5d %5d %6d  %-9s %-11s %7d %5.1f  %s\n", label.c_str(),
+                        r.area.left, r.area.top, r.area.right, r.area.bottom, size.c_str(),
+                        from.c_str(), r.changedPixels, static_cast<double>(r.meanLightness),
+                        notesOf(r).c_str());
         }
         number = 0;
         for (const Region& r : made.regions) {
@@ -563,6 +682,14 @@ int runMake(const std::vector<std::string_view>& args) {
                             "colour-blind players\n",
                             number, r.area.left, r.area.top, r.area.right, r.area.bottom);
             }
+        }
+        int padded = 0;
+        for (const Region& r : made.regions) {
+            padded += r.padded ? 1 : 0;
+        }
+        if (padded > 0) {
+            std::printf("padded with unchanged pixels to at least %dx%d: %d %s\n", options.minSize,
+                        options.minSize, padded, padded == 1 ? "region" : "regions");
         }
         if (made.noiseGroups > 0) {
             std::printf("noise left out: %d %s of %d pixels in all\n", made.noiseGroups,

@@ -48,6 +48,8 @@ struct MakeOptions {
                            // out; a faint piece holding a solid 12 x 12 block counts as
                            // differing clearly
     float hueOnlyL = 8.0f; // below this mean |delta L*| a visible change is one of hue only
+    int minSize = 64;      // each region is padded with unchanged pixels to at least this many
+                           // columns and rows (0: no padding), as far as its neighbours allow
 };
 
 struct Region {
@@ -57,6 +59,9 @@ struct Region {
     float meanColour = 0;    // mean of the largest channel difference, 0..255
     bool tooSmall = false;   // the game would drop it: left out of the cover
     bool hueOnly = false;
+    DiffArea changedArea;      // the box of the difference itself, before any padding
+    bool padded = false;       // area is larger than changedArea, filled with the origin's pixels
+    bool paddedShort = false;  // neighbours left too little room to pad it to the minimum
     std::vector<int> overlaps; // 1-based numbers of other regions whose boxes overlap this one's
 };
 
@@ -69,7 +74,10 @@ struct MakeResult {
 
 // The cover of a picture pair: every group of differing pixels, grown by `merge` so that it is
 // one 4-connected region, filled with the changed picture's pixels; everything else alpha 0.
-// Groups the game would drop as too small are left out. Sizes must match (checked by caller).
+// Groups the game would drop as too small are left out. A region narrower or lower than
+// `minSize` is then padded to a box of that size around it, filled with the origin's own
+// pixels (so it looks the same but a finger can hit it), placed so that its box touches no
+// other region's. Sizes must match (checked by caller).
 MakeResult makeCover(const Picture& origin, const Picture& changed, const MakeOptions& options);
 
 int runMake(const std::vector<std::string_view>& args);

@@ -1,4 +1,5 @@
 // `velmora-stage validate DIR`: every stage of an asset folder, checked the way the game reads it.
+#include "app/velmora-stage/Difficulty.h"
 #include "app/velmora-stage/StageMaker.h"
 #include "game/puzzle/DiffRegions.h"
 
@@ -17,13 +18,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kValidateUsage =
-    "usage: velmora-stage validate DIR [--min N] [--max N]   (DIR holds origin/ and diff/, or "
-    "Pictures/ with them)";
+    "usage: velmora-stage validate DIR [--min N] [--max N] [--min-size N] [--rising N] [--json]"
+    "   (DIR holds origin/ and diff/, or Pictures/ with them)";
 
 const char* const kExtensions[] = {".png", ".jpg", ".jpeg", ".webp"};
 constexpr int kMaxStages = 100000;
 constexpr int kTolerance = 16;
 constexpr float kHueOnlyL = 8.0f;
+// The list of changes a generator may write beside the pictures, read when present.
+constexpr const char* kSummaryName = "stages.json";
+constexpr std::uintmax_t kMostSummaryBytes = 16u << 20;
+// A listed figure may differ from the measured one by this share (rounding, another decoder).
+constexpr double kFigureTolerance = 0.01;
 
 // The stage number of a file name "N<suffix><extension>", or 0.
 int stageNumber(const std::string& name, const std::string& suffix) {
@@ -106,8 +112,98 @@ std::string box(const DiffArea& a) {
            std::to_string(a.right) + "," + std::to_string(a.top) + "]";
 }
 
-bool overlap(const DiffArea& a, const DiffArea& b) {
-    return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+// Boxes that overlap or share an edge: the game could not tell which one a tap meant.
+bool touch(const DiffArea& a, const DiffArea& b) {
+    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.bottom <= b.top + 1 &&
+           b.bottom <= a.top + 1;
+}
+
+std::string figureText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// One change as the list beside the pictures gives it.
+struct ListedChange {
+    std::string what;
+    DiffArea box;
+};
+
+struct ListedStage {
+    std::vector<ListedChange> changes;
+    double difficulty = -1; // negative: not given
+};
+
+// The changes listed in DIR/stages.json by stage number; a problem names the file and what is
+// wrong, and the list is then not used at all.
+std::map<int, ListedStage> readSummary(const fs::path& file, std::string& problem) {
+    std::map<int, ListedStage> out;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        return out;
+    }
+    const auto fail = [&](const std::string& why) {
+        problem = file.filename().string() + ": " + why;
+        return std::map<int, ListedStage>();
+    };
+    const std::uintmax_t bytes = fs::file_size(file, ec);
+    if (ec || bytes > kMostSummaryBytes) {
+        return fail("larger than 16 MiB or unreadable");
+    }
+    std::ifstream in(file, std::ios::binary);
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("stages") ||
+        !json["stages"].is_array()) {
+        return fail("not a JSON object with a \"stages\" array");
+    }
+    const auto integer = [](const nlohmann::json& v, int low, int high, int& into) {
+        if (!v.is_number_integer() || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high) {
+            return false;
+        }
+        into = static_cast<int>(v.get<std::int64_t>());
+        return true;
+    };
+    for (const auto& entry : json["stages"]) {
+        int n = 0;
+        if (!entry.is_object() || !entry.contains("stage") ||
+            !integer(entry["stage"], 1, kMaxStages, n) || !entry.contains("changes") ||
+            !entry["changes"].is_array()) {
+            return fail("each stage needs a \"stage\" number and a \"changes\" array");
+        }
+        ListedStage stage;
+        if (entry.contains("difficulty")) {
+            if (!entry["difficulty"].is_number() || !(entry["difficulty"].get<double>() >= 0)) {
+                return fail("stage " + std::to_string(n) + ": \"difficulty\" must be a number");
+            }
+            stage.difficulty = entry["difficulty"].get<double>();
+        }
+        for (const auto& c : entry["changes"]) {
+            ListedChange change;
+            const bool named = c.is_object() && c.contains("what") && c["what"].is_string();
+            if (!named || kindWeight(c["what"].get<std::string>()) < 0) {
+                return fail("stage " + std::to_string(n) +
+                            ": each change needs a \"what\": add, remove, recolor, part, resize, "
+                            "move or mirror");
+            }
+            change.what = c["what"].get<std::string>();
+            const auto& b = c.contains("box") ? c["box"] : nlohmann::json();
+            if (!b.is_object() || !b.contains("left") || !b.contains("top") ||
+                !b.contains("right") || !b.contains("bottom") ||
+                !integer(b["left"], 0, 1 << 20, change.box.left) ||
+                !integer(b["top"], 0, 1 << 20, change.box.top) ||
+                !integer(b["right"], 0, 1 << 20, change.box.right) ||
+                !integer(b["bottom"], 0, 1 << 20, change.box.bottom)) {
+                return fail("stage " + std::to_string(n) +
+                            ": each change needs a \"box\" of left, top, right and bottom");
+            }
+            stage.changes.push_back(change);
+        }
+        if (!out.emplace(n, std::move(stage)).second) {
+            return fail("stage " + std::to_string(n) + " is listed twice");
+        }
+    }
+    return out;
 }
 
 struct Row {
@@ -115,12 +211,25 @@ struct Row {
     std::string size = "-";
     int regions = 0;
     int dropped = 0;
+    std::vector<DiffArea> areas;
+    std::vector<DifferenceFigure> figures;
+    std::vector<std::string> whats;
+    bool measured = false; // the pictures were read and measured
+    double difficulty = 0; // the sum of the figures
     std::vector<std::string> problems;
 };
 
+struct Limits {
+    int minRegions = 5;
+    int maxRegions = 7;
+    int minSize = 64;
+};
+
 void checkStage(int n, const std::vector<fs::path>* origins, const std::vector<fs::path>* covers,
-                int minRegions, int maxRegions, std::optional<std::pair<int, int>>& firstSize,
-                Row& row) {
+                const Limits& limits, const ListedStage* listedStage,
+                std::optional<std::pair<int, int>>& firstSize, Row& row) {
+    const int minRegions = limits.minRegions;
+    const int maxRegions = limits.maxRegions;
     if (origins == nullptr) {
         row.problems.push_back("no origin picture origin/" + std::to_string(n) + ".*");
     } else if (origins->size() > 1) {
@@ -192,13 +301,22 @@ void checkStage(int n, const std::vector<fs::path>* origins, const std::vector<f
     }
     for (std::size_t i = 0; i < regions.size(); ++i) {
         for (std::size_t j = i + 1; j < regions.size(); ++j) {
-            if (overlap(regions[i], regions[j])) {
+            if (touch(regions[i], regions[j])) {
                 row.problems.push_back("the boxes of regions " + std::to_string(i + 1) + " and " +
-                                       std::to_string(j + 1) + " overlap");
+                                       std::to_string(j + 1) + " overlap or touch");
             }
         }
         // What the cover shows over the picture inside the region.
         const DiffArea& r = regions[i];
+        const int w = r.right - r.left + 1;
+        const int h = r.top - r.bottom + 1;
+        if (w < limits.minSize || h < limits.minSize) {
+            row.problems.push_back("region " + std::to_string(i + 1) + " " + box(r) + " is " +
+                                   std::to_string(w) + "x" + std::to_string(h) + ", smaller than " +
+                                   std::to_string(limits.minSize) + "x" +
+                                   std::to_string(limits.minSize) +
+                                   ": a finger may miss it (pad it with unchanged pixels)");
+        }
         int changed = 0;
         double sumL = 0;
         for (int y = r.bottom; y <= r.top; ++y) {
@@ -227,17 +345,100 @@ void checkStage(int n, const std::vector<fs::path>* origins, const std::vector<f
                                    " changes hue only: colour-blind players may not see it");
         }
     }
+    // The kind of each change, from the list beside the pictures.
+    row.whats.assign(regions.size(), "");
+    if (listedStage != nullptr) {
+        const ListedStage* listed = listedStage;
+        std::vector<char> matched(listed->changes.size(), 0);
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            bool found = false;
+            for (std::size_t c = 0; c < listed->changes.size() && !found; ++c) {
+                const DiffArea& at = listed->changes[c].box;
+                if (matched[c] == 0 && at.left == regions[i].left && at.top == regions[i].top &&
+                    at.right == regions[i].right && at.bottom == regions[i].bottom) {
+                    matched[c] = 1;
+                    row.whats[i] = listed->changes[c].what;
+                    found = true;
+                }
+            }
+            if (!found) {
+                row.problems.push_back("region " + std::to_string(i + 1) + " " + box(regions[i]) +
+                                       " is not among the changes " + kSummaryName + " lists");
+            }
+        }
+        for (std::size_t c = 0; c < listed->changes.size(); ++c) {
+            if (matched[c] == 0) {
+                row.problems.push_back(std::string(kSummaryName) + " lists a change at " +
+                                       box(listed->changes[c].box) + " that the cover lacks");
+            }
+        }
+    }
+    row.areas = regions;
+    row.figures = differenceFigures(*origin, *cover, regions, row.whats);
+    row.measured = true;
+    for (const DifferenceFigure& f : row.figures) {
+        row.difficulty += f.figure;
+    }
+    if (listedStage != nullptr && listedStage->difficulty >= 0 &&
+        std::fabs(row.difficulty - listedStage->difficulty) >
+            kFigureTolerance * listedStage->difficulty + 0.005) {
+        row.problems.push_back("the difficulty measures " + figureText(row.difficulty) + " but " +
+                               kSummaryName + " gives " + figureText(listedStage->difficulty));
+    }
+}
+
+// The order of the stages' figures in runs of `run` stages: each stage harder than the one
+// before within a run; each run starting easier than the one before ended, yet harder than the
+// one before started; and each run harder on average than the one before.
+std::vector<std::string> checkRising(const std::vector<Row>& rows, int run) {
+    std::vector<std::string> problems;
+    const int count = static_cast<int>(rows.size());
+    const auto f = [&](int stage) { return rows[static_cast<std::size_t>(stage - 1)].difficulty; };
+    const auto named = [&](int stage) {
+        return "stage " + std::to_string(stage) + " (" + figureText(f(stage)) + ")";
+    };
+    double previousMean = 0;
+    for (int first = 1; first <= count; first += run) {
+        const int last = std::min(count, first + run - 1);
+        double sum = 0;
+        for (int s = first; s <= last; ++s) {
+            sum += f(s);
+            if (s > first && !(f(s) > f(s - 1))) {
+                problems.push_back(named(s) + " is not harder than " + named(s - 1));
+            }
+        }
+        const double mean = sum / (last - first + 1);
+        if (first > 1) {
+            if (!(f(first) < f(first - 1))) {
+                problems.push_back(named(first) + " does not start easier than " +
+                                   named(first - 1) + " ended");
+            }
+            if (!(f(first) > f(first - run))) {
+                problems.push_back(named(first) + " is not harder than " + named(first - run) +
+                                   ", where the run before started");
+            }
+            if (!(mean > previousMean)) {
+                problems.push_back("stages " + std::to_string(first) + "-" + std::to_string(last) +
+                                   " average " + figureText(mean) + ", not above the " +
+                                   figureText(previousMean) + " of the run before");
+            }
+        }
+        previousMean = mean;
+    }
+    return problems;
 }
 
 } // namespace
 
 int runValidate(const std::vector<std::string_view>& args) {
     std::string dirArg;
-    int minRegions = 5;
-    int maxRegions = 7;
+    Limits limits;
+    int rising = 0;
+    bool json = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        if ((a == "--min" || a == "--max") && i + 1 < args.size()) {
+        if ((a == "--min" || a == "--max" || a == "--min-size" || a == "--rising") &&
+            i + 1 < args.size()) {
             const std::string v(args[++i]);
             char* end = nullptr;
             const long value = std::strtol(v.c_str(), &end, 10);
@@ -246,7 +447,13 @@ int runValidate(const std::vector<std::string_view>& args) {
                              static_cast<int>(a.size()), a.data());
                 return kRejected;
             }
-            (a == "--min" ? minRegions : maxRegions) = static_cast<int>(value);
+            int& into = a == "--min"        ? limits.minRegions
+                        : a == "--max"      ? limits.maxRegions
+                        : a == "--min-size" ? limits.minSize
+                                            : rising;
+            into = static_cast<int>(value);
+        } else if (a == "--json") {
+            json = true;
         } else if (dirArg.empty() && !a.empty() && a[0] != '-') {
             dirArg = std::string(a);
         } else {
@@ -284,31 +491,106 @@ int runValidate(const std::vector<std::string_view>& args) {
                      dir.string().c_str());
         return kRejected;
     }
-    std::printf("stage  size        regions  dropped  status\n");
+    std::vector<std::string> general;
+    std::string summaryProblem;
+    const std::map<int, ListedStage> listed = readSummary(dir / kSummaryName, summaryProblem);
+    if (!summaryProblem.empty()) {
+        general.push_back(summaryProblem);
+    }
+    if (!json) {
+        std::printf("stage  size        regions  dropped  difficulty  status   (each region's "
+                    "figure)\n");
+    }
     std::optional<std::pair<int, int>> firstSize;
-    int problems = 0;
+    std::vector<Row> rows;
+    int problems = static_cast<int>(general.size());
     int failed = 0;
     for (int n = 1; n <= count; ++n) {
-        Row row;
+        Row& row = rows.emplace_back();
         row.stage = n;
         const auto o = origins.find(n);
         const auto c = covers.find(n);
+        const auto l = listed.find(n);
         checkStage(n, o == origins.end() ? nullptr : &o->second,
-                   c == covers.end() ? nullptr : &c->second, minRegions, maxRegions, firstSize,
-                   row);
-        std::printf("%5d  %-10s  %7d  %7d  %s\n", n, row.size.c_str(), row.regions, row.dropped,
-                    row.problems.empty() ? "ok" : "PROBLEM");
-        for (const std::string& p : row.problems) {
-            std::printf("       stage %d: %s\n", n, p.c_str());
+                   c == covers.end() ? nullptr : &c->second, limits,
+                   l == listed.end() ? nullptr : &l->second, firstSize, row);
+        if (!json) {
+            std::string each;
+            for (const DifferenceFigure& f : row.figures) {
+                each += (each.empty() ? "" : " ") + figureText(f.figure);
+            }
+            std::printf("%5d  %-10s  %7d  %7d  %10s  %-7s  (%s)\n", n, row.size.c_str(),
+                        row.regions, row.dropped,
+                        row.measured ? figureText(row.difficulty).c_str() : "-",
+                        row.problems.empty() ? "ok" : "PROBLEM", each.c_str());
+            for (const std::string& p : row.problems) {
+                std::printf("       stage %d: %s\n", n, p.c_str());
+            }
         }
         problems += static_cast<int>(row.problems.size());
         failed += row.problems.empty() ? 0 : 1;
     }
-    std::printf("%d stages in %s: %s\n", count, dir.string().c_str(),
-                problems == 0 ? "all ok"
-                              : (std::to_string(failed) + " with problems (" +
-                                 std::to_string(problems) + " in all)")
-                                    .c_str());
+    std::vector<std::string> order;
+    if (rising > 0) {
+        if (std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.measured; })) {
+            order = checkRising(rows, rising);
+        } else {
+            order.push_back("the order of difficulty is not checked: some stages cannot be read");
+        }
+        problems += static_cast<int>(order.size());
+    }
+    if (json) {
+        nlohmann::ordered_json out;
+        out["stages"] = nlohmann::ordered_json::array();
+        for (const Row& row : rows) {
+            nlohmann::ordered_json r;
+            r["stage"] = row.stage;
+            r["difficulty"] = row.measured ? nlohmann::ordered_json(row.difficulty) : nullptr;
+            r["regions"] = nlohmann::ordered_json::array();
+            for (std::size_t i = 0; i < row.figures.size(); ++i) {
+                const DifferenceFigure& f = row.figures[i];
+                const DiffArea& a = row.areas[i];
+                r["regions"].push_back({{"left", a.left},
+                                        {"top", a.top},
+                                        {"right", a.right},
+                                        {"bottom", a.bottom},
+                                        {"what", row.whats[i]},
+                                        {"difficulty", f.figure},
+                                        {"size", f.size},
+                                        {"light", f.light},
+                                        {"colour", f.colour},
+                                        {"clutter", f.clutter},
+                                        {"kind", f.kind},
+                                        {"changedPixels", f.changedPixels},
+                                        {"lightStep", f.lightStep},
+                                        {"colourStep", f.colourStep},
+                                        {"clutterShare", f.clutterShare}});
+            }
+            r["problems"] = row.problems;
+            out["stages"].push_back(r);
+        }
+        out["general"] = general;
+        out["order"] = order;
+        out["problems"] = problems;
+        const std::string text = out.dump(1);
+        std::printf("%s\n", text.c_str());
+    } else {
+        for (const std::string& p : general) {
+            std::printf("       %s\n", p.c_str());
+        }
+        if (rising > 0) {
+            std::printf("order of difficulty in runs of %d: %s\n", rising,
+                        order.empty() ? "rising" : "PROBLEM");
+            for (const std::string& p : order) {
+                std::printf("       %s\n", p.c_str());
+            }
+        }
+        std::printf("%d stages in %s: %s\n", count, dir.string().c_str(),
+                    problems == 0 ? "all ok"
+                                  : (std::to_string(failed) + " with problems (" +
+                                     std::to_string(problems) + " in all)")
+                                        .c_str());
+    }
     return problems == 0 ? kOk : kProblems;
 }
 

@@ -45,19 +45,28 @@ const Command kCommands[] = {
      "Rows count from the bottom edge (row 0 is the picture's last line).\n"
      "Regions narrower or lower than 12 pixels are left out, as in the game.",
      regions},
-    {"make", "ORIGIN CHANGED -o COVER [--tolerance N] [--merge N] [--json]", kOwnOptions,
+    {"make", "ORIGIN CHANGED -o COVER [--tolerance N] [--merge N] [--min-size N] [--json]",
+     kOwnOptions,
      "a cover (.png, or lossless .webp) from a picture pair: the pixels\n"
      "differing by more than the tolerance (24), less faint compression\n"
      "noise (no solid block of 12 x 12), grown by the merge distance (4) into\n"
      "one region per difference, filled from CHANGED. A change of hue alone\n"
-     "is kept. Reports the regions as the game will read them; warns about\n"
-     "regions too small (left out), touching or overlapping, or changing hue\n"
+     "is kept. Each region is padded with ORIGIN's own pixels to at least\n"
+     "the minimum size (64 x 64; 0: no padding) so a finger can hit it,\n"
+     "keeping clear of the others. Reports the regions as the game will read\n"
+     "them and what was padded; warns about regions too small (left out),\n"
+     "touching or overlapping, padded short of the minimum, or changing hue\n"
      "only.",
      velmora::stage::runMake},
-    {"validate", "DIR [--min N] [--max N]", kOwnOptions,
+    {"validate", "DIR [--min N] [--max N] [--min-size N] [--rising N] [--json]", kOwnOptions,
      "checks every stage of an asset folder (origin/N.*, diff/N_cover.*):\n"
      "both pictures, equal sizes and pivots, 5..7 regions, nothing dropped\n"
-     "as noise, no overlapping boxes, no hue-only change.",
+     "as noise, no touching boxes, every region at least 64 x 64, no\n"
+     "hue-only change. Prints each stage's difficulty: the sum of its\n"
+     "regions' figures (size, contrast in lightness and colour, clutter\n"
+     "around, kind of change from DIR's stages.json when there is one).\n"
+     "--rising N checks the figures rise in runs of N stages, each run\n"
+     "starting easier than the last ended and harder than the last began.",
      velmora::stage::runValidate},
     {"preview", "ORIGIN COVER -o PREVIEW.png", kOwnOptions,
      "the changed picture with every region's box and number.", velmora::stage::runPreview},

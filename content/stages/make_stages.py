@@ -13,6 +13,7 @@ inputs give the same bytes on every run.
   make_stages.py outputs                        the files `build` writes, one a line
   make_stages.py build --out-dir DIR [--jobs N] [--only 1,7] [--cache DIR]
   make_stages.py preview N --out FILE.png       both pictures side by side, regions boxed
+  make_stages.py plan [--stages 200]            draws and orders a new stages.json
 
 With --cache, every stage is drawn once into CACHE/stages-KEY and copied from there: KEY is a hash
 of this generator's sources, stages.json and the versions of the libraries that draw and encode,
@@ -73,14 +74,12 @@ def write_if_changed(path, data):
 
 
 def _build_one(job):
-    number, entry, total, out_dir = job
+    number, entry, out_dir = job
     from stagegen import stage as st
-    s = st.build(number, entry, total)
+    s = st.build(number, entry)
     write_if_changed(os.path.join(out_dir, origin_name(number)), s.origin_jpeg)
     write_if_changed(os.path.join(out_dir, cover_name(number)), s.cover_webp)
-    return dict(stage=number, theme=entry["theme"], seed=entry["seed"], changes=s.changes,
-                regions=[list(b) for b in s.boxes], origin_bytes=len(s.origin_jpeg),
-                cover_bytes=len(s.cover_webp))
+    return st.summary(s)
 
 
 def build(out_dir, jobs, only):
@@ -89,7 +88,7 @@ def build(out_dir, jobs, only):
     for sub in ("Pictures/origin", "Pictures/diff"):
         os.makedirs(os.path.join(out_dir, sub), exist_ok=True)
     numbers = only or list(range(1, total + 1))
-    work = [(n, entries[n - 1], total, out_dir) for n in numbers]
+    work = [(n, entries[n - 1], out_dir) for n in numbers]
     started = time.time()
     if jobs == 1:
         results = [_build_one(w) for w in work]
@@ -101,6 +100,33 @@ def build(out_dir, jobs, only):
         write_if_changed(os.path.join(out_dir, SUMMARY), (summary + "\n").encode())
     size = sum(r["origin_bytes"] + r["cover_bytes"] for r in results)
     print("%d stages, %.1f MB, %.1f s" % (len(results), size / 1e6, time.time() - started))
+
+
+def _plan_one(entry):
+    from stagegen import measure, plan
+    from stagegen import stage as st
+    s = st.build(0, entry)
+    return plan.Drawn(entry, sum(f["figure"] for f in s.figures),
+                      measure.phash(st.decode(s.origin_jpeg, "RGB")))
+
+
+def make_plan(stages, jobs, seed):
+    """Draws a new list of stages and writes it to stages.json (stagegen/plan.py)."""
+    from stagegen import plan
+    from stagegen import stage as st
+    from stagegen.themes import THEMES
+
+    def options(theme, rng):
+        return st.theme_module(theme).options(rng)
+
+    started = time.time()
+    with multiprocessing.Pool(jobs) as pool:
+        def draw_all(entries):
+            return pool.map(_plan_one, entries, chunksize=1)
+        entries = plan.plan(THEMES, options, stages, draw_all, seed=seed)
+    lines = ",\n".join("  " + json.dumps(e) for e in entries)
+    write_if_changed(STAGES_FILE, ("[\n" + lines + "\n]\n").encode())
+    print("plan: %d stages in %s, %.0f s" % (len(entries), STAGES_FILE, time.time() - started))
 
 
 def cache_key():
@@ -163,7 +189,7 @@ def preview(number, out):
     from PIL import Image, ImageDraw
     from stagegen import stage as st
     entries = load_entries()
-    s = st.build(number, entries[number - 1], len(entries))
+    s = st.build(number, entries[number - 1])
     origin = st.decode(s.origin_jpeg, "RGB")
     a = s.cover[:, :, 3:] / 255.0
     shown = (origin * (1 - a) + s.cover[:, :, :3] * a).astype(np.uint8)
@@ -172,10 +198,13 @@ def preview(number, out):
     im.paste(Image.fromarray(origin), (0, 0))
     im.paste(Image.fromarray(shown), (w + 16, 0))
     d = ImageDraw.Draw(im)
-    for b in s.boxes:
+    for b in s.taps:
         d.rectangle((b[0] + w + 16, b[1], b[2] + w + 16, b[3]), outline=(255, 0, 255), width=2)
     im.save(out)
-    print(number, s.changes)
+    line = st.summary(s)
+    print(number, line["theme"], "level %.2f, difficulty %.2f" % (line["level"], line["difficulty"]))
+    for c in line["changes"]:
+        print("  %-8s %-12s %.2f" % (c["what"], c["object"], c["difficulty"]))
 
 
 def main():
@@ -187,6 +216,10 @@ def main():
     b.add_argument("--jobs", type=int, default=0, help="worker processes (default: one per core)")
     b.add_argument("--only", default="", help="comma-separated stage numbers")
     b.add_argument("--cache", default="", help="draw once into this folder and copy from there")
+    pl = sub.add_parser("plan", help="draw and order a new stages.json (a developer's step)")
+    pl.add_argument("--stages", type=int, default=200)
+    pl.add_argument("--jobs", type=int, default=0)
+    pl.add_argument("--seed", type=int, default=1)
     v = sub.add_parser("preview")
     v.add_argument("number", type=int)
     v.add_argument("--out", required=True)
@@ -200,6 +233,8 @@ def main():
             build_cached(args.out_dir, jobs, args.cache)
         else:
             build(args.out_dir, jobs, only)
+    elif args.command == "plan":
+        make_plan(args.stages, args.jobs or len(os.sched_getaffinity(0)), args.seed)
     else:
         preview(args.number, args.out)
 

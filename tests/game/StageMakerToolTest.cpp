@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -227,8 +229,8 @@ TEST_F(StageMakerToolTest, MakeFindsEachDifferenceAsOneRegionTheGameReadsTheSame
         origin.save(path("origin.png"));
         changed.save(path("changed.png"));
         const std::string cover = path(std::string("cover") + c.extension);
-        const Outcome o =
-            run({"make", path("origin.png"), path("changed.png"), "-o", cover, "--json"});
+        const Outcome o = run({"make", path("origin.png"), path("changed.png"), "-o", cover,
+                               "--min-size", "0", "--json"});
         ASSERT_EQ(o.status, c.status) << o.out << o.err;
         const auto report = nlohmann::json::parse(o.out);
         std::vector<Box> kept;
@@ -316,8 +318,8 @@ TEST_F(StageMakerToolTest, MakeKeepsAChangeOfHueAloneAmongOthersAndNamesItInAWar
             origin.saveJpeg(originFile);
             changed.saveJpeg(changedFile);
         }
-        const std::vector<std::string> make = {"make", originFile, changedFile, "-o",
-                                               path("cover.png")};
+        const std::vector<std::string> make = {
+            "make", originFile, changedFile, "-o", path("cover.png"), "--min-size", "0"};
         std::vector<std::string> asJson = make;
         asJson.push_back("--json");
         const Outcome report = run(asJson);
@@ -444,6 +446,14 @@ TEST_F(StageMakerToolTest, ValidateReportsEveryKindOfProblemAndExitsNonZero) {
          "dropped as noise"},
         {"too few regions", [](Image&, Image&, const fs::path&) {}, "--min 6", 1,
          "5 regions, outside 6..7"},
+        {"regions under the minimum size", [](Image&, Image&, const fs::path&) {}, "--min-size 15",
+         1, "region 1 [4,30 - 17,43] is 14x14, smaller than 15x15"},
+        {"boxes touching at a corner",
+         [](Image&, Image& c, const fs::path&) {
+             c.rect(30, 36, 43, 49, kDark);
+             c.rect(44, 50, 57, 63, kDark); // meets the one above at a corner only
+         },
+         "--max 8", 1, "the boxes of regions 1 and 2 overlap or touch"},
         {"overlapping boxes",
          [](Image&, Image& c, const fs::path&) {
              c.rect(4, 40, 60, 44, kDark);
@@ -477,7 +487,8 @@ TEST_F(StageMakerToolTest, ValidateReportsEveryKindOfProblemAndExitsNonZero) {
             origin.save(d / "origin" / "1.png");
             cover.save(d / "diff" / "1_cover.png");
         }
-        std::vector<std::string> args = {"validate", (dir_ / "assets").string()};
+        std::vector<std::string> args = {"validate", (dir_ / "assets").string(), "--min-size",
+                                         "12"};
         for (const std::string& word : words(c.args)) {
             args.push_back(word);
         }
@@ -514,6 +525,358 @@ TEST_F(StageMakerToolTest, PreviewDrawsEachRegionsBoxOverTheChangedPicture) {
     EXPECT_EQ(frame.r, 255);
     EXPECT_EQ(frame.g, 0);
     EXPECT_EQ(run({"preview", path("origin.png"), "-o", path("p.png")}).status, 2);
+}
+
+// A picture with detail everywhere, so that a padded region shows whose pixels fill it.
+Image checkered(int w, int h) {
+    Image i(w, h, Rgba{200, 210, 220, 255});
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if ((x / 4 + y / 4) % 2 == 0) {
+                i.px[y * w + x] = Rgba{180, 200, 160, 255};
+            }
+        }
+    }
+    return i;
+}
+
+struct PadCase {
+    const char* name;
+    std::vector<std::array<int, 4>> squares; // x0, y0, x1, y1 from the top, drawn dark
+    std::vector<Box> regions;                // as the game reads them, in its order
+    std::vector<bool> short_;                // padded short of 64 x 64
+    int status;
+};
+
+TEST_F(StageMakerToolTest, MakePadsEachRegionTo64WithTheOriginsPixelsAndKeepsThemApart) {
+    // 320 x 200: a box from the top y0..y1 is rows 199 - y1 .. 199 - y0 from the bottom. Each
+    // square is grown by the merge distance (4) before it is padded.
+    const std::vector<PadCase> cases = {
+        {"a small change in the open is centred in its 64 x 64",
+         {{100, 80, 119, 99}},
+         {{78, 141, 141, 78}},
+         {false},
+         0},
+        {"one in the corner keeps inside the picture",
+         {{2, 2, 21, 21}},
+         {{0, 199, 63, 136}},
+         {false},
+         0},
+        {"two close ones: the second moves aside rather than touch the first",
+         {{150, 100, 169, 119}, {200, 100, 219, 119}},
+         {{128, 121, 191, 58}, {193, 121, 256, 58}},
+         {false, false},
+         0},
+        {"against the edge with a neighbour 4 pixels away, one pads short and is reported",
+         {{4, 60, 19, 79}, {32, 60, 47, 79}},
+         {{0, 161, 26, 98}, {28, 161, 91, 98}},
+         {true, false},
+         1},
+    };
+    constexpr int w = 320;
+    constexpr int h = 200;
+    for (const PadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image origin = checkered(w, h);
+        Image changed = origin;
+        for (const auto& q : c.squares) {
+            changed.rect(q[0], q[1], q[2], q[3], kDark);
+        }
+        origin.save(path("origin.png"));
+        changed.save(path("changed.png"));
+        const std::string cover = path("cover.png");
+        const Outcome o =
+            run({"make", path("origin.png"), path("changed.png"), "-o", cover, "--json"});
+        ASSERT_EQ(o.status, c.status) << o.out << o.err;
+        const auto report = nlohmann::json::parse(o.out);
+        ASSERT_EQ(report["regions"].size(), c.regions.size()) << o.out;
+        const Loaded back = load(cover);
+        const std::vector<velmora::DiffArea> game =
+            velmora::extractDiffAreas(back.rgba.data(), back.w, back.h);
+        ASSERT_EQ(game.size(), c.regions.size());
+        for (std::size_t i = 0; i < c.regions.size(); ++i) {
+            const auto& r = report["regions"][i];
+            const Box& want = c.regions[i];
+            EXPECT_EQ(game[i],
+                      velmora::DiffArea(want.left, want.top, want.right, want.bottom, false))
+                << i;
+            EXPECT_EQ(r["left"], want.left) << i;
+            EXPECT_EQ(r["top"], want.top) << i;
+            EXPECT_TRUE(r["padded"].get<bool>()) << i;
+            EXPECT_EQ(r["paddedShort"].get<bool>(), c.short_[i]) << i;
+            // The change itself, before padding: the square grown by 4.
+            const auto& q = c.squares[i];
+            EXPECT_EQ(r["changed"]["left"], std::max(0, q[0] - 4)) << i;
+            EXPECT_EQ(r["changed"]["bottom"], h - 1 - std::min(h - 1, q[3] + 4)) << i;
+        }
+        for (std::size_t i = 0; i + 1 < game.size(); ++i) {
+            EXPECT_LT(game[i].right + 1, game[i + 1].left) << "boxes touch";
+        }
+        // Inside the boxes, the square shows the change and the padding shows the origin.
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = &back.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                if (p[3] == 0) {
+                    continue;
+                }
+                const Rgba want = changed.px[(h - 1 - y) * w + x];
+                ASSERT_EQ(p[0], want.r) << x << "," << y;
+                ASSERT_EQ(p[1], want.g) << x << "," << y;
+                ASSERT_EQ(p[2], want.b) << x << "," << y;
+            }
+        }
+        const Outcome text = run({"make", path("origin.png"), path("changed.png"), "-o", cover});
+        EXPECT_NE(text.out.find("padded with unchanged pixels to at least 64x64"),
+                  std::string::npos)
+            << text.out;
+        EXPECT_EQ(text.out.find("padded only to 27x64") != std::string::npos, c.status == 1)
+            << text.out;
+    }
+    const Outcome bad = run(
+        {"make", path("origin.png"), path("changed.png"), "-o", path("c.png"), "--min-size", "-3"});
+    EXPECT_EQ(bad.status, 2);
+}
+
+// Stages of one region each in a folder, with the list of their changes beside them.
+class StageFolder {
+public:
+    StageFolder(const fs::path& root, int w, int h) : dir_(root / "Pictures"), w_(w), h_(h) {
+        fs::remove_all(root);
+        fs::create_directories(dir_ / "origin");
+        fs::create_directories(dir_ / "diff");
+    }
+    // Stage n: `origin`, and a cover holding `change` drawn over a rectangle from the top.
+    void add(int n, const Image& origin, std::array<int, 4> rect, Rgba change,
+             const char* what = nullptr) {
+        Image cover(w_, h_, Rgba{0, 0, 0, 0});
+        cover.rect(rect[0], rect[1], rect[2], rect[3], change);
+        origin.save(dir_ / "origin" / (std::to_string(n) + ".png"));
+        cover.save(dir_ / "diff" / (std::to_string(n) + "_cover.png"));
+        if (what != nullptr) {
+            list_["stages"].push_back({{"stage", n},
+                                       {"changes",
+                                        {{{"what", what},
+                                          {"box",
+                                           {{"left", rect[0]},
+                                            {"top", h_ - 1 - rect[1]},
+                                            {"right", rect[2]},
+                                            {"bottom", h_ - 1 - rect[3]}}}}}}});
+        }
+    }
+    void writeList(const nlohmann::json& extra = {}) const {
+        nlohmann::json list = list_;
+        if (!extra.is_null()) {
+            list.merge_patch(extra);
+        }
+        std::ofstream(dir_ / "stages.json") << list.dump();
+    }
+    nlohmann::json list_ = {{"stages", nlohmann::json::array()}};
+
+private:
+    fs::path dir_;
+    int w_;
+    int h_;
+};
+
+TEST_F(StageMakerToolTest, ValidateFiguresEachRegionHarderTheHarderItIsToSee) {
+    // Pairs of stages alike but for one thing; the second of each pair must be the harder.
+    constexpr int w = 200;
+    constexpr int h = 160;
+    const Image plain(w, h, kSky);
+    Image busy = plain; // stripes two pixels wide around the change: edges everywhere
+    for (int x = 0; x < w; x += 4) {
+        busy.rect(x, 0, x + 1, h - 1, Rgba{60, 100, 170, 255});
+    }
+    busy.rect(70, 50, 129, 109, kSky);
+    const Rgba grey{150, 150, 150, 255};
+    Image greyWall = plain;
+    greyWall.rect(60, 40, 139, 119, grey);
+    struct Pair {
+        const char* name;
+        const char* term; // the term that tells them apart
+        const Image* origins[2];
+        std::array<int, 4> rects[2];
+        Rgba changes[2];
+        const char* whats[2];
+    };
+    const std::vector<Pair> pairs = {
+        {"smaller",
+         "size",
+         {&plain, &plain},
+         {{{70, 50, 129, 109}}, {{90, 70, 109, 89}}},
+         {kDark, kDark},
+         {"add", "add"}},
+        {"nearer the lightness around it",
+         "light",
+         {&plain, &plain},
+         {{{70, 50, 129, 109}}, {{70, 50, 129, 109}}},
+         {kDark, Rgba{200, 220, 250, 255}},
+         {"add", "add"}},
+        {"of a hue nearer the one around it",
+         "colour",
+         {&greyWall, &greyWall},
+         {{{70, 50, 129, 109}}, {{70, 50, 129, 109}}},
+         {Rgba{210, 90, 60, 255}, Rgba{95, 95, 95, 255}},
+         {"recolor", "recolor"}},
+        {"among clutter",
+         "clutter",
+         {&plain, &busy},
+         {{{70, 50, 129, 109}}, {{70, 50, 129, 109}}},
+         {kDark, kDark},
+         {"add", "add"}},
+        {"mirrored rather than removed",
+         "kind",
+         {&plain, &plain},
+         {{{70, 50, 129, 109}}, {{70, 50, 129, 109}}},
+         {kDark, kDark},
+         {"remove", "mirror"}},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        StageFolder folder(dir_ / "assets", w, h);
+        for (int k = 0; k < 2; ++k) {
+            folder.add(k + 1, *p.origins[k], p.rects[k], p.changes[k], p.whats[k]);
+        }
+        folder.writeList();
+        const Outcome o = run(
+            {"validate", (dir_ / "assets").string(), "--min", "1", "--min-size", "12", "--json"});
+        ASSERT_EQ(o.status, 0) << o.out;
+        const auto j = nlohmann::json::parse(o.out);
+        const auto& easier = j["stages"][0]["regions"][0];
+        const auto& harder = j["stages"][1]["regions"][0];
+        EXPECT_GT(harder[p.term].get<double>(), easier[p.term].get<double>()) << o.out;
+        EXPECT_GT(harder["difficulty"].get<double>(), easier["difficulty"].get<double>());
+        for (const auto& r : {easier, harder}) {
+            const double sum = 1.0 + r["size"].get<double>() + r["light"].get<double>() +
+                               r["colour"].get<double>() + r["clutter"].get<double>() +
+                               r["kind"].get<double>();
+            EXPECT_NEAR(r["difficulty"].get<double>(), sum, 1e-9);
+        }
+        EXPECT_EQ(j["stages"][1]["difficulty"], harder["difficulty"]) << "one region each";
+    }
+    // The figures of a black 20 x 20 square moved onto the sky: 400 changed pixels, nothing
+    // around, a lightness step (68.4 to 0 L*) beyond where it counts, a step in a*b* of 35.3.
+    StageFolder folder(dir_ / "assets", w, h);
+    folder.add(1, plain, {90, 70, 109, 89}, Rgba{0, 0, 0, 255}, "move");
+    folder.writeList();
+    const Outcome o =
+        run({"validate", (dir_ / "assets").string(), "--min", "1", "--min-size", "12", "--json"});
+    const auto r = nlohmann::json::parse(o.out)["stages"][0]["regions"][0];
+    EXPECT_EQ(r["changedPixels"], 400);
+    EXPECT_NEAR(r["size"].get<double>(), 0.5 * std::log2(16384.0 / 400.0), 1e-9);
+    EXPECT_EQ(r["light"].get<double>(), 0.0);
+    EXPECT_NEAR(r["colour"].get<double>(), (40.0 - 35.3) / 20.0, 0.01);
+    EXPECT_EQ(r["clutter"].get<double>(), 0.0);
+    EXPECT_EQ(r["kind"].get<double>(), 1.0);
+    EXPECT_EQ(r["what"], "move");
+}
+
+TEST_F(StageMakerToolTest, ValidateComparesTheListOfChangesWithTheCover) {
+    constexpr int w = 200;
+    constexpr int h = 160;
+    const Image plain(w, h, kSky);
+    struct Case {
+        const char* name;
+        nlohmann::json extra; // merged into the list
+        bool garble;          // the list is not JSON
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"the list as measured", {}, false, ""},
+        {"a figure other than measured",
+         {{"stages",
+           {{{"stage", 1},
+             {"difficulty", 3.0},
+             {"changes",
+              {{{"what", "add"},
+                {"box", {{"left", 70}, {"top", 109}, {"right", 129}, {"bottom", 50}}}}}}}}}},
+         false,
+         "gives 3.00"},
+        {"a change the cover lacks",
+         {{"stages",
+           {{{"stage", 1},
+             {"changes",
+              {{{"what", "add"},
+                {"box", {{"left", 1}, {"top", 20}, {"right", 20}, {"bottom", 1}}}}}}}}}},
+         false,
+         "not among the changes stages.json lists"},
+        {"an unknown kind of change",
+         {{"stages",
+           {{{"stage", 1},
+             {"changes",
+              {{{"what", "paint"},
+                {"box", {{"left", 70}, {"top", 109}, {"right", 129}, {"bottom", 50}}}}}}}}}},
+         false,
+         "stages.json: stage 1: each change needs a \"what\""},
+        {"not JSON", {}, true, "stages.json: not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageFolder folder(dir_ / "assets", w, h);
+        folder.add(1, plain, {70, 50, 129, 109}, kDark, "add");
+        folder.writeList(c.extra);
+        if (c.garble) {
+            std::ofstream(dir_ / "assets" / "Pictures" / "stages.json") << "{\"stages\": [";
+        }
+        const Outcome o =
+            run({"validate", (dir_ / "assets").string(), "--min", "1", "--min-size", "12"});
+        if (*c.message == '\0') {
+            EXPECT_EQ(o.status, 0) << o.out;
+        } else {
+            EXPECT_EQ(o.status, 1) << o.out;
+            EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+        }
+    }
+}
+
+TEST_F(StageMakerToolTest, ValidateChecksTheFiguresRiseInRunsWithAFallBetween) {
+    // One dark square a stage on a plain sky: the smaller the square, the harder the stage.
+    // Runs of three: 60 44 32 | 50 36 24 rises within each run, falls between, and starts and
+    // averages higher each time.
+    constexpr int w = 160;
+    constexpr int h = 100;
+    struct Case {
+        const char* name;
+        std::vector<int> sides;
+        std::vector<std::string> messages; // "" alone: the order is rising
+    };
+    const std::vector<Case> cases = {
+        {"a rising saw-tooth", {60, 44, 32, 50, 36, 24}, {""}},
+        {"a fall within a run",
+         {60, 32, 44, 50, 36, 24},
+         {"stage 3 (", "is not harder than stage 2"}},
+        {"no fall between runs",
+         {60, 44, 32, 30, 26, 24},
+         {"stage 4 (", "does not start easier than stage 3"}},
+        {"a run starting below the one before",
+         {44, 36, 32, 60, 30, 24},
+         {"stage 4 (", "is not harder than stage 1", "where the run before started"}},
+        {"a run no harder on average", {60, 32, 24, 50, 40, 30}, {"stages 4-6 average"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageFolder folder(dir_ / "assets", w, h);
+        for (std::size_t k = 0; k < c.sides.size(); ++k) {
+            const int side = c.sides[k];
+            folder.add(static_cast<int>(k) + 1, Image(w, h, kSky), {10, 10, 9 + side, 9 + side},
+                       kDark);
+        }
+        const Outcome o = run({"validate", (dir_ / "assets").string(), "--min", "1", "--min-size",
+                               "12", "--rising", "3"});
+        if (c.messages.front().empty()) {
+            EXPECT_EQ(o.status, 0) << o.out;
+            EXPECT_NE(o.out.find("order of difficulty in runs of 3: rising"), std::string::npos)
+                << o.out;
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << o.out;
+        std::size_t at = o.out.find("order of difficulty in runs of 3: PROBLEM");
+        ASSERT_NE(at, std::string::npos) << o.out;
+        for (const std::string& m : c.messages) {
+            at = o.out.find(m, at);
+            EXPECT_NE(at, std::string::npos) << m << "\n" << o.out;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // go home, and only the latest request opens a stage.
 #include "host/core/OnDemandFiles.h"
 #include "tests/scenarios/GameSceneSupport.h"
+#include "velmora/StageCount.h"
 
 #include <utility>
 
@@ -13,8 +14,8 @@ using velmora::MyPlayerPrefs;
 using namespace velmora::GameConstants;
 
 // Holds every request for stage pictures until the test answers it (the pictures themselves
-// are on disk already) and answers any other at once. Stage 101 is one more stage "on the
-// server": counted, though its pictures never load.
+// are on disk already) and answers any other at once. The stage after the last one shipped is
+// one more stage "on the server": counted, though its pictures never load.
 class HeldFiles final : public host::OnDemandFiles {
 public:
     struct Request {
@@ -37,7 +38,8 @@ public:
         forgotten.insert(forgotten.end(), names.begin(), names.end());
     }
     bool fetchable(const std::string& name) const override {
-        return name == "Pictures/origin/101" || name == "Pictures/diff/101_cover";
+        const std::string server = std::to_string(velmora::build::kStageCount + 1);
+        return name == "Pictures/origin/" + server || name == "Pictures/diff/" + server + "_cover";
     }
     void answer(std::size_t index, const std::string& error) {
         Request& r = requests.at(index);
@@ -67,7 +69,8 @@ protected:
 
 TEST_F(FetchedStage, NothingOfTheStageShowsOrCountsUntilItsPicturesCome) {
     open();
-    EXPECT_EQ(logic().totalPicsCount, 101) << "a stage on the server counts as shipped";
+    EXPECT_EQ(logic().totalPicsCount, velmora::build::kStageCount + 1)
+        << "a stage on the server counts as shipped";
     ASSERT_EQ(held->requests.size(), 1u);
     EXPECT_EQ(held->requests[0].names,
               (std::vector<std::string>{"Pictures/origin/1", "Pictures/diff/1_cover"}));
@@ -111,7 +114,7 @@ TEST_F(FetchedStage, AFailedFetchOffersToTryAgainOrToGoHome) {
 
     // Pictures that arrive but cannot be read are the same failure, not a broken scene.
     h.quit();
-    MyPlayerPrefs::SetInt(current_stage_index, 100);
+    MyPlayerPrefs::SetInt(current_stage_index, velmora::build::kStageCount); // the server's
     MyPlayerPrefs::SetInt(current_stage_state, 0);
     open();
     ASSERT_EQ(held->requests.size(), 3u);

@@ -3,6 +3,7 @@
 #include "game/puzzle/HowToPlay.h"
 #include "game/saved_state/PrefsCipher.h"
 #include "tests/scenarios/GameSceneSupport.h"
+#include "velmora/StageCount.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ TEST_F(Scene, TheFirstLaunchShowsTheGuideOnceAndCountsDownOnlyAfterItCloses) {
     EXPECT_EQ(logic().levelText->text(), "Stage 1");
     EXPECT_EQ(logic().diffCountText->text(), "[0/" + std::to_string(logic().diffCount) + "]");
     EXPECT_GE(logic().diffCount, 5);
-    EXPECT_EQ(logic().totalPicsCount, 100) << "the stages shipped";
+    EXPECT_EQ(logic().totalPicsCount, velmora::build::kStageCount) << "the stages shipped";
     ASSERT_NE(h.engine().findComponent<velmora::HowToPlay>(), nullptr);
     EXPECT_EQ(stored(guide_has_showed), "1");
     h.runFor(5.0f);

@@ -599,17 +599,6 @@ function mismatch(before, after, map, skip = () => false) {
     return sum / count / 3;
 }
 
-function meanBrightness(picture, [x0, y0, width, height]) {
-    let sum = 0;
-    for (let y = y0; y < y0 + height; ++y) {
-        for (let x = x0; x < x0 + width; ++x) {
-            const c = colourAt(picture, x, y);
-            sum += (c[0] + c[1] + c[2]) / 3;
-        }
-    }
-    return sum / (width * height);
-}
-
 // The candidate with the smallest mismatch, and every candidate's, for the message.
 function bestOf(candidates, score) {
     const scores = candidates.map((c) => [c, score(c)]);
@@ -628,7 +617,18 @@ test('stage 1 by touch at a pixel ratio of 2: taps find differences, a pinch zoo
     const label = [10, 10, 135, 48]; // inside the magnification label, the window's top-left corner
     const inLabel = (x, y) => x < 156 && y < 68;
     const counter = [245, 25, 100, 45]; // the found counter, "[0/5]", in the top bar
-    const [car, tree, , , top] = at.differences;
+    // The differences the touches find, by where they lie on the stage: the first at rest; one
+    // that the pinch's zoom (2 about the window's centre) moves, yet keeps in the window; and
+    // one that it pushes out, which the drag brings back.
+    const move = [150, 120];
+    const scaled = (p) => [cx + 2 * (p[0] - cx), cy + 2 * (p[1] - cy)];
+    const inWindow = ([x, y]) => x > window[0] + 16 && x < window[0] + window[2] - 16 &&
+        y > window[1] + 16 && y < window[1] + window[3] - 16;
+    const [car, ...others] = at.differences;
+    const tree = others.find((p) => inWindow(scaled(p)) && Math.hypot(p[0] - cx, p[1] - cy) > 30);
+    const top = others.find((p) => p !== tree && !inWindow(scaled(p)) &&
+        inWindow(scaled(p).map((v, i) => v + move[i])));
+    assert.ok(tree && top, `stage 1's differences ${JSON.stringify(at.differences)} give no two to zoom to and drag to`);
     const pause = [46, 47];
     const leave = [270, 602]; // the pause panel's "Leave", 170 canvas units below its middle
 
@@ -677,17 +677,26 @@ test('stage 1 by touch at a pixel ratio of 2: taps find differences, a pinch zoo
             (x, y) => [centre[0] + s * (x - centre[0]), centre[1] + s * (y - centre[1])], inLabel));
         console.log(`zoom by the pinch: ${zoom.scores}`);
         assert.equal(zoom.best, 2, `the pinch zoomed by ${zoom.best}, not 2 (${zoom.scores})`);
-        const dimmed = [meanBrightness(rest, label), meanBrightness(zoomed, label)];
-        console.log(`the label's place: brightness ${dimmed.map((b) => b.toFixed(0)).join(' at rest, ')} zoomed`);
-        assert.ok(dimmed[1] < 0.6 * dimmed[0], 'no magnification label');
+        // In the label's place the zoomed shot is not the picture scaled about the centre, be the
+        // picture bright or dark there: the label's dark box dims it, its text is white.
+        let off = 0, points = 0;
+        for (let y = label[1]; y < label[1] + label[3]; y += 2) {
+            for (let x = label[0]; x < label[0] + label[2]; x += 2) {
+                const a = colourAt(zoomed, x, y);
+                const b = colourAt(rest, Math.round(centre[0] + (x - centre[0]) / 2),
+                                   Math.round(centre[1] + (y - centre[1]) / 2));
+                off += (Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2])) / 3;
+                ++points;
+            }
+        }
+        console.log(`the label's place: ${(off / points).toFixed(1)} off the zoomed picture`);
+        assert.ok(off / points > 10, 'no magnification label');
 
-        // A tap on the tree where the zoom put it, outside its place at rest.
-        const scaled = (p) => [cx + 2 * (p[0] - cx), cy + 2 * (p[1] - cy)];
+        // A tap on a difference where the zoom put it, outside its place at rest.
         await touch.tap(scaled(tree));
         await settle(page, 10);
 
         // One finger drags the zoomed pictures 150 pixels right and 120 down.
-        const move = [150, 120];
         await gameSeconds(page, 1); // the hit's sparks are gone
         const beforeDrag = await regionShot(page, window);
         await touch.drag([cx + 60, cy + 60], move);
@@ -699,7 +708,7 @@ test('stage 1 by touch at a pixel ratio of 2: taps find differences, a pinch zoo
         console.log(`move by the drag: ${shift.scores}`);
         assert.deepEqual(shift.best, move, `the drag moved the pictures by ${shift.best} (${shift.scores})`);
 
-        // The difference at the top of the picture, brought into the window by the drag.
+        // A difference the zoom had pushed out of the window, brought back by the drag.
         const moved = scaled(top).map((v, i) => v + move[i]);
         await touch.tap(moved);
         await settle(page, 10);

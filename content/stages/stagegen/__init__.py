@@ -5,3 +5,7 @@ from . import kinds_town  # noqa: F401
 from . import kinds_indoor  # noqa: F401
 from . import kinds_sea  # noqa: F401
 from . import kinds_space  # noqa: F401
+from . import kinds_people  # noqa: F401
+from . import kinds_rooms  # noqa: F401
+from . import kinds_wild  # noqa: F401
+from . import kinds_leisure  # noqa: F401

@@ -159,9 +159,9 @@ def sand(ctx, it):
     if o.get("foam", True):
         smooth_open(ctx, pts)
         stroke(ctx, (1, 1, 1), 6, alpha=0.75)
-    for _ in range(o.get("dots", 220)):
+    for _ in range(o.get("dots", 650)):
         x, y = rng.uniform(0, WIDTH), rng.uniform(top + 16, HEIGHT)
-        ctx.set_source_rgba(*darken(c, 0.25), 0.35)
+        ctx.set_source_rgba(*darken(c, 0.3), 0.5)
         circle(ctx, x, y, rng.uniform(0.8, 1.8))
         ctx.fill()
 

@@ -310,11 +310,16 @@ def seabed(ctx, it):
     g.add_color_stop_rgb(1, *darken(c, 0.2))
     ctx.set_source(g)
     ctx.fill()
-    for _ in range(140):
+    for _ in range(520):
         x, y = rng.uniform(0, WIDTH), rng.uniform(top + 20, HEIGHT)
         circle(ctx, x, y, rng.uniform(1, 2.5))
-        ctx.set_source_rgba(*darken(c, 0.3), 0.35)
+        ctx.set_source_rgba(*darken(c, 0.35), 0.55)
         ctx.fill()
+    for _ in range(60):
+        x, y = rng.uniform(0, WIDTH), rng.uniform(top + 20, HEIGHT)
+        ctx.move_to(x, y)
+        ctx.curve_to(x + 12, y - 4, x + 24, y + 3, x + 36, y)
+        stroke(ctx, darken(c, 0.2), 1.3, alpha=0.6)
 
 
 @kind("seaweed", (60, 200), movable="h", asym=True)

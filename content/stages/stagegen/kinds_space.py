@@ -236,7 +236,7 @@ def lawn(ctx, it):
         ctx.rectangle(0, y - 10 - k * 2, WIDTH, 10 + k * 2)
     ctx.set_source_rgba(1, 1, 1, 0.05)
     ctx.fill()
-    for _ in range(160):
+    for _ in range(520):
         x, y = rng.uniform(0, WIDTH), rng.uniform(top + 10, HEIGHT)
         s = 0.6 + (y - top) / (HEIGHT - top)
         for dx in (-3, 0, 3):

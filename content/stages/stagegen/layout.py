@@ -1,7 +1,7 @@
 """Placing items without crowding, and the palettes of the times of day."""
 
 from .paint import hexc
-from .scene import HEIGHT, WIDTH, Item
+from .scene import HEIGHT, KINDS, WIDTH, Item
 
 
 class Placer:
@@ -60,3 +60,19 @@ SKIES = {
     "evening": dict(top=hexc("#1f2a5a"), mid=hexc("#4a4f8f"), bottom=hexc("#b07aa8"),
                     sun=hexc("#fff2c4"), cloud=hexc("#9b8fc0"), tint=0.3),
 }
+
+
+def row(rng, x0, x1, y, choices, scale=1.0, gap=(4, 18), z=None, limit=99):
+    """Items standing side by side on the line y from x0 to x1, left to right, each a kind
+    picked from choices, a list of (kind, options(rng)) pairs, spaced by their nominal widths."""
+    out = []
+    x = x0 + rng.uniform(*gap)
+    while len(out) < limit:
+        name, options = rng.choice(choices)
+        s = scale(rng) if callable(scale) else scale
+        w = KINDS[name].size[0] * s
+        if x + w > x1:
+            break
+        out.append(Item(name, x + w / 2, y, s=s, z=y if z is None else z, **options(rng)))
+        x += w + rng.uniform(*gap)
+    return out

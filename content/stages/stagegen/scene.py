@@ -61,6 +61,8 @@ class Item:
         self.flip = flip
         self.extra = extra  # only drawn when a difference adds it
         self.fixed = fixed  # never chosen for a difference (it holds other items up)
+        # Kinds that scatter details draw them from opt["seed"]: one follows from the place.
+        opt.setdefault("seed", int(abs(self.x) * 7 + abs(self.y) * 13) % 997)
         self.opt = opt
 
     def clone(self):
@@ -86,14 +88,48 @@ class Item:
         return w * h * self.s * self.s
 
 
+def draw_item(ctx, it):
+    ctx.save()
+    ctx.translate(it.x, it.y)
+    ctx.scale(-it.s if it.flip else it.s, it.s)
+    ctx.new_path()
+    it.k.fn(ctx, it)
+    ctx.restore()
+
+
+def in_order(items):
+    return [it for _, it in sorted(enumerate(items), key=lambda p: (p[1].z, p[0]))]
+
+
 def draw_items(ctx, items):
-    for i, it in sorted(enumerate(items), key=lambda p: (p[1].z, p[0])):
-        ctx.save()
-        ctx.translate(it.x, it.y)
-        ctx.scale(-it.s if it.flip else it.s, it.s)
-        ctx.new_path()
-        it.k.fn(ctx, it)
-        ctx.restore()
+    for it in in_order(items):
+        draw_item(ctx, it)
+
+
+def ink_box(it):
+    """The pixels (x0, y0, x1, y1), inclusive, that drawing the item can touch: its ink extents
+    as Cairo records them, grown by a pixel for antialiasing, or None when it draws nothing."""
+    if it.k.size == (WIDTH, HEIGHT):
+        return (0, 0, WIDTH - 1, HEIGHT - 1)
+    surface = cairo.RecordingSurface(cairo.CONTENT_COLOR_ALPHA, None)
+    draw_item(cairo.Context(surface), it)
+    x, y, w, h = surface.ink_extents()
+    if w <= 0 or h <= 0:
+        return None
+    return (max(0, int(math.floor(x)) - 1), max(0, int(math.floor(y)) - 1),
+            min(WIDTH - 1, int(math.ceil(x + w)) + 1), min(HEIGHT - 1, int(math.ceil(y + h)) + 1))
+
+
+def _pixels(surface, w, h):
+    surface.flush()
+    stride = surface.get_stride()
+    data = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, stride // 4, 4)
+    # FORMAT_RGB24 keeps each pixel as a native-endian 32-bit word: B, G, R, x on little-endian.
+    if np.little_endian:
+        rgb = data[:, :w, 2::-1]
+    else:
+        rgb = data[:, :w, 1:4]
+    return np.ascontiguousarray(rgb)
 
 
 def render(items):
@@ -103,15 +139,26 @@ def render(items):
     ctx.set_source_rgb(0, 0, 0)
     ctx.paint()
     draw_items(ctx, items)
-    surface.flush()
-    stride = surface.get_stride()
-    data = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(HEIGHT, stride // 4, 4)
-    # FORMAT_RGB24 keeps each pixel as a native-endian 32-bit word: B, G, R, x on little-endian.
-    if np.little_endian:
-        rgb = data[:, :WIDTH, 2::-1]
-    else:
-        rgb = data[:, :WIDTH, 1:4]
-    return np.ascontiguousarray(rgb)
+    return _pixels(surface, WIDTH, HEIGHT)
+
+
+def render_box(items, box, inks):
+    """The pixels of box (x0, y0, x1, y1), inclusive, of the picture of the items, the same as
+    those of render(items): only the items whose ink (inks[id(item)], see ink_box) reaches into
+    the box are drawn."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0 + 1, y1 - y0 + 1
+    surface = cairo.ImageSurface(cairo.FORMAT_RGB24, w, h)
+    ctx = cairo.Context(surface)
+    ctx.set_source_rgb(0, 0, 0)
+    ctx.paint()
+    ctx.translate(-x0, -y0)
+    for it in in_order(items):
+        ink = inks.get(id(it), (0, 0, WIDTH - 1, HEIGHT - 1))
+        if ink is None or ink[2] < x0 or ink[0] > x1 or ink[3] < y0 or ink[1] > y1:
+            continue
+        draw_item(ctx, it)
+    return _pixels(surface, w, h)
 
 
 def mask_of_polygon(points, x0, y0, w, h):

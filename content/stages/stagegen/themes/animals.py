@@ -42,9 +42,9 @@ def build(rng, entry):
             items.append(it)
     top = horizon + 50
     items.append(Item("hillband", z=top - 20, seed=rng.randrange(999), top=top, amp=12,
-                      col=hexc("#6cb04a"), tufts=80))
+                      col=hexc("#6cb04a"), tufts=420))
     scale = depth_scale(top, HEIGHT, 0.95, 1.6)
-    ground = Placer(rng, margin=8)
+    ground = Placer(rng, margin=3)
     if place == "pond":
         py = top + rng.uniform(120, 150)
         items.append(Item("water", z=top - 10, top=py - 70, bottom=py + 90,
@@ -114,7 +114,7 @@ def build(rng, entry):
             "well": "#a8a29a", "wheelbarrow": "#d8463c", "butterfly": "#f4a52b",
             "dragonfly": "#3f7fe0"}
     rng.shuffle(animals)
-    for kn in animals[:rng.randint(8, 10)]:
+    for kn in animals + animals[:rng.randint(5, 8)]:
         col = hexc(rng.choice(FLOWERS)) if kn == "flower" else hexc(cols[kn])
         it = ground.place(kn, area, scale=scale, col=col, flip=rng.random() < 0.5,
                           seed=rng.randrange(99), head=hexc("#2f7a4a"), flower_col=hexc("#f4a0c8"),

@@ -3,8 +3,13 @@
 from ..layout import SKIES, Placer, depth_scale
 from ..paint import hexc, mix
 from ..scene import HEIGHT, WIDTH, Item
+from .common import add_people
 
 BRIGHT = ["#e8485a", "#f4a52b", "#3f7fe0", "#2fb89a", "#8e5bd6", "#f06fb0", "#ffd23a"]
+
+
+def options(rng):
+    return {"time": rng.choice(["day", "day", "morning", "sunset"])}
 
 
 def build(rng, entry):
@@ -42,8 +47,8 @@ def build(rng, entry):
                        scale=0.7, col=hexc("#d8342f"), z=-68)
         if it:
             items.append(it)
-    for _ in range(rng.randint(2, 3)):
-        it = sea.place("sailboat", (80, horizon + 30, WIDTH - 80, shore - 30),
+    for _ in range(rng.randint(3, 5)):
+        it = sea.place(rng.choice(["sailboat", "sailboat", "rowboat", "buoy"]), (80, horizon + 30, WIDTH - 80, shore - 30),
                        scale=depth_scale(horizon, shore, 0.45, 0.85),
                        col=hexc(rng.choice(BRIGHT)), sail2=hexc(rng.choice(BRIGHT)),
                        flip=rng.random() < 0.5)
@@ -51,7 +56,7 @@ def build(rng, entry):
             items.append(it)
     items.append(Item("sand", z=shore - 1, top=shore, col=hexc("#f2d8a0"), seed=rng.randrange(99)))
     scale = depth_scale(shore + 20, HEIGHT, 0.8, 1.3)
-    land = Placer(rng, margin=10)
+    land = Placer(rng, margin=3)
     if rng.random() < 0.7:
         side = rng.choice((0.1, 0.9))
         it = Item("palm", side * WIDTH, shore + rng.uniform(60, 100), s=1.2, col=hexc("#3f9a4a"),
@@ -66,7 +71,9 @@ def build(rng, entry):
     things = ["towel", "towel", "beachball", "sandcastle", "bucket", "shell", "shell",
               "starfish", "crab", "deckchair", "surfboard", "starfish"]
     rng.shuffle(things)
-    for kn in things[:rng.randint(7, 9)]:
+    add_people(rng, land, (60, shore + 80, WIDTH - 60, HEIGHT - 12), scale, 6, items,
+               kinds=("person", "sitter", "sitter"))
+    for kn in things + things[:6]:
         col = {"towel": rng.choice(BRIGHT), "beachball": "#e8485a", "sandcastle": "#e8c888",
                "bucket": rng.choice(BRIGHT), "shell": rng.choice(["#f4c8b8", "#f4e8d8"]),
                "starfish": rng.choice(["#f47a3a", "#e8485a"]), "crab": "#e8583a",

@@ -20,6 +20,11 @@ ROOFS = ["#b8432f", "#7a4b3a", "#3f5d8a", "#8c3a4a", "#5b6e3a"]
 FLOWERS = ["#e8485a", "#f4a52b", "#8e5bd6", "#f06fb0", "#ffffff", "#3f7fe0"]
 
 
+def options(rng):
+    return {"time": rng.choice(["day", "day", "morning", "sunset", "evening"]),
+            "season": rng.choice(["summer", "spring", "autumn", "winter"])}
+
+
 def build(rng, entry):
     sky = SKIES[entry.get("time", "day")]
     season = SEASONS[entry.get("season", "summer")]
@@ -60,7 +65,7 @@ def build(rng, entry):
                       col=mix(season["far"], sky["bottom"], 0.2), rim=False))
     near_top = horizon + 58
     items.append(Item("hillband", z=near_top - 20, seed=rng.randrange(999), top=near_top, amp=22,
-                      col=season["ground"], tufts=0 if entry.get("season") == "winter" else 90))
+                      col=season["ground"], tufts=260 if entry.get("season") == "winter" else 420))
     if rng.random() < 0.6:
         px0 = rng.uniform(0.3, 0.7) * WIDTH
         items.append(Item("path", z=near_top - 19, x0=px0, x1=px0 + rng.uniform(-200, 200),
@@ -80,7 +85,7 @@ def build(rng, entry):
 
     ground = (40, near_top + 40, WIDTH - 40, HEIGHT - 12)
     scale = depth_scale(near_top + 30, HEIGHT, 0.55, 1.25)
-    place = Placer(rng, margin=8)
+    place = Placer(rng, margin=3)
     for _ in range(rng.randint(1, 2)):
         it = place.place("house", ground, scale=scale, col=hexc(rng.choice(WALLS)),
                          roof=hexc(rng.choice(ROOFS)), flower_col=hexc(rng.choice(FLOWERS)),
@@ -110,7 +115,7 @@ def build(rng, entry):
     if it:
         items.append(it)
     animals = ["sheep", "sheep", "cow", "chicken", "pig", "rabbit", "fox", "duck"]
-    for _ in range(rng.randint(3, 5)):
+    for _ in range(rng.randint(8, 11)):
         a = rng.choice(animals)
         col = {"sheep": hexc("#f4f1ea"), "cow": hexc("#f2eee8"), "chicken": hexc("#f8f4ea"),
                "pig": hexc("#f2b8b8"), "rabbit": hexc("#c8a887"), "fox": hexc("#e07a2e"),
@@ -119,10 +124,12 @@ def build(rng, entry):
                          head=hexc("#2f7a4a") if a == "duck" else col)
         if it:
             items.append(it)
-    for _ in range(rng.randint(2, 4)):
-        kn = rng.choice(["rock", "mushroom", "signpost", "bench", "flower", "flower"])
+    for _ in range(rng.randint(9, 13)):
+        kn = rng.choice(["rock", "mushroom", "signpost", "bench", "flower", "flower", "flower",
+                         "bush", "mushroom"])
         col = {"rock": hexc("#a7a9ad"), "mushroom": hexc("#d9443a"), "signpost": hexc("#c79a5a"),
-               "bench": hexc("#b06a3a"), "flower": hexc(rng.choice(FLOWERS))}[kn]
+               "bench": hexc("#b06a3a"), "flower": hexc(rng.choice(FLOWERS)),
+               "bush": darken(season["leaves"], 0.05)}[kn]
         it = place.place(kn, ground, scale=scale, col=col, flip=rng.random() < 0.5,
                          col2=hexc("#ffd23a"))
         if it:

@@ -8,6 +8,10 @@ FLOWERS = ["#e8485a", "#f4a52b", "#8e5bd6", "#f06fb0", "#ffffff", "#3f7fe0", "#f
 POTS = ["#c8703a", "#b85a3a", "#3f6fb8", "#e0a03a", "#7a9a5a"]
 
 
+def options(rng):
+    return {"time": rng.choice(["day", "day", "morning", "sunset"])}
+
+
 def build(rng, entry):
     sky = SKIES[entry.get("time", "day")]
     items, extras = [], []
@@ -41,14 +45,14 @@ def build(rng, entry):
         if it:
             items.append(it)
     scale = depth_scale(hedge_y + 40, HEIGHT, 1.1, 1.75)
-    front = Placer(rng, margin=10)
+    front = Placer(rng, margin=3)
     for b in back.boxes:
         front.boxes.append(b)
     things = ["flowerpot", "flowerpot", "wateringcan", "birdbath", "gnome", "wheelbarrow",
               "sunflower", "sunflower", "flower", "flower", "flower", "snail", "bench", "mushroom",
               "bush", "rabbit", "cat", "songbird", "ball"]
     rng.shuffle(things)
-    for kn in things[:rng.randint(12, 15)]:
+    for kn in things + things[:8]:
         col = {"flowerpot": rng.choice(POTS), "wateringcan": rng.choice(["#3f8a6a", "#3f6fb8",
                "#d8463c"]), "birdbath": "#b8b4ac", "gnome": "#d8342f", "wheelbarrow": "#d8463c",
                "sunflower": "#ffd23a", "flower": rng.choice(FLOWERS), "snail": "#c8824a",

@@ -3,10 +3,15 @@
 from ..layout import SKIES, Placer
 from ..paint import darken, hexc
 from ..scene import HEIGHT, WIDTH, Item
+from .common import add_people
 
 AWNINGS = ["#d8342f", "#2f8a4f", "#2f6fd8", "#e07a2e", "#8a3ab8", "#d8a02f"]
 FRUIT = ["#d83a2f", "#f4a52b", "#8cc63f", "#f4d83a", "#8a3ab8", "#e85a8a"]
 FACADES = ["#e9b872", "#d98a7a", "#9cc3d5", "#e6d3a3", "#b5c99a", "#f2c1c1"]
+
+
+def options(rng):
+    return {"time": rng.choice(["day", "morning", "sunset"])}
 
 
 def build(rng, entry):
@@ -60,11 +65,12 @@ def build(rng, entry):
             if rng.random() < 0.6:
                 items.append(Item("lantern", st.x + dx * s, st.y - 236 * s, s=0.8, z=st.z + 2,
                                   col=hexc(rng.choice(["#f4a52b", "#d8342f", "#f4d83a"]))))
-    front = Placer(rng, margin=10)
+    front = Placer(rng, margin=3)
     things = ["barrel", "crate", "basket", "sign", "cat", "dog", "pigeon", "flowerbucket",
               "pumpkin", "watermelon"]
     rng.shuffle(things)
-    for kn in things[:rng.randint(4, 6)]:
+    add_people(rng, front, (60, ground + 150, WIDTH - 60, HEIGHT - 10), 1.1, 7, items)
+    for kn in things + things[:4]:
         col = {"barrel": "#a8703a", "crate": "#c8a06a", "basket": "#c8a06a", "sign": "#2f3a36",
                "cat": rng.choice(["#e0913a", "#7a7a80"]), "dog": "#c8955a", "pigeon": "#9a9aa8",
                "flowerbucket": "#9aa0a8", "pumpkin": "#f0862a", "watermelon": "#3f8a3a"}[kn]

@@ -1,12 +1,16 @@
 """A living room: a window, furniture, pictures on the wall, things on the floor."""
 
-from ..layout import Placer
+from ..layout import Placer, row
 from ..paint import darken, hexc, lighten
 from ..scene import HEIGHT, WIDTH, Item
 
 WALLS = ["#f2e2c4", "#d8e6ee", "#f0d6d0", "#dfe8d4", "#e8dcef", "#f6ecd2"]
 WOODS = ["#b98a5a", "#a8764a", "#c9a06e", "#8f6a48"]
 FABRICS = ["#3f6fb8", "#c8463c", "#4f9a6a", "#e0a03a", "#7a5ab8", "#2f8a8a", "#d87aa0"]
+
+
+def options(rng):
+    return {"time": rng.choice(["day", "day", "evening"])}
 
 
 def build(rng, entry):
@@ -25,7 +29,7 @@ def build(rng, entry):
     items.append(win)
     wall_place.claim(win)
     wall_place.boxes[-1] = (wx - 135, floor - 380, wx + 135, floor - 110)
-    for _ in range(rng.randint(2, 3)):
+    for _ in range(rng.randint(3, 5)):
         it = wall_place.place("frame", (80, 80, WIDTH - 80, floor - 250),
                               scale=rng.uniform(0.8, 1.2), col=hexc(rng.choice(WOODS + ["#d4af37"])),
                               sky=hexc(rng.choice(["#8cc8f2", "#f2b48c", "#b8a8e8"])),
@@ -49,7 +53,22 @@ def build(rng, entry):
         kn = rng.choice(["plant", "vase", "teddy", "candle"])
         items.append(Item(kn, sx + 60, sy - 14, s=0.55, z=-78, col=hexc(rng.choice(FABRICS)),
                           seed=rng.randrange(99), flower_col=hexc(rng.choice(FABRICS))))
-    floor_place = Placer(rng, margin=10)
+    for _ in range(4):
+        sx, sy = rng.uniform(150, WIDTH - 150), rng.uniform(150, floor - 60)
+        if wall_place.free((sx - 125, sy - 90, sx + 125, sy + 22)):
+            wall_place.boxes.append((sx - 125, sy - 90, sx + 125, sy + 22))
+            items.append(Item("shelf", sx, sy, z=-79, fixed=True))
+            for it in row(rng, sx - 118, sx + 118, sy - 14, [
+                    ("books", lambda r: dict(col=hexc(r.choice(FABRICS)), col2=hexc(r.choice(FABRICS)),
+                                             seed=r.randrange(99), flip=r.random() < .5)),
+                    ("vase", lambda r: dict(col=hexc(r.choice(FABRICS)), seed=r.randrange(99),
+                                            flower_col=hexc(r.choice(FABRICS)))),
+                    ("candle", lambda r: dict(col=hexc("#f4ecd8"))),
+                    ("cup", lambda r: dict(col=hexc(r.choice(FABRICS)), steam=False)),
+                    ("teddy", lambda r: dict(col=hexc("#c89a6a")))],
+                    scale=0.55, z=-78, gap=(2, 10)):
+                items.append(it)
+    floor_place = Placer(rng, margin=3)
     rug = Item("rug", rng.uniform(300, WIDTH - 300), HEIGHT - rng.uniform(30, 70), z=floor + 1,
                col=hexc(rng.choice(FABRICS)))
     items.append(rug)
@@ -73,7 +92,8 @@ def build(rng, entry):
                                       z=it.z + 0.5, col=hexc(rng.choice(FABRICS)),
                                       seed=rng.randrange(99), base=hexc(rng.choice(FABRICS)),
                                       flower_col=hexc(rng.choice(FABRICS)), flip=rng.random() < 0.5))
-    for kn in ("teddy", "ball", "cat", "cushion", "books"):
+    for kn in ("teddy", "ball", "cat", "cushion", "books", "plant", "ball", "books", "cushion",
+               "teddy", "vase", "candle"):
         it = floor_place.place(kn, (60, floor + 120, WIDTH - 60, HEIGHT - 14),
                                col=hexc(rng.choice(FABRICS + ["#c89a6a"])),
                                seed=rng.randrange(99), flip=rng.random() < 0.5,

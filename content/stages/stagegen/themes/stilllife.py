@@ -12,6 +12,10 @@ FRUIT = {"apple": ["#d83a2f", "#8cc63f", "#f2c12e"], "pear": ["#c8d84a", "#e0b04
          "lemon": ["#f4d83a"], "cherries": ["#b8202a"]}
 
 
+def options(rng):
+    return {}
+
+
 def build(rng, entry):
     items, extras = [], []
     top = HEIGHT * rng.uniform(0.46, 0.55)
@@ -29,12 +33,13 @@ def build(rng, entry):
                     hour=rng.uniform(0, 12), z=-90)
     if it:
         items.append(it)
-    table = Placer(rng, margin=10)
+    table = Placer(rng, margin=3)
     back = (70, top + 40, WIDTH - 70, top + 90)
     front = (70, top + 150, WIDTH - 70, HEIGHT - 30)
     def scale(y):
         return 1.15 + 0.7 * (y - top) / (HEIGHT - top)
-    for kn in ("vase", "teapot", "fruitbowl", "bottle", "candle", "bookstack", "jar"):
+    for kn in ("vase", "teapot", "fruitbowl", "bottle", "candle", "bookstack", "jar", "bottle",
+               "jar", "candle", "cup", "vase"):
         it = table.place(kn, back, scale=scale, col=hexc(rng.choice(GLAZE)),
                          seed=rng.randrange(99), flip=rng.random() < 0.5,
                          flower_col=hexc(rng.choice(GLAZE)), col2=hexc(rng.choice(GLAZE)),
@@ -44,7 +49,7 @@ def build(rng, entry):
     pieces = ["apple", "apple", "pear", "lemon", "cherries", "cup", "cup", "plate", "cheese",
               "bread"]
     rng.shuffle(pieces)
-    for kn in pieces[:rng.randint(6, 8)]:
+    for kn in pieces + pieces[:6]:
         col = hexc(rng.choice(FRUIT[kn])) if kn in FRUIT else {
             "cup": hexc(rng.choice(GLAZE)), "plate": hexc("#f4f2ee"), "cheese": hexc("#f4c84a"),
             "bread": hexc("#d89a50")}[kn]

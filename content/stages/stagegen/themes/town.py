@@ -3,12 +3,17 @@
 from ..layout import SKIES, Placer
 from ..paint import hexc, lighten, mix
 from ..scene import HEIGHT, WIDTH, Item
+from .common import add_people
 
 FACADES = ["#e9b872", "#d98a7a", "#9cc3d5", "#e6d3a3", "#b5c99a", "#f2c1c1", "#c9b6e4",
            "#f0e0c0", "#a7d3c4"]
 ROOFS = ["#6b4a3a", "#8a3a3a", "#3f4f6a", "#5a5a5a"]
 CARS = ["#d8342f", "#2f6fd8", "#f2c12e", "#3aa05a", "#f4f4f4", "#7a4ad8", "#ff8a3a"]
 AWNINGS = ["#d8342f", "#2f8a4f", "#2f6fd8", "#e07a2e", "#8a3ab8"]
+
+
+def options(rng):
+    return {"time": rng.choice(["day", "morning", "sunset", "evening"])}
 
 
 def build(rng, entry):
@@ -55,7 +60,7 @@ def build(rng, entry):
     items.append(Item("street", z=-40, kerb=kerb, walk=hexc("#cfc6b8"), road=hexc("#6a6d74"),
                       seed=rng.randrange(999)))
 
-    walk = Placer(rng, margin=10)
+    walk = Placer(rng, margin=4)
     for _ in range(rng.randint(2, 3)):
         it = walk.place("streetlamp", (40, kerb - 2, WIDTH - 40, kerb), col=hexc("#3a3f4a"),
                         night=night)
@@ -64,7 +69,7 @@ def build(rng, entry):
     things = ["hydrant", "mailbox", "bin", "cat", "dog", "planter", "planter", "cafetable",
               "bicycle", "pigeon", "balloons", "tree", "trafficlight"]
     rng.shuffle(things)
-    for kn in things[:rng.randint(7, 9)]:
+    for kn in things + things[:5]:
         col = {"hydrant": hexc("#d83a2f"), "mailbox": hexc("#2f5fb8"), "bin": hexc("#4a7a4a"),
                "cat": hexc(rng.choice(["#e0913a", "#7a7a80", "#3a3a3e", "#f2efe8"])),
                "dog": hexc(rng.choice(["#c8955a", "#f2e6d0", "#6a4a3a"])),
@@ -78,8 +83,9 @@ def build(rng, entry):
                         flower_col=hexc(rng.choice(["#f05a7a", "#ffd23a", "#ffffff"])))
         if it:
             items.append(it)
-    road = Placer(rng, margin=30)
-    for _ in range(rng.randint(2, 3)):
+    add_people(rng, walk, (40, kerb - 30, WIDTH - 40, kerb + 20), rng.uniform(0.95, 1.1), 6, items)
+    road = Placer(rng, margin=20)
+    for _ in range(rng.randint(3, 4)):
         it = road.place("car", (90, kerb + 90, WIDTH - 90, HEIGHT - 20),
                         scale=rng.uniform(1.05, 1.2), col=hexc(rng.choice(CARS)),
                         flip=rng.random() < 0.5,

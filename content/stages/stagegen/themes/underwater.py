@@ -8,6 +8,10 @@ FISH = ["#f4a52b", "#e8485a", "#ffd23a", "#3f7fe0", "#8e5bd6", "#2fd89a", "#f06f
 CORAL = ["#f47a6a", "#f4a0c8", "#f4c84a", "#b87ae8", "#f4845a"]
 
 
+def options(rng):
+    return {"time": rng.choice(["day", "day", "evening"])}
+
+
 def build(rng, entry):
     items, extras = [], []
     deep = entry.get("time") == "evening"
@@ -16,9 +20,9 @@ def build(rng, entry):
                       bottom=hexc("#145a90" if not deep else "#0f2f60"), seed=rng.randrange(99)))
     bed = HEIGHT * rng.uniform(0.68, 0.74)
     items.append(Item("seabed", z=bed - 40, top=bed, col=hexc("#e8d0a0"), seed=rng.randrange(99)))
-    ground = Placer(rng, margin=8)
+    ground = Placer(rng, margin=2)
     scale = depth_scale(bed, HEIGHT, 0.85, 1.25)
-    for kn in ["seaweed"] * rng.randint(3, 4) + ["coral"] * rng.randint(2, 3) + \
+    for kn in ["seaweed"] * rng.randint(6, 8) + ["coral"] * rng.randint(5, 7) + \
             ["rock", "chest", "anchor", "starfish", "shell", "crab", "pebble", "octopus"]:
         col = {"seaweed": rng.choice(["#3f9a5a", "#5ab84a", "#2f8a6a"]),
                "coral": rng.choice(CORAL), "rock": "#8a8e98", "chest": "#9a6a3a",
@@ -32,10 +36,11 @@ def build(rng, entry):
                           flip=rng.random() < 0.5, turn=rng.uniform(0, 1.2))
         if it:
             items.append(it)
-    swim = Placer(rng, margin=14)
+    swim = Placer(rng, margin=6)
     for b in ground.boxes:
         swim.boxes.append(b)
-    for kn in ["fish"] * rng.randint(5, 7) + ["jellyfish", "turtle", "seahorse", "bubbles",
+    for kn in ["fish"] * rng.randint(11, 15) + ["jellyfish", "jellyfish", "turtle", "seahorse",
+                                                "seahorse", "bubbles", "bubbles", "bubbles",
                                               "bubbles"]:
         it = swim.place(kn, (80, 60, WIDTH - 80, bed - 30), scale=rng.uniform(0.9, 1.4),
                         col=hexc(rng.choice(FISH if kn != "jellyfish" else ["#f4a0d8", "#b8a8f4"])),
