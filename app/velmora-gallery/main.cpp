@@ -35,6 +35,7 @@
 #include "game/state/TheGame.h"
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
+#include "host/base/Arguments.h"
 #include "host/base/Log.h"
 #include "host/base/PictureDecoder.h"
 #include "host/base/Texture.h"
@@ -462,24 +463,18 @@ void printPoints(const Options& o) {
 }
 
 bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                throw std::invalid_argument(arg + " needs a value");
-            }
-            return argv[++i];
-        };
+    for (host::Arguments args(argc, argv); args.next();) {
+        const std::string& arg = args.current();
         if (arg == "--shot") {
-            o.shot = value();
+            o.shot = args.value();
         } else if (arg == "--out") {
-            o.out = value();
+            o.out = args.value();
         } else if (arg == "--lang") {
-            o.language = value();
+            o.language = args.value();
         } else if (arg == "--stage") {
-            o.stage = std::stoi(value());
+            o.stage = std::stoi(args.value());
         } else if (arg == "--window" || arg == "--resize") {
-            const std::string size = value();
+            const std::string size = args.value();
             const auto x = size.find('x');
             if (x == std::string::npos) {
                 throw std::invalid_argument(arg + " takes WxH, not " + size);
@@ -491,7 +486,7 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--picture-window") {
             o.print = Options::Print::PictureWindow;
         } else if (arg == "--cover") {
-            o.cover = value();
+            o.cover = args.value();
         } else if (arg == "--dev") {
             o.developerAids = true;
         } else if (arg == "--list") {

@@ -46,6 +46,7 @@
 #include "game/state/TheGame.h"
 #include "host/audio/Audio.h"
 #include "host/backend/Display.h"
+#include "host/base/Arguments.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/input/Input.h"
@@ -514,30 +515,24 @@ struct Options {
 
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                throw std::invalid_argument(arg + " needs a value");
-            }
-            return argv[++i];
-        };
+    for (host::Arguments args(argc, argv); args.next();) {
+        const std::string& arg = args.current();
         if (arg == "--save") {
-            o.save = value();
+            o.save = args.value();
         } else if (arg == "--journal") {
-            o.journal = value();
+            o.journal = args.value();
         } else if (arg == "--seed") {
-            o.seed = static_cast<std::uint32_t>(std::stoul(value()));
+            o.seed = static_cast<std::uint32_t>(std::stoul(args.value()));
         } else if (arg == "--stop-at") {
-            stop.at = std::stol(value());
+            stop.at = std::stol(args.value());
         } else if (arg == "--stop-on") {
-            const std::string kind = value();
+            const std::string kind = args.value();
             if (kind != "any" && kind != "file") {
                 throw std::invalid_argument("--stop-on takes any or file, not " + kind);
             }
             stop.fileOnly = kind == "file";
         } else if (arg == "--setup") {
-            o.setupCoins = std::stoi(value());
+            o.setupCoins = std::stoi(args.value());
         } else {
             throw std::invalid_argument("unknown argument " + arg);
         }

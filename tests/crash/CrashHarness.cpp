@@ -16,6 +16,7 @@
 // C chains run side by side (default 2), the kills shared among them. The first problem ends the
 // run with status 1, the save folder as the failing child found it kept beside the chain, and
 // the command that plays that life again. --list-actions prints how often each action was taken.
+#include "host/base/Arguments.h"
 #include "host/services/Services.h"
 #include "tests/crash/CrashJournal.h"
 
@@ -322,24 +323,18 @@ int runAll(const Options& o) {
 
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                throw std::invalid_argument(arg + " needs a value");
-            }
-            return argv[++i];
-        };
+    for (host::Arguments args(argc, argv); args.next();) {
+        const std::string& arg = args.current();
         if (arg == "--kills") {
-            o.kills = std::stoi(value());
+            o.kills = std::stoi(args.value());
         } else if (arg == "--seed") {
-            o.seed = static_cast<std::uint32_t>(std::stoul(value()));
+            o.seed = static_cast<std::uint32_t>(std::stoul(args.value()));
         } else if (arg == "--chains") {
-            o.chains = std::stoi(value());
+            o.chains = std::stoi(args.value());
         } else if (arg == "--work") {
-            o.work = value();
+            o.work = args.value();
         } else if (arg == "--child") {
-            o.child = value();
+            o.child = args.value();
         } else if (arg == "--list-actions") {
             o.listActions = true;
         } else {

@@ -32,6 +32,7 @@
 #include "game/state/GameConstants.h"
 #include "game/state/TheGame.h"
 #include "host/backend/Display.h"
+#include "host/base/Arguments.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
@@ -368,26 +369,20 @@ private:
 
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                throw std::invalid_argument(arg + " needs a value");
-            }
-            return argv[++i];
-        };
+    for (host::Arguments args(argc, argv); args.next();) {
+        const std::string& arg = args.current();
         if (arg == "--frames") {
-            o.frames = std::stol(value());
+            o.frames = std::stol(args.value());
         } else if (arg == "--seed") {
-            o.seed = static_cast<std::uint32_t>(std::stoul(value()));
+            o.seed = static_cast<std::uint32_t>(std::stoul(args.value()));
         } else if (arg == "--work") {
-            o.work = value();
+            o.work = args.value();
         } else if (arg == "--max-growth-kib") {
-            o.maxGrowthKib = std::stol(value());
+            o.maxGrowthKib = std::stol(args.value());
         } else if (arg == "--max-font-kib") {
-            o.maxFontsKib = std::stol(value());
+            o.maxFontsKib = std::stol(args.value());
         } else if (arg == "--draw-every") {
-            o.drawEvery = std::stoi(value());
+            o.drawEvery = std::stoi(args.value());
         } else if (arg == "--list-presses") {
             o.listPresses = true;
         } else {
