@@ -1,5 +1,6 @@
 #include "game/scenes/PanelColumn.h"
 
+#include "game/scenes/UiKit.h"
 #include "host/core/Engine.h"
 #include "host/ui/RectTransform.h"
 
@@ -14,15 +15,18 @@ void placeFromTop(host::RectTransform& row, float below) {
         row.setAnchors(kTopMiddle, kTopMiddle);
     }
     const float centre = below + row.size().y * (1 - row.pivot().y);
-    row.setAnchoredPosition({row.anchoredPosition().x, -centre});
+    const host::Vec2 at{row.anchoredPosition().x, -centre};
+    if (row.anchoredPosition() != at) {
+        row.setAnchoredPosition(at);
+    }
 }
 
 } // namespace
 
 void PanelColumn::awake() {
     // Before the UI's layout, which then places everything from what this leaves.
-    engine().addSystem(host::FramePhase::Draw, host::SystemOrder::kUiLayout - 1, *this,
-                       "panel column", [this] {
+    engine().addSystem(host::FramePhase::Draw, ui_kit::kPanelColumnOrder, *this, "panel column",
+                       [this] {
                            if (isActiveAndEnabled()) {
                                restack();
                            }

@@ -490,6 +490,40 @@ TEST_P(StagePanelsWithABanner, KeepClearOfTheBanner) {
     }
 }
 
+// A panel whose buttons come and go is drawn where it fits from the first frame it shows, with
+// the buttons it shows then: no frame at the place or scale of the buttons it showed before.
+TEST_P(StagePanelsWithABanner, FitFromTheFirstFrameTheyShow) {
+    HomeScenario s(at(GetParam()));
+    closeRoulette(s);
+    MyPlayerPrefs::SetString(GameConstants::guide_has_showed, "1");
+    s.h.engine().loadScene(GameConstants::scene_name_game);
+    s.h.runFor(3.0f);
+    ADManager::showBannerAD(true);
+    s.h.step();
+    ASSERT_FALSE(banners(s).empty());
+    SceneObject& canvas = found(s, "Canvas");
+    for (const char* name : {"FinishedPanel", "ContinuePanel"}) {
+        SceneObject& panel = *canvas.findChild(name);
+        SceneObject& box = *panel.findChild("Box");
+        // All the buttons, then one fewer (a shorter panel), then all again (a taller one).
+        for (const bool video : {true, false, true}) {
+            const std::string when = std::string(GetParam().name) + ": " + name +
+                                     (video ? " with" : " without") + " its video button";
+            box.findChild("WatchVideoButton")->setActive(video);
+            panel.setActive(true);
+            s.h.step();
+            const Rect first = boxOf(box);
+            expectSafeAndClear(s, first, when + ", first frame");
+            s.h.step(2);
+            const Rect settled = boxOf(box);
+            EXPECT_NEAR(first.y, settled.y, kPixel) << when;
+            EXPECT_NEAR(first.height, settled.height, kPixel) << when;
+            panel.setActive(false);
+            s.h.step();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, StagePanelsWithABanner,
                          ::testing::Values(kTall, kWide, kDesktop, kNotched, kNotchedOnItsSide),
                          [](const auto& p) { return std::string(p.param.name); });
