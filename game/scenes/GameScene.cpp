@@ -598,8 +598,11 @@ void buildBars(Built& b, GameLogic& logic) {
             .setRaycastTarget(false);
         SceneObject& caption = kit::stretched(object, "Label");
         caption.getComponent<host::RectTransform>()->setOffsets({76, 6}, {-70, 0});
+        // One line: a word longer than the room in some language is drawn smaller, not broken.
         localized(kit::label(caption, text(phrase),
-                             {28, kit::colors::text, true, 3, kit::colors::orangeEdge}));
+                             {28, kit::colors::text, true, 3, kit::colors::orangeEdge}))
+            .setWrap(false);
+        caption.addComponent<kit::ShrinkToWidth>();
         SceneObject& price = kit::rectObject(object, "Price", {1, 0.5f}, kItemCoin, {-42, 3});
         kit::image(price, "ui/coin_icon").setRaycastTarget(false);
         SceneObject& five = kit::stretched(price, "Five");

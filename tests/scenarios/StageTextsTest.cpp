@@ -4,6 +4,7 @@
 // game over, a finish), lies on the screen's safe area.
 #include "game/coins/CoinStore.h"
 #include "host/render/WorldText.h"
+#include "host/text/TextRenderer.h"
 #include "host/ui/UiSystem.h"
 #include "tests/scenarios/GameSceneSupport.h"
 
@@ -152,6 +153,27 @@ TEST_P(StageTexts, EveryBannerAndLabelLiesOnTheScreen) {
     findAll();
     watch("the finish", 4.0f); // the banner, then the finished panel
     EXPECT_TRUE(shown(logic().gameFinishedPanel));
+}
+
+// The items' captions are single words: in a language where one is longer than its room it is
+// drawn smaller on one line, never broken in the middle of the word.
+TEST_P(StageTexts, ItemCaptionsStayWholeOnOneLineInsideTheirButtons) {
+    openSeen();
+    for (const char* item : {"TimeItemButton", "RevealItemButton"}) {
+        host::SceneObject* caption =
+            find("Canvas")->findChild(std::string("SafeArea/BottomBar/") + item + "/Label");
+        ASSERT_NE(caption, nullptr) << item;
+        host::UIText& label = *caption->getComponent<host::UIText>();
+        h.step();
+        host::ui::layoutOnce(h.engine());
+        for (const host::TextRun& run :
+             host::TextRenderer::layoutRuns(label.text(), label.style())) {
+            EXPECT_EQ(run.line, 0) << item << " \"" << label.text() << "\" is broken into lines";
+        }
+        const float drawn = label.textRect().width * caption->localScale().x;
+        EXPECT_LE(drawn, caption->getComponent<host::RectTransform>()->size().x + 0.5f)
+            << item << " \"" << label.text() << "\" is wider than its room";
+    }
 }
 
 const Shape kShapes[] = {
