@@ -5,6 +5,7 @@
 // wide and notched screens.
 #include "host/ui/UiSystem.h"
 #include "tests/scenarios/GameSceneSupport.h"
+#include "tests/scenarios/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -15,11 +16,7 @@ namespace {
 
 using namespace velmora::GameConstants;
 
-struct Shape {
-    const char* name;
-    host::Vec2 size;
-    host::Rect safe{}; // none: the whole screen
-};
+using velmora::testing::ScreenCase;
 
 enum class Opening {
     OutOfTime,          // the clock runs out: the continue offer
@@ -38,7 +35,7 @@ struct Offer {
 };
 
 struct Case {
-    Shape shape;
+    ScreenCase shape;
     Offer offer;
 };
 
@@ -57,9 +54,7 @@ protected:
 
     void SetUp() override {
         GameScene::SetUp();
-        const Shape& s = GetParam().shape;
-        host::Services::screen().setSafeArea(
-            s.safe.width > 0 ? s.safe : host::Rect{0, 0, s.size.x, s.size.y});
+        GetParam().shape.applySafeArea();
     }
 
     host::SceneObject& box() const {
@@ -128,9 +123,7 @@ TEST_P(PanelButtons, TheShownButtonsCloseUpAndThePanelFollows) {
     // The panel on the screen, its question or title clear of the buttons, the tip between the
     // last button and the panel's bottom.
     const host::Rect panel = screenRectOf(box());
-    const host::Rect screen = host::Services::screen().safeArea();
-    EXPECT_TRUE(panel.x >= screen.x - 1 && panel.xMax() <= screen.xMax() + 1 &&
-                panel.y >= screen.y - 1 && panel.yMax() <= screen.yMax() + 1);
+    EXPECT_TRUE(velmora::testing::inside(panel, host::Services::screen().safeArea(), 1));
     const host::Rect first = screenRectOf(*box().findChild(o.shown.front()));
     const host::Rect last = screenRectOf(*box().findChild(o.shown.back()));
     for (const char* heading : {"Question", "Title"}) {
@@ -160,15 +153,6 @@ TEST_P(PanelButtons, TheShownButtonsCloseUpAndThePanelFollows) {
     }
     EXPECT_NEAR(now.bottom, full.bottom, kNear) << "the panel did not follow its buttons";
 }
-
-const Shape kShapes[] = {
-    {"Phone450x800", {450, 800}},
-    {"Phone540x960", {540, 960}},
-    {"Wide1280x720", {1280, 720}},
-    {"FourThree1024x768", {1024, 768}},
-    // Upright, with a notch above and a home indicator below.
-    {"Notched540x1170", {540, 1170}, {0, 49, 540, 1058}},
-};
 
 const Offer kOffers[] = {
     {"CoinsAndVideo", Opening::OutOfTime, 35, {true}, "ContinuePanel", kContinueButtons},
@@ -210,7 +194,7 @@ const Offer kOffers[] = {
 
 std::vector<Case> cases() {
     std::vector<Case> all;
-    for (const Shape& s : kShapes) {
+    for (const ScreenCase& s : velmora::testing::kScreenCases) {
         for (const Offer& o : kOffers) {
             all.push_back({s, o});
         }
