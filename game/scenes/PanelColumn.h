@@ -32,6 +32,9 @@ public:
 
 protected:
     void awake() override;
+    // Shown, it closes up at once around the rows shown (what asks where a row is before the
+    // frame's layout finds it in its place).
+    void onEnable() override { restack(); }
 };
 
 } // namespace velmora
