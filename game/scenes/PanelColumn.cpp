@@ -25,7 +25,7 @@ void placeFromTop(host::RectTransform& row, float below) {
 
 void PanelColumn::awake() {
     // Before the UI's layout, which then places everything from what this leaves.
-    engine().addSystem(host::FramePhase::Draw, ui_kit::kPanelColumnOrder, *this, "panel column",
+    engine().addSystem(host::FramePhase::Draw, ui_kit::kArrangeOrder, *this, "panel column",
                        [this] {
                            if (isActiveAndEnabled()) {
                                restack();

@@ -119,9 +119,10 @@ private:
     host::Vec2 written_{}; // the anchored position last set here
 };
 
-// The Draw-phase systems that size panels before the UI's layout: a column's rows first, then
-// the fit of the panel they make.
-inline constexpr int kPanelColumnOrder = host::SystemOrder::kUiLayout - 2;
+// The Draw-phase systems that arrange a screen's parts before the UI's layout, after everything
+// else of the frame (updates, routines, tweens) has shown or hidden them: rows and columns first
+// (PanelColumn, the home screen's row), then the fit of the panels they make.
+inline constexpr int kArrangeOrder = host::SystemOrder::kUiLayout - 2;
 inline constexpr int kFitInParentOrder = host::SystemOrder::kUiLayout - 1;
 
 // How far up from the bottom edge of `rect` a bottom banner shown now reaches, in the rectangle's

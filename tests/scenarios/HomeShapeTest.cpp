@@ -306,6 +306,20 @@ TEST_P(HomeAtAShape, EverythingLiesInTheSafeAreaClearOfTheBannerAndOfOneAnother)
     EXPECT_EQ(s.h.errorCount(), 0);
 }
 
+// The banner comes a second after the start; in the frame it first shows, the row already
+// stands clear of it.
+TEST(HomeShapes, TheRowIsClearOfTheBannerFromTheFrameItComes) {
+    for (const Shape& shape : kShapes) {
+        HomeScenario s(at(shape));
+        closeRoulette(s);
+        for (int frame = 0; frame < 120 && banners(s).empty(); ++frame) {
+            s.h.step();
+        }
+        ASSERT_FALSE(banners(s).empty()) << shape.name;
+        expectHomeLaidOut(s, std::string(shape.name) + ", the banner's first frame");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, HomeAtAShape,
                          ::testing::Combine(::testing::ValuesIn(kShapes),
                                             ::testing::Values("English", "Arabic", "Japanese")),
