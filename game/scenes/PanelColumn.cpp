@@ -52,10 +52,13 @@ void PanelColumn::restack() {
         placeFromTop(*rect, below);
         below += rect->size().y;
     }
-    if (auto* rect = footer ? footer->getComponent<host::RectTransform>() : nullptr) {
-        placeFromTop(*rect, below + gap);
+    auto* footerRect = footer ? footer->getComponent<host::RectTransform>() : nullptr;
+    if (footerRect) {
+        placeFromTop(*footerRect, below + gap);
     }
-    const float height = below + bottom;
+    const bool footerRoom =
+        footerRect && (footer->activeSelf() || (footerWith && footerWith->activeSelf()));
+    const float height = below + (footerRoom ? footerBottom : bottom);
     if (panel->sizeDelta().y != height) {
         panel->setSizeDelta({panel->sizeDelta().x, height});
     }

@@ -1,12 +1,14 @@
 // The continue offer and the finished panel show only the buttons the player can use, closed up:
 // as drawn, the shown buttons stand the same gap apart as when all are shown, and the panel's
 // edges keep the same distance from the first and the last, so a button left out (no rewarded
-// video, too few coins, a video no longer ready after one was watched) leaves no hole. On tall,
-// wide and notched screens.
+// video, too few coins, a video no longer ready after one was watched) leaves no hole; nor does
+// the room of the finished panel's tip when no video can bring it. On tall, wide and notched
+// screens.
 #include "host/ui/UiSystem.h"
 #include "tests/scenarios/GameSceneSupport.h"
 #include "tests/scenarios/ScreenGeometry.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -151,7 +153,19 @@ TEST_P(PanelButtons, TheShownButtonsCloseUpAndThePanelFollows) {
     for (float gap : now.gaps) {
         EXPECT_NEAR(gap, full.gaps.front(), kNear) << "a hole between the shown buttons";
     }
-    EXPECT_NEAR(now.bottom, full.bottom, kNear) << "the panel did not follow its buttons";
+    // Below the last button, room for the finished panel's tip only while it shows or a video
+    // that brings it is offered.
+    const host::SceneObject* tipObject = box().findChild("CoinsReceivedTip");
+    const bool videoOffered =
+        std::find(o.shown.begin(), o.shown.end(), "WatchVideoButton") != o.shown.end();
+    if (tipObject && !videoOffered && !o.tip) {
+        const float tipHeight =
+            tipObject->getComponent<host::RectTransform>()->size().y /
+            box().findChild(all.front())->getComponent<host::RectTransform>()->size().y;
+        EXPECT_LT(now.bottom, tipHeight) << "room kept for a tip that cannot come";
+    } else {
+        EXPECT_NEAR(now.bottom, full.bottom, kNear) << "the panel did not follow its buttons";
+    }
 }
 
 const Offer kOffers[] = {
