@@ -1,6 +1,7 @@
 #include "game/scenes/CoinsUi.h"
 
 #include "game/coins/CoinStore.h"
+#include "game/scenes/PanelColumn.h"
 #include "game/scenes/UiKit.h"
 #include "game/shell/ImageSequenceAnimation.h"
 #include "host/l10n/LocalizedText.h"
@@ -65,6 +66,7 @@ constexpr Vec2 kVideoTextSize{150, 90};
 constexpr Vec2 kVideoTextAt{-30, 0};
 constexpr Vec2 kVideoCoinSize{64, 64};
 constexpr Vec2 kVideoCoinAt{84, 0};
+constexpr host::UIImage::Border kPanelBorder{0, 60, 0, 130}; // the rim below, the header above
 constexpr Vec2 kTipSize{300, 120};
 constexpr Vec2 kTipAt{0, 40}; // from the panel's centre
 
@@ -152,6 +154,15 @@ void buildStore(SceneObject& root) {
     noVideo.addComponent<host::LocalizedText>("store_no_video");
     noVideo.setActive(false);
     store.noVideoForCoinText = noVideo;
+
+    // The video's row under the cards comes and goes with the platform's videos: without it the
+    // panel ends under the cards, its picture's header and rim kept whole.
+    auto& column = panel.addComponent<PanelColumn>();
+    column.top = -kVideoAt.y - kVideoSize.y / 2;
+    column.bottom = kPanelSize.y + kVideoAt.y - kVideoSize.y / 2;
+    column.rows = {host::Handle<SceneObject>(video), host::Handle<SceneObject>(noVideo)};
+    column.restack();
+    panel.getComponent<host::UIImage>()->setBorder(kPanelBorder);
 
     closeButton(panel, kCloseAt).onClick().add(&store, &CoinStore::CloseStore);
 

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -398,8 +399,15 @@ void placeFromTop(host::Component& child, float below) {
     rect.setAnchoredPosition({rect.anchoredPosition().x, -(below + rect.size().y / 2)});
 }
 
+// A tip under a panel's buttons, with room kept for it while it or the button bringing it shows.
+struct Footer {
+    SceneObject& tip;
+    SceneObject& with;
+    float bottom; // below the last button while it has room
+};
+
 void stack(Panel& p, float top, std::initializer_list<SceneObject*> rows, float bottom,
-           SceneObject* footer = nullptr) {
+           const std::optional<Footer>& footer = std::nullopt) {
     auto& column = p.box.addComponent<PanelColumn>();
     column.top = top;
     column.gap = kButtonGap;
@@ -408,7 +416,9 @@ void stack(Panel& p, float top, std::initializer_list<SceneObject*> rows, float 
         column.rows.emplace_back(*row);
     }
     if (footer) {
-        column.footer = *footer;
+        column.footer = footer->tip;
+        column.footerWith = footer->with;
+        column.footerBottom = footer->bottom;
     }
     column.restack();
     const bool header = p.box.findChild("Title") != nullptr;
@@ -455,9 +465,10 @@ void buildPanels(Built& b, GameLogic& logic) {
         tip.setOutline(3, kit::colors::goldEdge);
         logic.successTipForFinishedPanel = tip.sceneObject();
         tip.sceneObject().setActive(false);
-        // The tip shows under the last button, in the room left below it.
-        stack(p, kFinishedButtonsTop, {&next.object, &leave.object, &video.object},
-              kButtonGap + kCoinsTipHeight + kCoinsTipFoot, &tip.sceneObject());
+        // The tip shows under the last button, in room kept below it while a video can bring it.
+        stack(
+            p, kFinishedButtonsTop, {&next.object, &leave.object, &video.object}, kPanelFoot,
+            Footer{tip.sceneObject(), video.object, kButtonGap + kCoinsTipHeight + kCoinsTipFoot});
         logic.gameFinishedPanel = p.root;
     }
     {
@@ -598,8 +609,11 @@ void buildBars(Built& b, GameLogic& logic) {
             .setRaycastTarget(false);
         SceneObject& caption = kit::stretched(object, "Label");
         caption.getComponent<host::RectTransform>()->setOffsets({76, 6}, {-70, 0});
+        // One line: a word longer than the room in some language is drawn smaller, not broken.
         localized(kit::label(caption, text(phrase),
-                             {28, kit::colors::text, true, 3, kit::colors::orangeEdge}));
+                             {28, kit::colors::text, true, 3, kit::colors::orangeEdge}))
+            .setWrap(false);
+        caption.addComponent<kit::ShrinkToWidth>();
         SceneObject& price = kit::rectObject(object, "Price", {1, 0.5f}, kItemCoin, {-42, 3});
         kit::image(price, "ui/coin_icon").setRaycastTarget(false);
         SceneObject& five = kit::stretched(price, "Five");

@@ -98,7 +98,17 @@ public:
     std::vector<host::Handle<SceneObject>> foldButtons;
 
 protected:
-    void update() override {
+    // Before the frame's layout, after whatever showed a banner or hid a button in the frame.
+    void awake() override {
+        engine().addSystem(host::FramePhase::Draw, kArrangeOrder, *this, "home button row", [this] {
+            if (isActiveAndEnabled()) {
+                arrange();
+            }
+        });
+    }
+
+private:
+    void arrange() {
         bool anyFoldButton = false;
         for (const host::Handle<SceneObject>& button : foldButtons) {
             anyFoldButton = anyFoldButton || (button && button->activeSelf());
@@ -132,7 +142,6 @@ protected:
         }
     }
 
-private:
     static void place(host::RectTransform& rect, Vec2 at) {
         if (rect.anchoredPosition() != at) {
             rect.setAnchoredPosition(at);

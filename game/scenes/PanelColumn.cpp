@@ -1,5 +1,6 @@
 #include "game/scenes/PanelColumn.h"
 
+#include "game/scenes/UiKit.h"
 #include "host/core/Engine.h"
 #include "host/ui/RectTransform.h"
 
@@ -14,15 +15,18 @@ void placeFromTop(host::RectTransform& row, float below) {
         row.setAnchors(kTopMiddle, kTopMiddle);
     }
     const float centre = below + row.size().y * (1 - row.pivot().y);
-    row.setAnchoredPosition({row.anchoredPosition().x, -centre});
+    const host::Vec2 at{row.anchoredPosition().x, -centre};
+    if (row.anchoredPosition() != at) {
+        row.setAnchoredPosition(at);
+    }
 }
 
 } // namespace
 
 void PanelColumn::awake() {
     // Before the UI's layout, which then places everything from what this leaves.
-    engine().addSystem(host::FramePhase::Draw, host::SystemOrder::kUiLayout - 1, *this,
-                       "panel column", [this] {
+    engine().addSystem(host::FramePhase::Draw, ui_kit::kArrangeOrder, *this, "panel column",
+                       [this] {
                            if (isActiveAndEnabled()) {
                                restack();
                            }
@@ -48,10 +52,13 @@ void PanelColumn::restack() {
         placeFromTop(*rect, below);
         below += rect->size().y;
     }
-    if (auto* rect = footer ? footer->getComponent<host::RectTransform>() : nullptr) {
-        placeFromTop(*rect, below + gap);
+    auto* footerRect = footer ? footer->getComponent<host::RectTransform>() : nullptr;
+    if (footerRect) {
+        placeFromTop(*footerRect, below + gap);
     }
-    const float height = below + bottom;
+    const bool footerRoom =
+        footerRect && (footer->activeSelf() || (footerWith && footerWith->activeSelf()));
+    const float height = below + (footerRoom ? footerBottom : bottom);
     if (panel->sizeDelta().y != height) {
         panel->setSizeDelta({panel->sizeDelta().x, height});
     }

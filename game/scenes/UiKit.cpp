@@ -212,6 +212,11 @@ void FitInParent::awake() {
         designPosition_ = rect->anchoredPosition();
         written_ = designPosition_;
     }
+    engine().addSystem(host::FramePhase::Draw, kFitInParentOrder, *this, "fit in parent", [this] {
+        if (isActiveAndEnabled()) {
+            fit();
+        }
+    });
 }
 
 void FitInParent::fit() {

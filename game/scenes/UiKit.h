@@ -8,6 +8,7 @@
 #include "host/base/Math.h"
 #include "host/base/Texture.h"
 #include "host/core/Component.h"
+#include "host/core/Engine.h"
 #include "host/core/SceneObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/RectTransform.h"
@@ -88,7 +89,9 @@ host::UIImage& dimmed(host::SceneObject& object);
 // as little as keeps it in the room; when the room is smaller than the panel, its offset and a
 // margin (a wide or short screen, a banner), it is scaled down as a whole, never stretched.
 // The margin leaves room for what stands out of the panel (a close button on its corner). It
-// follows every change of the screen, the safe area or the banners at the next frame.
+// fits the panel when it is shown and again in every frame just before the UI's layout, after
+// everything else of the frame (a banner shown, a PanelColumn sizing the panel), so that each
+// frame is drawn with the panel as it fits that frame.
 class FitInParent : public host::Component {
 public:
     explicit FitInParent(float margin = kDefaultMargin, bool clearOfBanners = true)
@@ -105,9 +108,7 @@ public:
 
 protected:
     void awake() override;
-    // At once when shown, then at every frame.
     void onEnable() override { fit(); }
-    void update() override { fit(); }
 
 private:
     void fit();
@@ -117,6 +118,12 @@ private:
     host::Vec2 designPosition_{};
     host::Vec2 written_{}; // the anchored position last set here
 };
+
+// The Draw-phase systems that arrange a screen's parts before the UI's layout, after everything
+// else of the frame (updates, routines, tweens) has shown or hidden them: rows and columns first
+// (PanelColumn, the home screen's row), then the fit of the panels they make.
+inline constexpr int kArrangeOrder = host::SystemOrder::kUiLayout - 2;
+inline constexpr int kFitInParentOrder = host::SystemOrder::kUiLayout - 1;
 
 // How far up from the bottom edge of `rect` a bottom banner shown now reaches, in the rectangle's
 // units; 0 while none shows there.

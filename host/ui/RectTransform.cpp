@@ -7,7 +7,6 @@
 #include "host/ui/Canvas.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace host {
 
@@ -170,13 +169,12 @@ void RectTransform::place() const {
 }
 
 void RectTransform::placeChain() const {
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->parentRect()) {
-        chain.push_back(r);
+    // Ancestors first; as deep as the UI's hierarchy, with nothing allocated (layouts that follow
+    // the screen and the banners ask for screen rectangles every frame).
+    if (const RectTransform* parent = parentRect()) {
+        parent->placeChain();
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        (*it)->place();
-    }
+    place();
 }
 
 std::array<Vec2, 4> RectTransform::worldCorners() const {

@@ -172,6 +172,27 @@ TEST(CoinStorePanel, OpeningAsksForTheBannerAndClosingHidesItCallsBackAndDestroy
     EXPECT_EQ(s.h.errorCount(), 0);
 }
 
+// Without a rewarded video the panel ends under the cards: no empty slot where the video's
+// button would be. With one, the button lies inside the panel.
+TEST(CoinStorePanel, ThePanelClosesUpUnderTheCardsWithoutAVideo) {
+    for (const bool ready : {true, false, true}) {
+        CoinsScenario s;
+        s.platform->rewardReady = ready;
+        s.openStore();
+        ASSERT_EQ(s.shown(kPanel + "/BtCoins5"), ready);
+        host::ui::layoutOnce(s.h.engine());
+        auto rect = [&](const std::string& path) {
+            return s.findPath(path)->getComponent<host::RectTransform>()->screenRect();
+        };
+        const host::Rect panel = rect(kPanel);
+        const host::Rect cards = rect(kPanel + "/Pack320");
+        const host::Rect video = rect(kPanel + "/BtCoins5");
+        const float below = (ready ? video.y : cards.y) - panel.y;
+        EXPECT_GT(below, 0) << (ready ? "the video's button" : "the cards") << " out of the panel";
+        EXPECT_LT(below, video.height * 0.6f) << "room for a button that is not there";
+    }
+}
+
 // The open store drawn headless, written for a person to look at; the checks catch a blank or
 // missing picture.
 TEST(CoinStorePanel, HeadlessScreenshotOfTheOpenStore) {

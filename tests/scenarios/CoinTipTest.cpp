@@ -15,6 +15,7 @@
 #include "host/ui/UiSystem.h"
 #include "tests/game/PlatformTestSupport.h"
 #include "tests/scenarios/ScenarioTools.h"
+#include "tests/scenarios/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -26,74 +27,20 @@ namespace {
 
 using namespace velmora;
 
-struct Shape {
-    const char* name;
-    host::Vec2 size;
-    host::Rect safe{}; // none: the whole screen
-};
+using velmora::testing::drawnRect;
+using velmora::testing::inkRect;
+using velmora::testing::inside;
+using velmora::testing::overlap;
+using velmora::testing::ScreenCase;
+using velmora::testing::str;
 
 struct Case {
     const char* scene;
-    Shape shape;
+    ScreenCase shape;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.scene << " " << c.shape.name;
-}
-
-// Where a label's text is drawn, in screen pixels.
-host::Rect drawnRect(host::UIText& label) {
-    const host::Rect r = label.textRect();
-    const host::Affine m = label.sceneObject().localToWorld();
-    const host::Vec3 a = m.apply({r.x, r.y, 0});
-    const host::Vec3 b = m.apply({r.xMax(), r.yMax(), 0});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
-// Where a label's text leaves ink (pixels not nearly clear), in screen pixels.
-host::Rect inkRect(host::UIText& label) {
-    const std::shared_ptr<host::Texture> picture = label.texture();
-    const host::Rect r = label.textRect();
-    int x0 = picture->width(), y0 = picture->height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < picture->height(); ++y) {
-        for (int x = 0; x < picture->width(); ++x) {
-            if (picture->getPixel(x, y).a > 0.1f) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-        }
-    }
-    if (x1 < 0) {
-        return {};
-    }
-    const float w = static_cast<float>(picture->width());
-    const float h = static_cast<float>(picture->height());
-    const host::Rect ink{r.x + r.width * static_cast<float>(x0) / w,
-                         r.y + r.height * static_cast<float>(y0) / h,
-                         r.width * static_cast<float>(x1 + 1 - x0) / w,
-                         r.height * static_cast<float>(y1 + 1 - y0) / h};
-    const host::Affine m = label.sceneObject().localToWorld();
-    const host::Vec3 a = m.apply({ink.x, ink.y, 0});
-    const host::Vec3 b = m.apply({ink.xMax(), ink.yMax(), 0});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
-bool inside(const host::Rect& inner, const host::Rect& outer) {
-    constexpr float kPixel = 0.5f;
-    return inner.x >= outer.x - kPixel && inner.y >= outer.y - kPixel &&
-           inner.xMax() <= outer.xMax() + kPixel && inner.yMax() <= outer.yMax() + kPixel;
-}
-
-bool overlap(const host::Rect& a, const host::Rect& b) {
-    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
-
-std::string str(const host::Rect& r) {
-    std::ostringstream out;
-    out << "[" << r.x << ", " << r.y << " " << r.width << "x" << r.height << "]";
-    return out.str();
 }
 
 class CoinTips : public ::testing::TestWithParam<Case> {
@@ -102,12 +49,11 @@ protected:
         host::Audio::useRecordingBackend();
         host::LocalizationTable::instance().loadDefault();
         host::LocalizationTable::instance().setLanguageForThisRun("English");
-        const Shape& s = GetParam().shape;
+        const ScreenCase& s = GetParam().shape;
         display = host::Display::openHeadless(h.engine(), static_cast<int>(s.size.x),
                                               static_cast<int>(s.size.y));
         ASSERT_TRUE(display);
-        host::Services::screen().setSafeArea(
-            s.safe.width > 0 ? s.safe : host::Rect{0, 0, s.size.x, s.size.y});
+        s.applySafeArea();
         CrossPlatform::SetPlatformFactory(
             [this] { return std::make_unique<velmora::testing::RecordingPlatform>(&calls); });
         // A returning player: no guide, no welcome gift.
@@ -155,23 +101,16 @@ TEST_P(CoinTips, ATipStaysOnTheScreenAndOffTheBalance) {
     }
 }
 
-const Shape kShapes[] = {
-    {"Phone450x800", {450, 800}},
-    {"Phone540x960", {540, 960}},
-    {"Wide1280x720", {1280, 720}},
-    {"FourThree1024x768", {1024, 768}},
-    // Upright, with a notch above and a home indicator below.
-    {"Notched540x1170", {540, 1170}, {0, 49, 540, 1058}},
-    // On its side, the notch at the left.
-    {"NotchedWide2160x1080", {2160, 1080}, {125, 0, 2035, 1080}},
-};
+// On its side, the notch at the left: the counter sits lower in the corner of the safe area.
+const ScreenCase kNotchedWide{"NotchedWide2160x1080", {2160, 1080}, {125, 0, 2035, 1080}};
 
 std::vector<Case> cases() {
     std::vector<Case> all;
     for (const char* scene : {GameConstants::scene_name_home, GameConstants::scene_name_game}) {
-        for (const Shape& s : kShapes) {
+        for (const ScreenCase& s : velmora::testing::kScreenCases) {
             all.push_back({scene, s});
         }
+        all.push_back({scene, kNotchedWide});
     }
     return all;
 }

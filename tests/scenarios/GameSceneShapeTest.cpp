@@ -41,17 +41,6 @@ class ShapeChanges : public velmora::testing::GameScene,
 protected:
     host::Vec2 screenSize() const override { return GetParam().savedAt; }
 
-    // The regions marked found, by index.
-    std::vector<std::size_t> found() const {
-        std::vector<std::size_t> indices;
-        for (std::size_t i = 0; i < container().diffAreas.size(); ++i) {
-            if (container().diffAreas[i].hasChecked) {
-                indices.push_back(i);
-            }
-        }
-        return indices;
-    }
-
     // The app started again on a screen of another size.
     void reopenAt(host::Vec2 size, host::Rect safeArea = {}) {
         h.quit();
@@ -86,16 +75,7 @@ TEST_P(ShapeChanges, TheSameFindsComeBackAndNoOther) {
     reopenAt(c.reopenedAt, c.reopenedSafeArea);
     EXPECT_EQ(found(), finds) << "stored as " << positions;
     EXPECT_EQ(logic().finishedDiffCount, 3);
-    // Each pair of markers sits on its difference.
-    ASSERT_EQ(logic().tipsList.size(), 2 * finds.size());
-    for (std::size_t k = 0; k < finds.size(); ++k) {
-        for (bool right : {false, true}) {
-            const host::Vec3 marker = logic().tipsList[2 * k + (right ? 1 : 0)]->position();
-            const host::Vec3 region = regionOnScreen(finds[k], right);
-            EXPECT_NEAR(marker.x, region.x, 1e-3f) << "find " << k << (right ? " right" : "");
-            EXPECT_NEAR(marker.y, region.y, 1e-3f) << "find " << k << (right ? " right" : "");
-        }
-    }
+    expectMarkersOn(finds);
 
     // Played on at the new shape: a fourth find, then the stage saved there and opened at the
     // shape it began at keeps all four.
@@ -207,16 +187,6 @@ protected:
                 static_cast<float>(label.texture()->height())};
     }
 
-    std::vector<std::size_t> found() const {
-        std::vector<std::size_t> indices;
-        for (std::size_t i = 0; i < container().diffAreas.size(); ++i) {
-            if (container().diffAreas[i].hasChecked) {
-                indices.push_back(i);
-            }
-        }
-        return indices;
-    }
-
     // The scene laid out for a screen of this size: the arrangement of its shape, both windows
     // on screen between the bars and as large as the room allows, the banners between them.
     void expectLaidOutFor(host::Vec2 size) const {
@@ -296,15 +266,7 @@ TEST_P(Resized, TheSceneFollowsTheScreenAndTheStageGoesOn) {
         const float ran = m.state == GameState::Playing ? 2 * h.frameTime() : 0.0f;
         EXPECT_NEAR(logic().currentTime, clock - ran, 1e-3f) << "the clock goes on";
         EXPECT_EQ(found(), finds);
-        ASSERT_EQ(logic().tipsList.size(), 2 * finds.size());
-        for (std::size_t k = 0; k < finds.size(); ++k) {
-            for (bool right : {false, true}) {
-                const host::Vec3 marker = logic().tipsList[2 * k + (right ? 1 : 0)]->position();
-                const host::Vec3 region = regionOnScreen(finds[k], right);
-                EXPECT_NEAR(marker.x, region.x, 1e-3f) << "find " << k << (right ? " right" : "");
-                EXPECT_NEAR(marker.y, region.y, 1e-3f) << "find " << k << (right ? " right" : "");
-            }
-        }
+        expectMarkersOn(finds);
         EXPECT_FLOAT_EQ(zoom().GetZoomScale(), zoomScale);
         EXPECT_FLOAT_EQ(zoom().GetZoomLocalPosition().x, zoomAt.x);
         EXPECT_FLOAT_EQ(zoom().GetZoomLocalPosition().y, zoomAt.y);

@@ -116,6 +116,28 @@ protected:
             return {};
         }
     }
+    // The regions marked found, by index.
+    std::vector<std::size_t> found() const {
+        std::vector<std::size_t> indices;
+        for (std::size_t i = 0; i < container().diffAreas.size(); ++i) {
+            if (container().diffAreas[i].hasChecked) {
+                indices.push_back(i);
+            }
+        }
+        return indices;
+    }
+    // Each pair of markers (left, right) sits on the region it marks, as the scene shows it now.
+    void expectMarkersOn(const std::vector<std::size_t>& finds) const {
+        ASSERT_EQ(logic().tipsList.size(), 2 * finds.size());
+        for (std::size_t k = 0; k < finds.size(); ++k) {
+            for (bool right : {false, true}) {
+                const host::Vec3 marker = logic().tipsList[2 * k + (right ? 1 : 0)]->position();
+                const host::Vec3 region = regionOnScreen(finds[k], right);
+                EXPECT_NEAR(marker.x, region.x, 1e-3f) << "find " << k << (right ? " right" : "");
+                EXPECT_NEAR(marker.y, region.y, 1e-3f) << "find " << k << (right ? " right" : "");
+            }
+        }
+    }
     void findAll() {
         for (std::size_t i = 0; i < container().diffAreas.size(); ++i) {
             tapWorld(regionOnScreen(i));

@@ -4,6 +4,7 @@
 // proportions, and the open panel stays open as it was. The game scene's panels keep clear of
 // the banner too, through the same panel helper.
 #include "HomeScenario.h"
+#include "ScreenGeometry.h"
 #include "game/coins/CoinStore.h"
 #include "game/home/LanguageButton.h"
 #include "game/home/LanguageDialog.h"
@@ -72,59 +73,21 @@ HomeStart at(const Shape& shape) {
 constexpr float kPixel = 0.5f;
 
 bool inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x - kPixel && inner.y >= outer.y - kPixel &&
-           inner.xMax() <= outer.xMax() + kPixel && inner.yMax() <= outer.yMax() + kPixel;
+    return testing::inside(inner, outer, kPixel);
 }
 
 bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() - kPixel && b.x < a.xMax() - kPixel && a.y < b.yMax() - kPixel &&
-           b.y < a.yMax() - kPixel;
+    return testing::overlap(a, b, kPixel);
 }
 
-std::string str(const Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
-           " x " + std::to_string(r.height) + ")";
-}
+using testing::str;
 
 Rect boxOf(const SceneObject& object) {
     return object.getComponent<host::RectTransform>()->screenRect();
 }
 
-// Where the label's text has ink on the screen: the visible pixels of its picture, at the
-// picture's place in the rectangle (the line's box is larger, and much larger in some scripts).
 Rect textBoxOf(SceneObject& object) {
-    auto* text = object.getComponent<host::UIText>();
-    const auto* rect = object.getComponent<host::RectTransform>();
-    const std::shared_ptr<host::Texture> picture = text->texture();
-    if (!picture) {
-        return {};
-    }
-    int left = picture->width(), right = -1, bottom = picture->height(), top = -1;
-    for (int y = 0; y < picture->height(); ++y) {
-        for (int x = 0; x < picture->width(); ++x) {
-            if (picture->getPixel(x, y).a > 0.1f) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                bottom = std::min(bottom, y);
-                top = std::max(top, y);
-            }
-        }
-    }
-    if (right < left) {
-        return {};
-    }
-    const Rect local = rect->rect();
-    const Rect shown = rect->screenRect();
-    const Rect drawn = text->textRect();
-    // Picture pixels to the rectangle's units, then to the screen.
-    const float px = drawn.width / static_cast<float>(picture->width());
-    const float py = drawn.height / static_cast<float>(picture->height());
-    const float kx = shown.width / local.width;
-    const float ky = shown.height / local.height;
-    return {shown.x + (drawn.x + static_cast<float>(left) * px - local.x) * kx,
-            shown.y + (drawn.y + static_cast<float>(bottom) * py - local.y) * ky,
-            static_cast<float>(right - left + 1) * px * kx,
-            static_cast<float>(top - bottom + 1) * py * ky};
+    return testing::inkRect(*object.getComponent<host::UIText>());
 }
 
 Rect safeArea() {
@@ -343,6 +306,20 @@ TEST_P(HomeAtAShape, EverythingLiesInTheSafeAreaClearOfTheBannerAndOfOneAnother)
     EXPECT_EQ(s.h.errorCount(), 0);
 }
 
+// The banner comes a second after the start; in the frame it first shows, the row already
+// stands clear of it.
+TEST(HomeShapes, TheRowIsClearOfTheBannerFromTheFrameItComes) {
+    for (const Shape& shape : kShapes) {
+        HomeScenario s(at(shape));
+        closeRoulette(s);
+        for (int frame = 0; frame < 120 && banners(s).empty(); ++frame) {
+            s.h.step();
+        }
+        ASSERT_FALSE(banners(s).empty()) << shape.name;
+        expectHomeLaidOut(s, std::string(shape.name) + ", the banner's first frame");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, HomeAtAShape,
                          ::testing::Combine(::testing::ValuesIn(kShapes),
                                             ::testing::Values("English", "Arabic", "Japanese")),
@@ -466,17 +443,26 @@ TEST(HomeFoldOut, AfterTheAdRemovalItFoldsInAndNeverOpensEmpty) {
 
 // The stage's panels, built by the game scene through the same panel helper, keep clear of a
 // bottom banner that shows while they are open, and inside the safe area.
-class StagePanelsWithABanner : public ::testing::TestWithParam<Shape> {};
+class StagePanelsWithABanner : public ::testing::TestWithParam<Shape> {
+protected:
+    // A stage under way, the bottom banner shown over it.
+    void SetUp() override {
+        scenario = std::make_unique<HomeScenario>(at(GetParam()));
+        HomeScenario& s = *scenario;
+        closeRoulette(s);
+        MyPlayerPrefs::SetString(GameConstants::guide_has_showed, "1");
+        s.h.engine().loadScene(GameConstants::scene_name_game);
+        s.h.runFor(3.0f);
+        ADManager::showBannerAD(true);
+        s.h.step();
+        ASSERT_FALSE(banners(s).empty());
+    }
+
+    std::unique_ptr<HomeScenario> scenario;
+};
 
 TEST_P(StagePanelsWithABanner, KeepClearOfTheBanner) {
-    HomeScenario s(at(GetParam()));
-    closeRoulette(s);
-    MyPlayerPrefs::SetString(GameConstants::guide_has_showed, "1");
-    s.h.engine().loadScene(GameConstants::scene_name_game);
-    s.h.runFor(3.0f);
-    ADManager::showBannerAD(true);
-    s.h.step();
-    ASSERT_FALSE(banners(s).empty());
+    HomeScenario& s = *scenario;
     SceneObject& canvas = found(s, "Canvas");
     for (const char* name : {"PausePanel", "GameOverPanel", "FinishedPanel", "ContinuePanel",
                              "NoMorePicturesPanel", "NoMoreCoinsPanel", "StageUnavailablePanel"}) {
@@ -487,6 +473,33 @@ TEST_P(StagePanelsWithABanner, KeepClearOfTheBanner) {
         expectSafeAndClear(s, boxOf(*panel->findChild("Box")),
                            std::string(GetParam().name) + ": " + name);
         panel->setActive(false);
+    }
+}
+
+// A panel whose buttons come and go is drawn where it fits from the first frame it shows, with
+// the buttons it shows then: no frame at the place or scale of the buttons it showed before.
+TEST_P(StagePanelsWithABanner, FitFromTheFirstFrameTheyShow) {
+    HomeScenario& s = *scenario;
+    SceneObject& canvas = found(s, "Canvas");
+    for (const char* name : {"FinishedPanel", "ContinuePanel"}) {
+        SceneObject& panel = *canvas.findChild(name);
+        SceneObject& box = *panel.findChild("Box");
+        // All the buttons, then one fewer (a shorter panel), then all again (a taller one).
+        for (const bool video : {true, false, true}) {
+            const std::string when = std::string(GetParam().name) + ": " + name +
+                                     (video ? " with" : " without") + " its video button";
+            box.findChild("WatchVideoButton")->setActive(video);
+            panel.setActive(true);
+            s.h.step();
+            const Rect first = boxOf(box);
+            expectSafeAndClear(s, first, when + ", first frame");
+            s.h.step(2);
+            const Rect settled = boxOf(box);
+            EXPECT_NEAR(first.y, settled.y, kPixel) << when;
+            EXPECT_NEAR(first.height, settled.height, kPixel) << when;
+            panel.setActive(false);
+            s.h.step();
+        }
     }
 }
 

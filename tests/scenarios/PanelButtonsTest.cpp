@@ -1,11 +1,14 @@
 // The continue offer and the finished panel show only the buttons the player can use, closed up:
 // as drawn, the shown buttons stand the same gap apart as when all are shown, and the panel's
 // edges keep the same distance from the first and the last, so a button left out (no rewarded
-// video, too few coins, a video no longer ready after one was watched) leaves no hole. On tall,
-// wide and notched screens.
+// video, too few coins, a video no longer ready after one was watched) leaves no hole; nor does
+// the room of the finished panel's tip when no video can bring it. On tall, wide and notched
+// screens.
 #include "host/ui/UiSystem.h"
 #include "tests/scenarios/GameSceneSupport.h"
+#include "tests/scenarios/ScreenGeometry.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -15,11 +18,7 @@ namespace {
 
 using namespace velmora::GameConstants;
 
-struct Shape {
-    const char* name;
-    host::Vec2 size;
-    host::Rect safe{}; // none: the whole screen
-};
+using velmora::testing::ScreenCase;
 
 enum class Opening {
     OutOfTime,          // the clock runs out: the continue offer
@@ -38,7 +37,7 @@ struct Offer {
 };
 
 struct Case {
-    Shape shape;
+    ScreenCase shape;
     Offer offer;
 };
 
@@ -57,9 +56,7 @@ protected:
 
     void SetUp() override {
         GameScene::SetUp();
-        const Shape& s = GetParam().shape;
-        host::Services::screen().setSafeArea(
-            s.safe.width > 0 ? s.safe : host::Rect{0, 0, s.size.x, s.size.y});
+        GetParam().shape.applySafeArea();
     }
 
     host::SceneObject& box() const {
@@ -128,9 +125,7 @@ TEST_P(PanelButtons, TheShownButtonsCloseUpAndThePanelFollows) {
     // The panel on the screen, its question or title clear of the buttons, the tip between the
     // last button and the panel's bottom.
     const host::Rect panel = screenRectOf(box());
-    const host::Rect screen = host::Services::screen().safeArea();
-    EXPECT_TRUE(panel.x >= screen.x - 1 && panel.xMax() <= screen.xMax() + 1 &&
-                panel.y >= screen.y - 1 && panel.yMax() <= screen.yMax() + 1);
+    EXPECT_TRUE(velmora::testing::inside(panel, host::Services::screen().safeArea(), 1));
     const host::Rect first = screenRectOf(*box().findChild(o.shown.front()));
     const host::Rect last = screenRectOf(*box().findChild(o.shown.back()));
     for (const char* heading : {"Question", "Title"}) {
@@ -158,17 +153,20 @@ TEST_P(PanelButtons, TheShownButtonsCloseUpAndThePanelFollows) {
     for (float gap : now.gaps) {
         EXPECT_NEAR(gap, full.gaps.front(), kNear) << "a hole between the shown buttons";
     }
-    EXPECT_NEAR(now.bottom, full.bottom, kNear) << "the panel did not follow its buttons";
+    // Below the last button, room for the finished panel's tip only while it shows or a video
+    // that brings it is offered.
+    const host::SceneObject* tipObject = box().findChild("CoinsReceivedTip");
+    const bool videoOffered =
+        std::find(o.shown.begin(), o.shown.end(), "WatchVideoButton") != o.shown.end();
+    if (tipObject && !videoOffered && !o.tip) {
+        const float tipHeight =
+            tipObject->getComponent<host::RectTransform>()->size().y /
+            box().findChild(all.front())->getComponent<host::RectTransform>()->size().y;
+        EXPECT_LT(now.bottom, tipHeight) << "room kept for a tip that cannot come";
+    } else {
+        EXPECT_NEAR(now.bottom, full.bottom, kNear) << "the panel did not follow its buttons";
+    }
 }
-
-const Shape kShapes[] = {
-    {"Phone450x800", {450, 800}},
-    {"Phone540x960", {540, 960}},
-    {"Wide1280x720", {1280, 720}},
-    {"FourThree1024x768", {1024, 768}},
-    // Upright, with a notch above and a home indicator below.
-    {"Notched540x1170", {540, 1170}, {0, 49, 540, 1058}},
-};
 
 const Offer kOffers[] = {
     {"CoinsAndVideo", Opening::OutOfTime, 35, {true}, "ContinuePanel", kContinueButtons},
@@ -210,7 +208,7 @@ const Offer kOffers[] = {
 
 std::vector<Case> cases() {
     std::vector<Case> all;
-    for (const Shape& s : kShapes) {
+    for (const ScreenCase& s : velmora::testing::kScreenCases) {
         for (const Offer& o : kOffers) {
             all.push_back({s, o});
         }

@@ -5,6 +5,7 @@
 #include "game/shell/SceneHelpers.h"
 #include "tests/scenarios/GameSceneSupport.h"
 #include "tests/scenarios/ScenarioTools.h"
+#include "tests/scenarios/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,8 @@ namespace {
 
 using velmora::ui_kit::FitInParent;
 
-bool inside(const host::Rect& inner, const host::Rect& outer) {
-    constexpr float kPixel = 0.5f;
-    return inner.x >= outer.x - kPixel && inner.y >= outer.y - kPixel &&
-           inner.xMax() <= outer.xMax() + kPixel && inner.yMax() <= outer.yMax() + kPixel;
-}
-
-bool overlap(const host::Rect& a, const host::Rect& b) {
-    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
+using velmora::testing::inside;
+using velmora::testing::overlap;
 
 TEST(FitInParent, ShrinksOnlyWhatDoesNotFitWithItsOffsetAndMargin) {
     struct Case {

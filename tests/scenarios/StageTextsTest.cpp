@@ -4,8 +4,10 @@
 // game over, a finish), lies on the screen's safe area.
 #include "game/coins/CoinStore.h"
 #include "host/render/WorldText.h"
+#include "host/text/TextRenderer.h"
 #include "host/ui/UiSystem.h"
 #include "tests/scenarios/GameSceneSupport.h"
+#include "tests/scenarios/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -18,23 +20,17 @@ namespace {
 
 using namespace velmora::GameConstants;
 
-struct Shape {
-    const char* name;
-    host::Vec2 size;
-    host::Rect safe{}; // none: the whole screen
-};
+using velmora::testing::around;
+using velmora::testing::ScreenCase;
+using velmora::testing::str;
 
 struct Case {
-    Shape shape;
+    ScreenCase shape;
     std::string language;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.shape.name << " " << c.language;
-}
-
-host::Rect around(host::Vec2 a, host::Vec2 b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 std::string pathOf(const host::SceneObject& object) {
@@ -45,21 +41,13 @@ std::string pathOf(const host::SceneObject& object) {
     return path;
 }
 
-std::string str(const host::Rect& r) {
-    std::ostringstream out;
-    out << "[" << r.x << ", " << r.y << " " << r.width << "x" << r.height << "]";
-    return out.str();
-}
-
 class StageTexts : public velmora::testing::GameScene, public ::testing::WithParamInterface<Case> {
 protected:
     host::Vec2 screenSize() const override { return GetParam().shape.size; }
 
     void SetUp() override {
         GameScene::SetUp();
-        const Shape& s = GetParam().shape;
-        host::Services::screen().setSafeArea(
-            s.safe.width > 0 ? s.safe : host::Rect{0, 0, s.size.x, s.size.y});
+        GetParam().shape.applySafeArea();
         host::LocalizationTable::instance().setLanguageForThisRun(GetParam().language);
     }
 
@@ -72,12 +60,7 @@ protected:
         for (host::SceneObject* root : h.engine().roots()) {
             for (host::UIText* t : root->getComponentsInChildren<host::UIText>()) {
                 if (t->isActiveAndEnabled() && !t->text().empty()) {
-                    const host::Rect r = t->textRect();
-                    const host::Affine m = t->sceneObject().localToWorld();
-                    expectInside(
-                        moment, *t, t->text(),
-                        around(m.apply({r.x, r.y, 0}).xy(), m.apply({r.xMax(), r.yMax(), 0}).xy()),
-                        room);
+                    expectInside(moment, *t, t->text(), velmora::testing::drawnRect(*t), room);
                 }
             }
             for (host::WorldText* t : root->getComponentsInChildren<host::WorldText>()) {
@@ -95,10 +78,8 @@ protected:
     void expectInside(const std::string& moment, const host::Component& label,
                       const std::string& text, const host::Rect& drawn, const host::Rect& room) {
         constexpr float kPixel = 1.0f;
-        const bool inside = drawn.x >= room.x - kPixel && drawn.y >= room.y - kPixel &&
-                            drawn.xMax() <= room.xMax() + kPixel &&
-                            drawn.yMax() <= room.yMax() + kPixel;
-        if (!inside && reported_.insert(pathOf(label.sceneObject()) + text).second) {
+        if (!velmora::testing::inside(drawn, room, kPixel) &&
+            reported_.insert(pathOf(label.sceneObject()) + text).second) {
             ADD_FAILURE() << moment << ": " << pathOf(label.sceneObject()) << " \"" << text
                           << "\" is drawn at " << str(drawn) << ", off the screen's " << str(room);
         }
@@ -154,18 +135,30 @@ TEST_P(StageTexts, EveryBannerAndLabelLiesOnTheScreen) {
     EXPECT_TRUE(shown(logic().gameFinishedPanel));
 }
 
-const Shape kShapes[] = {
-    {"Phone450x800", {450, 800}},
-    {"Phone540x960", {540, 960}},
-    {"Wide1280x720", {1280, 720}},
-    {"FourThree1024x768", {1024, 768}},
-    // Upright, with a notch above and a home indicator below.
-    {"Notched540x1170", {540, 1170}, {0, 49, 540, 1058}},
-};
+// The items' captions are single words: in a language where one is longer than its room it is
+// drawn smaller on one line, never broken in the middle of the word.
+TEST_P(StageTexts, ItemCaptionsStayWholeOnOneLineInsideTheirButtons) {
+    openSeen();
+    for (const char* item : {"TimeItemButton", "RevealItemButton"}) {
+        host::SceneObject* caption =
+            find("Canvas")->findChild(std::string("SafeArea/BottomBar/") + item + "/Label");
+        ASSERT_NE(caption, nullptr) << item;
+        host::UIText& label = *caption->getComponent<host::UIText>();
+        h.step();
+        host::ui::layoutOnce(h.engine());
+        for (const host::TextRun& run :
+             host::TextRenderer::layoutRuns(label.text(), label.style())) {
+            EXPECT_EQ(run.line, 0) << item << " \"" << label.text() << "\" is broken into lines";
+        }
+        const float drawn = label.textRect().width * caption->localScale().x;
+        EXPECT_LE(drawn, caption->getComponent<host::RectTransform>()->size().x + 0.5f)
+            << item << " \"" << label.text() << "\" is wider than its room";
+    }
+}
 
 std::vector<Case> cases() {
     std::vector<Case> all;
-    for (const Shape& s : kShapes) {
+    for (const ScreenCase& s : velmora::testing::kScreenCases) {
         for (std::string_view language : host::kLanguageNames) {
             all.push_back({s, std::string(language)});
         }
