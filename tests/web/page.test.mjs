@@ -410,11 +410,14 @@ test('stage 1 is played by clicking its differences, and its progress and the co
         assert.ok(isGreen(pixelAt(await shotOf(page, 'web-stage-home-reopened.png'), kHome.playButtonGreen)),
                   'no roulette again on the same day, the home screen at once');
         await page.mouse.click(...kHome.play); // stage 1's pictures come from IndexedDB now
-        await until(page, async () => isOrange(pixelAt(await shotOf(page, 'web-stage-reopened.png'), at.next)),
-                    'stage 1 reopened finished');
+        let reopenedNext = null;
+        await until(page, async () => {
+            reopenedNext = nextStageButton(await shotOf(page, 'web-stage-reopened.png'), at.next);
+            return reopenedNext !== null;
+        }, 'stage 1 reopened finished');
         const stageTwo = page.waitForResponse((r) => new URL(r.url()).pathname === '/Pictures/origin/2.jpg',
                                               { timeout: 20000 });
-        await page.mouse.click(...at.next);
+        await page.mouse.click(...reopenedNext);
         assert.ok((await stageTwo).ok(), 'stage 2 did not open');
         await gameSeconds(page, 3.2);
         const second = await screenshot(page, 'web-stage-2.png');
