@@ -1,14 +1,17 @@
 // `velmora-stage validate DIR`: every stage of an asset folder, checked the way the game reads it.
 #include "app/velmora-stage/Difficulty.h"
 #include "app/velmora-stage/StageMaker.h"
+#include "app/velmora-stage/StageSummary.h"
 #include "game/puzzle/DiffRegions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 namespace velmora::stage {
@@ -124,86 +127,27 @@ std::string figureText(double v) {
     return text;
 }
 
-// One change as the list beside the pictures gives it.
-struct ListedChange {
-    std::string what;
-    DiffArea box;
-};
-
-struct ListedStage {
-    std::vector<ListedChange> changes;
-    double difficulty = -1; // negative: not given
-};
-
 // The changes listed in DIR/stages.json by stage number; a problem names the file and what is
 // wrong, and the list is then not used at all.
 std::map<int, ListedStage> readSummary(const fs::path& file, std::string& problem) {
-    std::map<int, ListedStage> out;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        return out;
+        return {};
     }
-    const auto fail = [&](const std::string& why) {
-        problem = file.filename().string() + ": " + why;
-        return std::map<int, ListedStage>();
-    };
     const std::uintmax_t bytes = fs::file_size(file, ec);
     if (ec || bytes > kMostSummaryBytes) {
-        return fail("larger than 16 MiB or unreadable");
+        problem = file.filename().string() + ": larger than 16 MiB or unreadable";
+        return {};
     }
     std::ifstream in(file, std::ios::binary);
-    const auto json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("stages") ||
-        !json["stages"].is_array()) {
-        return fail("not a JSON object with a \"stages\" array");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    std::optional<std::map<int, ListedStage>> listed = parseStageSummary(text, kMaxStages, why);
+    if (!listed) {
+        problem = file.filename().string() + ": " + why;
+        return {};
     }
-    const auto integer = [](const nlohmann::json& v, int low, int high, int& into) {
-        if (!v.is_number_integer() || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high) {
-            return false;
-        }
-        into = static_cast<int>(v.get<std::int64_t>());
-        return true;
-    };
-    for (const auto& entry : json["stages"]) {
-        int n = 0;
-        if (!entry.is_object() || !entry.contains("stage") ||
-            !integer(entry["stage"], 1, kMaxStages, n) || !entry.contains("changes") ||
-            !entry["changes"].is_array()) {
-            return fail("each stage needs a \"stage\" number and a \"changes\" array");
-        }
-        ListedStage stage;
-        if (entry.contains("difficulty")) {
-            if (!entry["difficulty"].is_number() || !(entry["difficulty"].get<double>() >= 0)) {
-                return fail("stage " + std::to_string(n) + ": \"difficulty\" must be a number");
-            }
-            stage.difficulty = entry["difficulty"].get<double>();
-        }
-        for (const auto& c : entry["changes"]) {
-            ListedChange change;
-            const bool named = c.is_object() && c.contains("what") && c["what"].is_string();
-            if (!named || kindWeight(c["what"].get<std::string>()) < 0) {
-                return fail("stage " + std::to_string(n) +
-                            ": each change needs a \"what\": add, remove, recolor, part, resize, "
-                            "move or mirror");
-            }
-            change.what = c["what"].get<std::string>();
-            const auto& b = c.contains("box") ? c["box"] : nlohmann::json();
-            if (!b.is_object() || !b.contains("left") || !b.contains("top") ||
-                !b.contains("right") || !b.contains("bottom") ||
-                !integer(b["left"], 0, 1 << 20, change.box.left) ||
-                !integer(b["top"], 0, 1 << 20, change.box.top) ||
-                !integer(b["right"], 0, 1 << 20, change.box.right) ||
-                !integer(b["bottom"], 0, 1 << 20, change.box.bottom)) {
-                return fail("stage " + std::to_string(n) +
-                            ": each change needs a \"box\" of left, top, right and bottom");
-            }
-            stage.changes.push_back(change);
-        }
-        if (!out.emplace(n, std::move(stage)).second) {
-            return fail("stage " + std::to_string(n) + " is listed twice");
-        }
-    }
-    return out;
+    return std::move(*listed);
 }
 
 struct Row {
