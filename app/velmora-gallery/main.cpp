@@ -199,6 +199,15 @@ void runOutOfTime() {
     runFor(1.5f);
 }
 
+// A stage with 35 coins, one difference found, run out of time and `seconds` on.
+void outOfTimeWithOneFound(const Options& o, float seconds) {
+    velmora::CoinStore::setCoinCount(35);
+    playStage(o);
+    tapWorld(regionOnScreen(0));
+    runOutOfTime();
+    runFor(seconds);
+}
+
 // ---- the shots ---------------------------------------------------------------------------------
 
 // How to reach the moment, and an object that must be shown then: a shot that no longer reaches
@@ -305,33 +314,16 @@ const std::map<std::string, Shot>& shots() {
           },
           "PausePanel/Box"}},
         {"continue",
-         {[](const Options& o) {
-              velmora::CoinStore::setCoinCount(35);
-              playStage(o);
-              tapWorld(regionOnScreen(0));
-              runOutOfTime();
-              runFor(2.5f);
-          },
+         {[](const Options& o) { outOfTimeWithOneFound(o, 2.5f); },
           "ContinuePanel/Box/SpendCoinsButton"}},
         {"continue-coins", // no video ready: the offer of coins alone
          {[](const Options& o) {
               GalleryPlatform::videoReady = false;
-              velmora::CoinStore::setCoinCount(35);
-              playStage(o);
-              tapWorld(regionOnScreen(0));
-              runOutOfTime();
-              runFor(2.5f);
+              outOfTimeWithOneFound(o, 2.5f);
           },
           "ContinuePanel/Box/SpendCoinsButton"}},
         {"out-of-time", // the differences not found, after "time's up"
-         {[](const Options& o) {
-              velmora::CoinStore::setCoinCount(35);
-              playStage(o);
-              tapWorld(regionOnScreen(0));
-              runOutOfTime();
-              runFor(1.0f);
-          },
-          "OverBanner"}},
+         {[](const Options& o) { outOfTimeWithOneFound(o, 1.0f); }, "OverBanner"}},
         {"game-over",
          {[](const Options& o) {
               velmora::CoinStore::setCoinCount(35);
