@@ -92,6 +92,7 @@ bool runFrames(host::Engine& engine, host::Display& display, const LaunchOptions
         if (options.frames && ++frame >= *options.frames) {
             return !options.screenshot || display.screenshot(*options.screenshot);
         }
+        display.waitForNextFrame();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "host/base/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,6 +12,12 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 } // namespace
+
+unsigned long long Texture::freshVersion() {
+    // Textures are made on any thread (a tool's text, a stage's pictures beside a search).
+    static std::atomic<unsigned long long> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture::Texture(int width, int height)
     : Texture(width, height,

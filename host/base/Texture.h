@@ -38,7 +38,11 @@ public:
     // Bilinear sample at normalised coordinates (0,0 bottom-left, 1,1 top-right), clamped.
     Color getPixelBilinear(float u, float v) const;
     // Marks the pixels changed: the next draw uploads them again.
-    void apply() { ++version_; }
+    void apply() { version_ = freshVersion(); }
+    // Names the texture's present pixels: no two textures of the process, and no two states of
+    // one texture, ever share a version, so a drawn frame that names the same texture at the
+    // same version shows the same pixels, even where a texture was freed and another one made
+    // at its address.
     unsigned long long version() const { return version_; }
 
     // A backend keeps its uploaded copy here, with the version it was made from.
@@ -53,8 +57,10 @@ private:
     int height_;
     std::string name_;
     PixelBuffer pixels_;
+    static unsigned long long freshVersion();
+
     bool opaque_;
-    unsigned long long version_ = 1;
+    unsigned long long version_ = freshVersion();
     mutable std::unique_ptr<BackendCopy> backendCopy_;
 };
 

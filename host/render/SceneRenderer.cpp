@@ -124,19 +124,28 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
 
 void SceneRenderer::drawQuad(const Texture& texture, const PixelRect& source, const Rect& local,
                              const Affine& m, Color tint, bool flipX, bool flipY) {
-    const SDL_Rect src{source.x, source.y, source.w, source.h};
     const Uint8 alpha = toByte(tint.a);
-    if (alpha == 0 || local.width <= 0 || local.height <= 0 || src.w <= 0 || src.h <= 0) {
+    if (recording_ == nullptr || alpha == 0 || local.width <= 0 || local.height <= 0 ||
+        source.w <= 0 || source.h <= 0 || texture.width() <= 0 || texture.height() <= 0) {
         return;
     }
     const float det = m.a * m.d - m.b * m.c;
     if (det == 0.0f || !std::isfinite(det)) {
         return;
     }
-    SDL_Texture* sdlTexture = textureOf(texture);
-    if (!sdlTexture) {
-        return;
-    }
+    DrawnQuad quad;
+    quad.texture = &texture;
+    quad.version = texture.version();
+    quad.opaque = texture.opaque();
+    quad.source = {source.x, source.y, source.w, source.h};
+    quad.tint[0] = toByte(tint.r);
+    quad.tint[1] = toByte(tint.g);
+    quad.tint[2] = toByte(tint.b);
+    quad.tint[3] = alpha;
+    // An opaque picture drawn at full alpha covers what lies under it: no blending to pay for.
+    quad.blended = !(texture.opaque() && alpha == 255);
+    quad.clipped = clipped_;
+    quad.clip = clipped_ ? clip_ : DrawnQuad::Box{};
     // The map as a rotation after a scale on each axis, a mirrored one taking a negative scale;
     // of the two ways to write a mirror, the one with the smaller turn (a mirror is a flip).
     const float sx = std::hypot(m.a, m.b);
@@ -170,44 +179,58 @@ void SceneRenderer::drawQuad(const Texture& texture, const PixelRect& source, co
     if (ey < 0) {
         flip |= SDL_FLIP_VERTICAL;
     }
+    quad.flip = flip;
     // SDL's y runs down from the top of the target.
     const float pivotX = m.tx;
     const float pivotY = static_cast<float>(targetHeight_) - m.ty;
     const float left = pivotX + u0;
     const float top = pivotY - v1;
     const float degrees = -theta * 180.0f / std::numbers::pi_v<float>;
-
-    SDL_SetTextureColorMod(sdlTexture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-    SDL_SetTextureAlphaMod(sdlTexture, alpha);
-    // An opaque picture drawn at full alpha covers what lies under it: no blending to pay for.
-    SDL_SetTextureBlendMode(sdlTexture, texture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE
-                                                                         : SDL_BLENDMODE_BLEND);
     if (std::fabs(degrees) < kNoRotationDegrees) {
         // Whole pixels with both edges rounded, so that abutting pictures neither gap nor overlap.
         const int x0 = static_cast<int>(std::lround(left));
         const int x1 = static_cast<int>(std::lround(left + (u1 - u0)));
         const int y0 = static_cast<int>(std::lround(top));
         const int y1 = static_cast<int>(std::lround(top + (v1 - v0)));
-        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
-        if (dst.w <= 0 || dst.h <= 0) {
+        if (x1 - x0 <= 0 || y1 - y0 <= 0) {
             return;
         }
+        quad.box = {x0, y0, x1 - x0, y1 - y0};
+    } else {
+        quad.turned = true;
+        quad.turnedBox = {left, top, u1 - u0, v1 - v0, -u0, v1, static_cast<double>(degrees)};
+    }
+    recording_->quads.push_back(quad);
+}
+
+void SceneRenderer::drawOne(const DrawnQuad& quad) {
+    SDL_Texture* sdlTexture = textureOf(*quad.texture);
+    if (!sdlTexture) {
+        return;
+    }
+    SDL_SetTextureColorMod(sdlTexture, quad.tint[0], quad.tint[1], quad.tint[2]);
+    SDL_SetTextureAlphaMod(sdlTexture, quad.tint[3]);
+    SDL_SetTextureBlendMode(sdlTexture, quad.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const SDL_Rect src{quad.source.x, quad.source.y, quad.source.w, quad.source.h};
+    const auto flip = static_cast<SDL_RendererFlip>(quad.flip);
+    if (!quad.turned) {
+        const SDL_Rect dst{quad.box.x, quad.box.y, quad.box.w, quad.box.h};
         if (flip == SDL_FLIP_NONE) {
             SDL_RenderCopy(renderer_, sdlTexture, &src, &dst);
         } else {
-            SDL_RenderCopyEx(renderer_, sdlTexture, &src, &dst, 0.0, nullptr,
-                             static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyEx(renderer_, sdlTexture, &src, &dst, 0.0, nullptr, flip);
         }
         return;
     }
-    const SDL_FRect dst{left, top, u1 - u0, v1 - v0};
-    const SDL_FPoint center{-u0, v1};
-    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, static_cast<double>(degrees), &center,
-                      static_cast<SDL_RendererFlip>(flip));
+    const DrawnQuad::TurnedBox& t = quad.turnedBox;
+    const SDL_FRect dst{t.x, t.y, t.w, t.h};
+    const SDL_FPoint center{t.centreX, t.centreY};
+    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, t.degrees, &center, flip);
 }
 
 void SceneRenderer::setClip(const SDL_Rect* clip) {
-    SDL_RenderSetClipRect(renderer_, clip);
+    clipped_ = clip != nullptr;
+    clip_ = clip ? DrawnQuad::Box{clip->x, clip->y, clip->w, clip->h} : DrawnQuad::Box{};
 }
 
 void SceneRenderer::collectWorld(SceneObject& object, const std::vector<ScreenLayer*>& layers,
@@ -301,7 +324,8 @@ void SceneRenderer::drawScreen(const std::vector<ScreenLayer*>& layers, int widt
     }
 }
 
-void SceneRenderer::drawFrame(Engine& engine, int width, int height) {
+FrameList SceneRenderer::record(Engine& engine, int width, int height) {
+    FrameList frame;
     targetHeight_ = height;
     setClip(nullptr);
     const ScreenLayers* registry = engine.findSubsystem<ScreenLayers>();
@@ -313,12 +337,44 @@ void SceneRenderer::drawFrame(Engine& engine, int width, int height) {
     }
     const Camera* camera = Camera::main(engine);
     const Color background = camera ? camera->backgroundColor() : Color::black();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g),
-                           toByte(background.b), 255);
-    SDL_RenderClear(renderer_);
+    frame.background[0] = toByte(background.r);
+    frame.background[1] = toByte(background.g);
+    frame.background[2] = toByte(background.b);
+    recording_ = &frame;
+    struct Stop {
+        FrameList*& recording;
+        ~Stop() { recording = nullptr; }
+    } stop{recording_};
     drawWorld(engine, layers, width, height);
     drawScreen(layers, width, height);
+    return frame;
+}
+
+void SceneRenderer::replay(const FrameList& frame) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, frame.background[0], frame.background[1], frame.background[2],
+                           255);
+    SDL_RenderClear(renderer_);
+    const DrawnQuad::Box* clip = nullptr;
+    for (const DrawnQuad& quad : frame.quads) {
+        const DrawnQuad::Box* wanted = quad.clipped ? &quad.clip : nullptr;
+        if (wanted != clip && (!wanted || !clip || !(*wanted == *clip))) {
+            if (wanted) {
+                const SDL_Rect rect{wanted->x, wanted->y, wanted->w, wanted->h};
+                SDL_RenderSetClipRect(renderer_, &rect);
+            } else {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            }
+        }
+        clip = wanted;
+        drawOne(quad);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::drawFrame(Engine& engine, int width, int height) {
+    replay(record(engine, width, height));
 }
 
 } // namespace host
