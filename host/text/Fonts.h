@@ -1,6 +1,8 @@
 // The fonts text is set in: one open font per face, weight, size and outline, from the font
-// folder, opened on first use and kept until the folder changes. Main-thread state guarded by a
-// mutex, since tools may set text from another thread.
+// folder, opened on first use and kept until the folder changes. Each font file is read once, in
+// one piece, and every size of it is opened from those bytes (FreeType would otherwise read the
+// file again, in small pieces, for each size). Main-thread state guarded by a mutex, since tools
+// may set text from another thread.
 #pragma once
 
 #include "host/base/Log.h"
@@ -8,10 +10,12 @@
 
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace host::textinternal {
 
@@ -56,6 +60,7 @@ public:
             }
         }
         fonts_.clear();
+        files_.clear(); // after the fonts that read from them
     }
 
     void setDirectory(std::string directory) {
@@ -83,9 +88,18 @@ private:
         return initialised_;
     }
 
+    // The file's bytes, read on first use; nullptr (with the reason in SDL's error) when it
+    // cannot be read.
+    const std::vector<std::uint8_t>* fileBytes(const std::string& path);
+
     TTF_Font* openFile(const std::string& name, int pixelSize) {
         const std::string path = directory_ + name;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+        const std::vector<std::uint8_t>* bytes = fileBytes(path);
+        TTF_Font* font = nullptr;
+        if (bytes != nullptr) {
+            SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            font = in != nullptr ? TTF_OpenFontRW(in, 1, pixelSize) : nullptr;
+        }
         if (font == nullptr && reported_.insert(path).second) {
             log::error("text: cannot open font ", path, ": ", TTF_GetError());
         }
@@ -112,6 +126,12 @@ private:
 
     std::mutex mutex_;
     std::map<FontKey, TTF_Font*> fonts_;
+    // Every font file read, by path; one that could not be read keeps why (not tried again).
+    struct FontFile {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+    };
+    std::map<std::string, FontFile> files_;
     std::set<std::string> reported_;
     std::string directory_;
     bool initialised_ = false;
