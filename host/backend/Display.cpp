@@ -4,9 +4,9 @@
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/input/Input.h"
+#include "host/services/FileSystem.h"
 #include "host/services/Services.h"
 
-#include <SDL_image.h>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -445,24 +445,22 @@ bool Display::screenshot(const std::string& path) {
         log::error("cannot take a screenshot: no renderer");
         return false;
     }
-    drawFrame();
-    SDL_Surface* shot =
-        SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
-    if (!shot) {
-        log::error(std::string("cannot take a screenshot: ") + SDL_GetError());
+    // The same pixels a read-back gives, stored without their alpha (the screen is opaque).
+    const Texture shot = readPixels();
+    std::vector<std::uint8_t> png;
+    try {
+        png = encodePng(shot, false);
+    } catch (const std::exception& error) {
+        log::error("cannot take a screenshot: ", error.what());
         return false;
     }
-    const SDL_Rect whole = content_;
-    bool ok = SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                   shot->pitch) == 0;
-    if (!ok) {
-        log::error(std::string("cannot read the drawn pixels back: ") + SDL_GetError());
-    } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
-        log::error("cannot write the screenshot " + path + ": " + IMG_GetError());
-        ok = false;
+    const std::error_code error = realFileSystem().writeFile(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    if (error) {
+        log::error("cannot write the screenshot " + path + ": " + error.message());
+        return false;
     }
-    SDL_FreeSurface(shot);
-    return ok;
+    return true;
 }
 
 } // namespace host
