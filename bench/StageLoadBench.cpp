@@ -2,6 +2,7 @@
 // its two files with the decoding libraries themselves; loading one of the game's own stages
 // against decoding the same stage stored as two PNGs; and drawing one frame of a stage at
 // 1080 × 1920 against drawing an empty frame of that size.
+#include "bench/GameSession.h"
 #include "bench/Summary.h"
 #include "game/puzzle/GameContainer.h"
 #include "host/backend/Display.h"
@@ -13,12 +14,14 @@
 #include "host/testing/Harness.h"
 #include "velmora/BuildSettings.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -370,6 +373,76 @@ void runFrame(benchmark::State& state, bool withPictures) {
     host::Resources::clear();
 }
 
+// The game's stage screen in play (stage 1: both windows, the cover, the bars, the buttons and
+// labels), drawn into a 1080 × 1920 picture in memory with the software renderer.
+void runStageScreen(benchmark::State& state) {
+    try {
+        GameSession session(GameSession::Target::Picture, 1080, 1920);
+        session.show(Screen::StageInPlay);
+        session.display().drawFrame(); // uploads the textures
+        for (auto _ : state) {
+            session.display().drawFrame();
+            benchmark::ClobberMemory();
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// The floor of that frame (what bench/floor/floor.c draws): the same two pictures of stage 1
+// decoded by the libraries straight into the target's formats and uploaded once, then each
+// frame a clear and three copies, the origin in the upper and the lower half at the screen's
+// width and the cover over the lower one, through SDL's software renderer alone.
+void runFloorFrame(benchmark::State& state) {
+    const fs::path pictures = fs::path(build::kGeneratedAssetsDir) / "Pictures";
+    const Bytes jpegBytes = read(pictures / "origin/1.jpg");
+    const Bytes webpBytes = read(pictures / "diff/1_cover.webp");
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    tjhandle tj = tjInitDecompress();
+    int w = 0;
+    int h = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    tjDecompressHeader3(tj, jpegBytes.data(), jpegBytes.size(), &w, &h, &subsampling, &colourspace);
+    Bytes origin(static_cast<std::size_t>(w) * h * 4);
+    const int failed =
+        tjDecompress2(tj, jpegBytes.data(), jpegBytes.size(), origin.data(), w, 0, h, TJPF_BGRX, 0);
+    tjDestroy(tj);
+    int cw = 0;
+    int ch = 0;
+    std::uint8_t* cover = WebPDecodeBGRA(webpBytes.data(), webpBytes.size(), &cw, &ch);
+    if (!renderer || failed != 0 || cover == nullptr) {
+        state.SkipWithError("cannot set up the floor's frame");
+        return;
+    }
+    const auto upload = [renderer](Uint32 format, const std::uint8_t* pixels, int pw, int ph) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pw, ph);
+        SDL_UpdateTexture(t, nullptr, pixels, pw * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    };
+    SDL_Texture* originTexture = upload(SDL_PIXELFORMAT_XRGB8888, origin.data(), w, h);
+    SDL_Texture* coverTexture = upload(SDL_PIXELFORMAT_ARGB8888, cover, cw, ch);
+    WebPFree(cover);
+    SDL_SetTextureBlendMode(originTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(coverTexture, SDL_BLENDMODE_BLEND);
+    const int pictureH = 1080 * h / w;
+    const SDL_Rect upper{0, (960 - pictureH) / 2, 1080, pictureH};
+    const SDL_Rect lower{0, 960 + (960 - pictureH) / 2, 1080, pictureH};
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, originTexture, nullptr, &upper);
+        SDL_RenderCopy(renderer, originTexture, nullptr, &lower);
+        SDL_RenderCopy(renderer, coverTexture, nullptr, &lower);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 // Many short repetitions, shuffled with every other benchmark's (bench/main.cpp): the fastest of
 // each side comes from the same stretch of time, however busy the machine is meanwhile.
 benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* b) {
@@ -429,6 +502,10 @@ const int kRegistered = [] {
                                            [](benchmark::State& s) { runFrame(s, true); }));
     configure(benchmark::RegisterBenchmark("frame/1080x1920/empty",
                                            [](benchmark::State& s) { runFrame(s, false); }));
+    addComparison("frame/1080x1920 stage screen vs floor", "frame/1080x1920/stage-screen",
+                  "frame/1080x1920/floor", 1.3);
+    configure(benchmark::RegisterBenchmark("frame/1080x1920/stage-screen", runStageScreen));
+    configure(benchmark::RegisterBenchmark("frame/1080x1920/floor", runFloorFrame));
     return 0;
 }();
 

@@ -96,7 +96,7 @@ std::vector<std::string> commandOf(Program program, const fs::path& dataDir) {
 #else
             "velmora",
 #endif
-            "--frames", "1", "--window", "540x960", "--data-dir", dataDir.string()};
+            "--frames",   "1", "--window", "540x960", "--data-dir", dataDir.string()};
         if (program == Program::GameStage) {
             game.insert(game.end(), {"--scene", "VGameScene"});
         }
@@ -151,10 +151,9 @@ const int kRegistered = [] {
         for (const auto& [program, name] :
              {std::pair{Program::Floor, "floor"}, std::pair{Program::GameHome, "home"},
               std::pair{Program::GameStage, "stage"}}) {
-            benchmark::RegisterBenchmark((base + "/" + name).c_str(),
-                                         [program = program, driver](benchmark::State& s) {
-                                             runStart(s, program, driver);
-                                         })
+            benchmark::RegisterBenchmark(
+                (base + "/" + name).c_str(),
+                [program = program, driver](benchmark::State& s) { runStart(s, program, driver); })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
                 ->Repetitions(21)
@@ -165,8 +164,7 @@ const int kRegistered = [] {
                 ->ReportAggregatesOnly(true)
                 ->UseManualTime();
         }
-        addComparison(base + " home to first frame vs floor", base + "/home", base + "/floor",
-                      1.3);
+        addComparison(base + " home to first frame vs floor", base + "/home", base + "/floor", 1.3);
         addComparison(base + " stage to first frame vs floor", base + "/stage", base + "/floor",
                       1.3);
         if (driver == "dummy") {

@@ -16,14 +16,13 @@
 
 namespace host {
 
-namespace {
-
 // An SDL texture made from a Texture by one renderer. SDL frees a renderer's textures with the
 // renderer, so once that renderer is gone the copy must not free its texture again.
 struct SdlCopy final : Texture::BackendCopy {
     std::shared_ptr<SceneRenderer::Life> life;
     SDL_Texture* texture = nullptr;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    PixelSummary pixels; // of the uploaded version
 
     SdlCopy() = default;
     SdlCopy(const SdlCopy&) = delete;
@@ -34,6 +33,8 @@ struct SdlCopy final : Texture::BackendCopy {
         }
     }
 };
+
+namespace {
 
 // Rows of RGBA bytes into rows of 32-bit pixels of the format (whose layout SDL_PixelFormat
 // gives), bottom row of the source first and top row of the target first.
@@ -80,12 +81,22 @@ SceneRenderer::~SceneRenderer() {
 }
 
 SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
+    const SdlCopy* copy = upload(texture);
+    return copy ? copy->texture : nullptr;
+}
+
+const SdlCopy* SceneRenderer::upload(const Texture& texture) {
     if (texture.width() <= 0 || texture.height() <= 0) {
         return nullptr;
     }
     std::unique_ptr<Texture::BackendCopy>& slot = texture.backendCopy();
     auto* copy = dynamic_cast<SdlCopy*>(slot.get());
-    const Uint32 format = texture.opaque() ? opaqueFormat_ : blendedFormat_;
+    if (copy && copy->life == life_ && copy->version == texture.version()) {
+        return copy;
+    }
+    // A picture whose pixels turn out opaque is stored and drawn as one, whatever it promised.
+    const PixelSummary summary = summarizePixels(texture);
+    const Uint32 format = summary.opaque ? opaqueFormat_ : blendedFormat_;
     if (!copy || copy->life != life_ || copy->format != format) {
         SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
                                               texture.width(), texture.height());
@@ -100,26 +111,24 @@ SDL_Texture* SceneRenderer::textureOf(const Texture& texture) {
         fresh->life = life_;
         fresh->texture = made;
         fresh->format = format;
-        fresh->version = 0;
         copy = fresh.get();
         slot = std::move(fresh);
     }
-    if (copy->version != texture.version()) {
-        // Texture rows run bottom to top, SDL's top to bottom: the one copy an upload makes
-        // writes the rows in SDL's order, straight into the texture's memory.
-        void* target = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(copy->texture, nullptr, &target, &pitch) != 0) {
-            log::error("cannot update the texture '" + texture.name() + "': " + SDL_GetError());
-        } else {
-            writeUploadPixels(texture, copy->format, static_cast<std::uint8_t*>(target),
-                              static_cast<std::size_t>(pitch));
-            SDL_UnlockTexture(copy->texture);
-        }
-        copy->version = texture.version();
-        ++uploads_;
+    // Texture rows run bottom to top, SDL's top to bottom: the one copy an upload makes writes
+    // the rows in SDL's order, straight into the texture's memory.
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy->texture, nullptr, &target, &pitch) != 0) {
+        log::error("cannot update the texture '" + texture.name() + "': " + SDL_GetError());
+    } else {
+        writeUploadPixels(texture, copy->format, static_cast<std::uint8_t*>(target),
+                          static_cast<std::size_t>(pitch));
+        SDL_UnlockTexture(copy->texture);
     }
-    return copy->texture;
+    copy->pixels = summary;
+    copy->version = texture.version();
+    ++uploads_;
+    return copy;
 }
 
 void SceneRenderer::drawQuad(const Texture& texture, const PixelRect& source, const Rect& local,
@@ -203,14 +212,180 @@ void SceneRenderer::drawQuad(const Texture& texture, const PixelRect& source, co
     recording_->quads.push_back(quad);
 }
 
-void SceneRenderer::drawOne(const DrawnQuad& quad) {
-    SDL_Texture* sdlTexture = textureOf(*quad.texture);
-    if (!sdlTexture) {
+namespace {
+
+using Box = DrawnQuad::Box;
+
+bool intersect(const Box& a, const Box& b, Box& out) {
+    const int x0 = std::max(a.x, b.x);
+    const int y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w);
+    const int y1 = std::min(a.y + a.h, b.y + b.h);
+    out = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return out.w > 0 && out.h > 0;
+}
+
+bool contains(const Box& outer, const Box& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The parts of `box` outside `hole`: up to four boxes, the bands above and below the hole, then
+// the parts left and right of it.
+void subtract(const Box& box, const Box& hole, std::vector<Box>& out) {
+    Box overlap;
+    if (!intersect(box, hole, overlap)) {
+        out.push_back(box);
         return;
     }
+    const int bottom = box.y + box.h;
+    const int overlapBottom = overlap.y + overlap.h;
+    if (overlap.y > box.y) {
+        out.push_back({box.x, box.y, box.w, overlap.y - box.y});
+    }
+    if (overlapBottom < bottom) {
+        out.push_back({box.x, overlapBottom, box.w, bottom - overlapBottom});
+    }
+    if (overlap.x > box.x) {
+        out.push_back({box.x, overlap.y, overlap.x - box.x, overlap.h});
+    }
+    if (overlap.x + overlap.w < box.x + box.w) {
+        out.push_back(
+            {overlap.x + overlap.w, overlap.y, box.x + box.w - overlap.x - overlap.w, overlap.h});
+    }
+}
+
+// A plain picture's colour under the tint, as SDL's colour and alpha modulation give it.
+Uint8 modulate(Uint8 value, Uint8 by) {
+    return static_cast<Uint8>(static_cast<unsigned>(value) * by / 255u);
+}
+
+// A plain quad left in more pieces than this is drawn whole.
+constexpr std::size_t kMostPieces = 8;
+
+} // namespace
+
+void SceneRenderer::replay(const FrameList& frame) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, frame.background[0], frame.background[1], frame.background[2],
+                           255);
+    SDL_RenderClear(renderer_);
+
+    // Nothing is drawn that a later opaque quad overwrites. The uploaded copy of each texture
+    // says whether it is opaque (then drawn without blending) and whether it is plain, one
+    // colour (then drawn as filled rectangles, which are exact piece by piece, so a plain quad
+    // half covered is drawn as the parts left showing; a picture is drawn whole or not at all).
+    struct Planned {
+        const DrawnQuad* quad;
+        const SdlCopy* copy;
+        bool blended;
+        bool plain;
+        std::vector<Box> pieces; // empty: the whole quad under its own clip
+        bool skipped = false;
+    };
+    std::vector<Planned> plan;
+    plan.reserve(frame.quads.size());
+    for (const DrawnQuad& quad : frame.quads) {
+        const SdlCopy* copy = upload(*quad.texture);
+        if (!copy) {
+            continue;
+        }
+        const bool opaque = copy->pixels.opaque && quad.tint[3] == 255;
+        plan.push_back(
+            {&quad, copy, quad.blended && !opaque, copy->pixels.uniform && !quad.turned, {}});
+    }
+    std::vector<Box> covers; // what the opaque quads drawn later overwrite
+    for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
+        const DrawnQuad& quad = *it->quad;
+        if (quad.turned) {
+            continue; // drawn as it is, and known to cover nothing
+        }
+        Box visible = quad.box;
+        if (quad.clipped && !intersect(quad.box, quad.clip, visible)) {
+            it->skipped = true;
+            continue;
+        }
+        if (std::any_of(covers.begin(), covers.end(),
+                        [&](const Box& c) { return contains(c, visible); })) {
+            it->skipped = true;
+            continue;
+        }
+        if (it->plain && !covers.empty()) {
+            std::vector<Box> pieces{visible};
+            for (const Box& cover : covers) {
+                std::vector<Box> next;
+                for (const Box& piece : pieces) {
+                    subtract(piece, cover, next);
+                }
+                pieces = std::move(next);
+                if (pieces.size() > kMostPieces) {
+                    break;
+                }
+            }
+            if (pieces.empty()) {
+                it->skipped = true;
+                continue;
+            }
+            if (pieces.size() <= kMostPieces) {
+                it->pieces = std::move(pieces);
+            }
+        }
+        if (!it->blended) {
+            covers.push_back(visible);
+        }
+    }
+
+    const Box* clip = nullptr;
+    bool clipSet = false;
+    const auto useClip = [&](const Box* wanted) {
+        if (clipSet && (wanted == clip || (wanted && clip && *wanted == *clip))) {
+            return;
+        }
+        if (wanted) {
+            const SDL_Rect rect{wanted->x, wanted->y, wanted->w, wanted->h};
+            SDL_RenderSetClipRect(renderer_, &rect);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        clip = wanted;
+        clipSet = true;
+    };
+    for (const Planned& p : plan) {
+        if (p.skipped) {
+            continue;
+        }
+        const DrawnQuad& quad = *p.quad;
+        useClip(quad.clipped ? &quad.clip : nullptr);
+        if (!p.plain) {
+            drawOne(quad, *p.copy, p.blended);
+            continue;
+        }
+        const Uint8* c = p.copy->pixels.rgba;
+        const SDL_BlendMode blend = p.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        // The texture keeps the mode it is drawn with, filled or copied.
+        SDL_SetTextureBlendMode(p.copy->texture, blend);
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+        SDL_SetRenderDrawColor(renderer_, modulate(c[0], quad.tint[0]),
+                               modulate(c[1], quad.tint[1]), modulate(c[2], quad.tint[2]),
+                               modulate(c[3], quad.tint[3]));
+        if (p.pieces.empty()) {
+            const SDL_Rect rect{quad.box.x, quad.box.y, quad.box.w, quad.box.h};
+            SDL_RenderFillRect(renderer_, &rect);
+        }
+        for (const Box& piece : p.pieces) {
+            const SDL_Rect rect{piece.x, piece.y, piece.w, piece.h};
+            SDL_RenderFillRect(renderer_, &rect);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::drawOne(const DrawnQuad& quad, const SdlCopy& copy, bool blended) {
+    SDL_Texture* sdlTexture = copy.texture;
     SDL_SetTextureColorMod(sdlTexture, quad.tint[0], quad.tint[1], quad.tint[2]);
     SDL_SetTextureAlphaMod(sdlTexture, quad.tint[3]);
-    SDL_SetTextureBlendMode(sdlTexture, quad.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(sdlTexture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     const SDL_Rect src{quad.source.x, quad.source.y, quad.source.w, quad.source.h};
     const auto flip = static_cast<SDL_RendererFlip>(quad.flip);
     if (!quad.turned) {
@@ -348,29 +523,6 @@ FrameList SceneRenderer::record(Engine& engine, int width, int height) {
     drawWorld(engine, layers, width, height);
     drawScreen(layers, width, height);
     return frame;
-}
-
-void SceneRenderer::replay(const FrameList& frame) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, frame.background[0], frame.background[1], frame.background[2],
-                           255);
-    SDL_RenderClear(renderer_);
-    const DrawnQuad::Box* clip = nullptr;
-    for (const DrawnQuad& quad : frame.quads) {
-        const DrawnQuad::Box* wanted = quad.clipped ? &quad.clip : nullptr;
-        if (wanted != clip && (!wanted || !clip || !(*wanted == *clip))) {
-            if (wanted) {
-                const SDL_Rect rect{wanted->x, wanted->y, wanted->w, wanted->h};
-                SDL_RenderSetClipRect(renderer_, &rect);
-            } else {
-                SDL_RenderSetClipRect(renderer_, nullptr);
-            }
-        }
-        clip = wanted;
-        drawOne(quad);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SceneRenderer::drawFrame(Engine& engine, int width, int height) {

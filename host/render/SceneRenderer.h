@@ -33,6 +33,7 @@ namespace host {
 class Engine;
 
 class ScreenLayer;
+struct SdlCopy;
 
 // One quad of a frame as SDL draws it. The texture is named by its address and version (which
 // no other texture ever shares) and never read through a list that is kept: only compared.
@@ -115,7 +116,8 @@ private:
 
     void drawQuad(const Texture& texture, const PixelRect& src, const Rect& local,
                   const Affine& toPixels, Color tint, bool flipX, bool flipY) override;
-    void drawOne(const DrawnQuad& quad);
+    const SdlCopy* upload(const Texture& texture);
+    void drawOne(const DrawnQuad& quad, const SdlCopy& copy, bool blended);
     void drawWorld(Engine& engine, const std::vector<ScreenLayer*>& layers, int width, int height);
     void drawScreen(const std::vector<ScreenLayer*>& layers, int width, int height);
     void collectWorld(SceneObject& object, const std::vector<ScreenLayer*>& layers,

@@ -77,6 +77,29 @@ void bleedIntoTransparent(const std::uint8_t* source, std::size_t width, std::si
 
 } // namespace
 
+PixelSummary summarizePixels(const Texture& texture) {
+    PixelSummary summary;
+    const PixelBuffer& pixels = texture.pixels();
+    if (pixels.size() < 4) {
+        return summary;
+    }
+    std::uint32_t first = 0;
+    std::memcpy(&first, pixels.data(), 4);
+    const bool promised = texture.opaque();
+    summary.uniform = true;
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixels.size() && (summary.uniform || (!promised && opaque));
+         i += 4) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, pixels.data() + i, 4);
+        summary.uniform = summary.uniform && pixel == first;
+        opaque = opaque && pixels[i + 3] == 255;
+    }
+    summary.opaque = promised || opaque;
+    std::memcpy(summary.rgba, pixels.data(), 4);
+    return summary;
+}
+
 void writeUploadPixels(const Texture& texture, Uint32 format, std::uint8_t* target,
                        std::size_t pitch) {
     const auto width = static_cast<std::size_t>(texture.width());

@@ -213,6 +213,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteOrder,
                              return std::string(param.param.name);
                          });
 
+// What lies under an opaque picture is left undrawn, and a plain quad partly under one is drawn
+// as the parts that show: the pixels are those of drawing everything in order. A 100 × 60 plain
+// green frame at the centre ([50, 150) × [20, 80)), a 60 × 40 picture over it, red on its left
+// half and blue on its right ([70, 130) × [30, 70)), and over both a plain white 20 × 20 square
+// ([90, 110) × [40, 60)). Blends may round either way.
+struct CoverCase {
+    const char* name;
+    float pictureAlpha;
+    bool pictureHole; // one pixel of the picture, at (75, 35), transparent
+    float squareAlpha;
+    Rgb atPictureLeft;  // (75, 35)
+    Rgb atPictureRight; // (125, 65)
+    Rgb atSquare;       // (95, 50), over the picture's left half
+};
+
+void expectNear(const Rgb& actual, const Rgb& expected) {
+    EXPECT_NEAR(actual.r, expected.r, 1) << actual << " for " << expected;
+    EXPECT_NEAR(actual.g, expected.g, 1) << actual << " for " << expected;
+    EXPECT_NEAR(actual.b, expected.b, 1) << actual << " for " << expected;
+}
+
+class CoveredQuads : public RenderTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveredQuads, DrawThePixelsOfEverythingDrawnInOrder) {
+    const CoverCase& c = GetParam();
+    spriteAt("frame", solidSprite(100, 60, kGreenColor), {0, 0}).setSortingOrder(0);
+    auto picture = halvesSprite(60, 40, kRedColor, kBlueColor);
+    if (c.pictureHole) {
+        picture->texture->setPixel(5, 5, {0, 0, 0, 0});
+    }
+    SpriteRenderer& over = spriteAt("picture", picture, {0, 0});
+    over.setSortingOrder(1);
+    over.setColor({1, 1, 1, c.pictureAlpha});
+    SpriteRenderer& square = spriteAt("square", solidSprite(20, 20, {1, 1, 1, 1}), {0, 0});
+    square.setSortingOrder(2);
+    square.setColor({1, 1, 1, c.squareAlpha});
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 55, 50), kGreen) << "the frame's border";
+    EXPECT_EQ(rgbAt(shot, 100, 25), kGreen);
+    EXPECT_EQ(rgbAt(shot, 30, 50), kBlack) << "outside everything";
+    expectNear(rgbAt(shot, 75, 35), c.atPictureLeft);
+    expectNear(rgbAt(shot, 125, 65), c.atPictureRight);
+    expectNear(rgbAt(shot, 95, 50), c.atSquare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoveredQuads,
+    ::testing::Values(
+        CoverCase{"OpaqueOverOpaque", 1, false, 1, kRed, kBlue, {255, 255, 255}},
+        CoverCase{"FadedPictureShowsTheFrame",
+                  0.5f,
+                  false,
+                  1,
+                  {128, 128, 0},
+                  {0, 128, 128},
+                  {255, 255, 255}},
+        CoverCase{"AHoleShowsTheFrame", 1, true, 1, kGreen, kBlue, {255, 255, 255}},
+        CoverCase{"AFadedSquareShowsThePicture", 1, false, 0.5f, kRed, kBlue, {255, 128, 128}}),
+    [](const ::testing::TestParamInfo<CoverCase>& param) { return std::string(param.param.name); });
+
 // ---- masks ------------------------------------------------------------------------------------
 
 // A window of 0.4 × 0.4 units at the origin (pixels [80, 120) × [30, 70)) holds a 1 × 1 unit
