@@ -12,6 +12,7 @@
 #include "host/testing/Harness.h"
 
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -890,4 +891,33 @@ TEST(TextureUpload, TransparentPixelsBesideVisibleOnesTakeTheirColour) {
     EXPECT_EQ(at(3, 0), (std::vector<int>{0, 0, 255, 64})); // visible pixels are copied as they are
     EXPECT_EQ(at(3, 1), (std::vector<int>{0, 0, 255, 0}));  // and lend their colour too
     EXPECT_EQ(at(2, 0), (std::vector<int>{0, 0, 255, 0}));
+}
+
+// The same on a wide picture, in the software renderer's ARGB8888: the pixels beside a visible
+// one are found wherever it lies in a row, at either end and between any two pixels, and rows
+// with nothing visible near them stay as they are.
+TEST(TextureUpload, ColourIsLentAcrossTheWholeWidthOfARowInArgb) {
+    constexpr int kWidth = 70;
+    Texture picture(kWidth, 5);
+    const std::vector<int> columns{0, 15, 16, 31, 32, 47, 69};
+    for (const int x : columns) {
+        picture.setPixel(x, 2, {1.0f, 0.0f, 0.5f, 1.0f});
+    }
+    std::vector<Uint32> out(static_cast<std::size_t>(kWidth) * 5, 0xDEADBEEF);
+    host::writeUploadPixels(picture, SDL_PIXELFORMAT_ARGB8888,
+                            reinterpret_cast<std::uint8_t*>(out.data()), kWidth * 4);
+    auto at = [&](int x, int y) { return out[static_cast<std::size_t>((4 - y) * kWidth + x)]; };
+    const Uint32 visible = 0xFFFF0080u;
+    const Uint32 lent = 0x00FF0080u;
+    for (int x = 0; x < kWidth; ++x) {
+        SCOPED_TRACE(x);
+        const bool on = std::find(columns.begin(), columns.end(), x) != columns.end();
+        const bool beside = std::find(columns.begin(), columns.end(), x - 1) != columns.end() ||
+                            std::find(columns.begin(), columns.end(), x + 1) != columns.end();
+        EXPECT_EQ(at(x, 2), on ? visible : beside ? lent : 0u);
+        EXPECT_EQ(at(x, 1), on ? lent : 0u);
+        EXPECT_EQ(at(x, 3), on ? lent : 0u);
+        EXPECT_EQ(at(x, 0), 0u);
+        EXPECT_EQ(at(x, 4), 0u);
+    }
 }
