@@ -1,13 +1,14 @@
 // Start-up and memory against the floor (bench/floor/floor.c, a C program that shows one stage
 // with SDL2, TurboJPEG and libwebp alone): each run starts a program, which draws and presents
-// its first frame and quits (the game with --frames 1), and the time is the wall time from the
-// start to the end of the process, the memory its peak resident size (the kernel's count for
-// the process, as wait4 reports it). The game opens at its home screen and, for the stage, at
-// the game scene (stage 1, its how-to-play panel over it), as a returning player (the first
-// start's welcome gift and daily roulette are behind them); the floor shows stage 1's pictures.
-// Both in a 540 × 960 window, with SDL's dummy video driver and, where DISPLAY is set, with x11;
-// the repetitions of every side are shuffled with every other benchmark's (bench/main.cpp), so
-// each side meets the same machine.
+// its first frame and quits (the game with --frames 1). The time is the wall time from the start
+// to the return of the first SDL_RenderPresent (a preloaded library, first-present/, reports it
+// through a pipe), the memory the process's peak resident size over the whole run (the kernel's
+// count, as wait4 reports it); the time to the end of the process is a counter. The game opens at
+// its home screen and, for the stage, at the game scene (stage 1, its how-to-play panel over it),
+// as a returning player (the first start's welcome gift and daily roulette are behind them); the
+// floor shows stage 1's pictures. Both in a 540 × 960 window, with SDL's dummy video driver and,
+// where DISPLAY is set, with x11; the repetitions of every side are shuffled with every other
+// benchmark's (bench/main.cpp), so each side meets the same machine.
 #include "bench/Summary.h"
 #include "velmora/BuildSettings.h"
 
@@ -33,20 +34,24 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Exit {
-    double seconds = 0.0;
+    double firstFrameSeconds = 0.0; // from the start to the end of the first present
+    double seconds = 0.0;           // to the end of the process
     double peakMegabytes = 0.0;
     bool ok = false;
 };
 
-// Runs the program with the video driver set, its output thrown away.
+// Runs the program with the video driver set, its output thrown away; the preloaded
+// first-present library writes to file descriptor 3 after the first present.
 Exit runProgram(const std::vector<std::string>& args, const std::string& videoDriver) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0) {
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
+            std::strncmp(*e, "LD_PRELOAD=", 11) != 0) {
             env.emplace_back(*e);
         }
     }
     env.push_back("SDL_VIDEODRIVER=" + videoDriver);
+    env.push_back(std::string("LD_PRELOAD=") + VELMORA_FIRST_PRESENT);
     std::vector<char*> envp;
     for (std::string& e : env) {
         envp.push_back(e.data());
@@ -59,23 +64,35 @@ Exit runProgram(const std::vector<std::string>& args, const std::string& videoDr
     }
     argv.push_back(nullptr);
 
+    int told[2] = {-1, -1};
+    Exit exit;
+    if (pipe2(told, O_CLOEXEC) != 0) {
+        return exit;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Exit exit;
+    posix_spawn_file_actions_adddup2(&actions, told[1], 3);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    close(told[1]);
+    if (spawned == 0) {
+        char byte = 0;
+        const bool presented = read(told[0], &byte, 1) == 1;
+        exit.firstFrameSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         int status = 0;
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) == pid) {
             exit.seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             exit.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // in KiB
-            exit.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            exit.ok = presented && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
     }
+    close(told[0]);
     posix_spawn_file_actions_destroy(&actions);
     return exit;
 }
@@ -135,8 +152,9 @@ void runStart(benchmark::State& state, Program program, const std::string& drive
             state.SkipWithError("the program did not end cleanly");
             break;
         }
-        state.SetIterationTime(exit.seconds);
+        state.SetIterationTime(exit.firstFrameSeconds);
         state.counters["peak_MB"] = exit.peakMegabytes;
+        state.counters["to_exit_ms"] = exit.seconds * 1e3;
     }
 }
 
