@@ -42,7 +42,7 @@ bool useSaveFile(const std::string& dataDir, std::string& problem) {
 void startGame(host::Engine& engine, const GameStartup& startup) {
     host::MessageChannel::install(engine);
     if (startup.mixerAudio) {
-        host::Audio::useMixerBackend();
+        host::Audio::openMixerInBackground(); // the first frame does not wait for the device
     }
     auto& texts = host::LocalizationTable::instance();
     texts.loadDefault();
@@ -99,6 +99,7 @@ bool runFrames(host::Engine& engine, host::Display& display, const LaunchOptions
 
 void endGame(host::Engine& engine) {
     engine.sendAppQuit();
+    host::Audio::finishOpening(); // before the program quits SDL
 }
 
 } // namespace velmora

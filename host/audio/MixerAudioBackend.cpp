@@ -22,7 +22,8 @@ int mixVolume(float volume) {
 
 } // namespace
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error,
+                                                           std::string* notice) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -33,7 +34,13 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-        log::info("audio: no Ogg Vorbis decoder (", Mix_GetError(), "): WAV clips only");
+        const std::string text =
+            std::string("audio: no Ogg Vorbis decoder (") + Mix_GetError() + "): WAV clips only";
+        if (notice) {
+            *notice = text;
+        } else {
+            log::info(text);
+        }
     }
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
 }
