@@ -45,6 +45,8 @@ public:
     void setPaused(bool paused) override;
 
     int mixingChannels() const { return static_cast<int>(channels_.size()); }
+    // Frees a clip's decoded samples (safe after the mixer has closed: it only frees memory).
+    static void freeChunk(Mix_Chunk* chunk);
 
 private:
     MixerAudioBackend();
