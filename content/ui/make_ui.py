@@ -14,7 +14,9 @@ changing a picture:
 The pictures are stored as lossless WebP, not PNG: the game decodes the same pixels from them
 about three times faster (docs/performance.md, "Start-up"), and they take half the bytes.
 Pictures whose every pixel is opaque are stored without alpha, which the game draws without
-blending.
+blending. The two home-screen backgrounds, large, opaque and made of soft gradients, are JPEG
+(quality 92, no chroma subsampling): they decode five times faster than as WebP, with no
+difference to see (the check allows JPEG's small error: on average under one level in 255).
 
 Each picture is drawn at the size it is shown in canvas units of the 750 x 1334 reference screen
 (game/scenes/ has the same sizes in its layout constants), so no picture is stretched.
@@ -1334,6 +1336,23 @@ def picture_image(pixels):
     return image.convert("RGB") if bool((pixels[:, :, 3] == 255).all()) else image
 
 
+# Stored as JPEG; every other picture is lossless WebP.
+JPEG_PICTURES = {"home_background", "home_background_wide"}
+JPEG_QUALITY = 92
+# How far a committed JPEG's pixels may lie from the generator's: the mean difference per
+# channel, and the difference that no more than one sample in a thousand exceeds.
+JPEG_MEAN_ERROR = 1.0
+JPEG_RARE_ERROR = 16
+
+
+def jpeg_close(committed, pixels):
+    if committed.shape[:2] != pixels.shape[:2]:
+        return False
+    difference = numpy.abs(committed[:, :, :3].astype(int) - pixels[:, :, :3].astype(int))
+    return (difference.mean() <= JPEG_MEAN_ERROR
+            and numpy.percentile(difference, 99.9) <= JPEG_RARE_ERROR)
+
+
 def committed_rgba(path):
     with Image.open(path) as image:
         return numpy.asarray(image.convert("RGBA"))
@@ -1348,7 +1367,8 @@ def main():
     os.makedirs(args.out_dir, exist_ok=True)
     differing = []
     for name, draw in PICTURES.items():
-        path = os.path.join(args.out_dir, name + ".webp")
+        jpeg = name in JPEG_PICTURES
+        path = os.path.join(args.out_dir, name + (".jpg" if jpeg else ".webp"))
         pixels = rgba(draw())
         if args.check:
             # Pixels, not file bytes: another libwebp may pack the same picture differently.
@@ -1357,8 +1377,13 @@ def main():
             except OSError:
                 differing.append(name)
                 continue
-            if committed.shape != pixels.shape or not numpy.array_equal(committed, pixels):
+            same = (jpeg_close(committed, pixels) if jpeg else
+                    committed.shape == pixels.shape and numpy.array_equal(committed, pixels))
+            if not same:
                 differing.append(name)
+        elif jpeg:
+            Image.fromarray(pixels[:, :, :3], "RGB").save(path, "JPEG", quality=JPEG_QUALITY,
+                                                          subsampling=0, optimize=True)
         else:
             # Lossless, and `exact` keeps the colour of transparent pixels as drawn (0).
             picture_image(pixels).save(path, "WEBP", lossless=True, quality=100, method=6,
