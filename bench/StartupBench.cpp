@@ -1,9 +1,9 @@
 // Start-up and memory against the floor (bench/floor/floor.c, a C program that shows one stage
 // with SDL2, TurboJPEG and libwebp alone): each run starts a program, which draws and presents
 // its first frame and quits (the game with --frames 1). The time is the wall time from the start
-// to the return of the first SDL_RenderPresent (a preloaded library, first-present/, reports it
-// through a pipe), the memory the process's peak resident size over the whole run (the kernel's
-// count, as wait4 reports it); the time to the end of the process is a counter. The game opens at
+// to the return of the first SDL_RenderPresent, the memory the process's peak resident size over
+// the whole run (VmHWM as it exits): a preloaded library, first-present/, reports both through a
+// pipe. The time to the end of the process is a counter. The game opens at
 // its home screen and, for the stage, at the game scene (stage 1, its how-to-play panel over it),
 // as a returning player (the first start's welcome gift and daily roulette are behind them); the
 // floor shows stage 1's pictures. Both in a 540 × 960 window, with SDL's dummy video driver and,
@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -79,17 +78,28 @@ Exit runProgram(const std::vector<std::string>& args, const std::string& videoDr
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     close(told[1]);
     if (spawned == 0) {
-        char byte = 0;
-        const bool presented = read(told[0], &byte, 1) == 1;
-        exit.firstFrameSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // "P" at the first present, "M<kB>" at the exit: the first-present library's report.
+        std::string report;
+        char chunk[64];
+        bool presented = false;
+        for (ssize_t got = 0; (got = read(told[0], chunk, sizeof chunk)) > 0;) {
+            if (!presented && got > 0 && chunk[0] == 'P') {
+                exit.firstFrameSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                presented = true;
+            }
+            report.append(chunk, static_cast<std::size_t>(got));
+        }
         int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
+        if (waitpid(pid, &status, 0) == pid) {
             exit.seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            exit.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // in KiB
-            exit.ok = presented && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const auto peak = report.find('M');
+            if (peak != std::string::npos) {
+                exit.peakMegabytes = std::atof(report.c_str() + peak + 1) / 1024.0;
+            }
+            exit.ok = presented && peak != std::string::npos && WIFEXITED(status) &&
+                      WEXITSTATUS(status) == 0;
         }
     }
     close(told[0]);
