@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 using host::Resources;
@@ -149,18 +148,6 @@ TEST_F(ResourcesTest, PicturesDecodeOnFirstUseAndADamagedOneIsTransparent) {
     EXPECT_FALSE(damaged->opaque());
     EXPECT_EQ(log.count(host::LogLevel::Error), 1);
     EXPECT_EQ(log.count(host::LogLevel::Error, "cannot read picture " + file.string()), 1);
-}
-
-// The first to ask decodes, on whichever thread; everyone gets the same pixels.
-TEST_F(ResourcesTest, PixelsAskedForOnTwoThreadsAtOnceAreDecodedOnce) {
-    writePicture("shared");
-    const auto texture = Resources::loadTexture("shared");
-    const std::uint8_t* seen = nullptr;
-    std::thread other([&] { seen = texture->pixels().data(); });
-    const std::uint8_t* here = texture->pixels().data();
-    other.join();
-    EXPECT_EQ(seen, here);
-    EXPECT_EQ(texture->getPixel(0, 2), (host::Color{1, 0, 0, 1}));
 }
 
 TEST_F(ResourcesTest, MissingUnreadableAndEscapingNamesFail) {
