@@ -16,8 +16,8 @@
 // background and the screen's size. What the list cannot see forces the next frame to draw: the
 // window shown again or uncovered (the window system may have lost its pixels), a lost
 // renderer, attaching to another engine, a picture in memory made anew. setDrawStillFrames(true)
-// draws every frame (to measure what a still screen saves). Read-backs always draw the present
-// state.
+// draws every frame (to measure what a still screen saves; the browser build's default for now).
+// Read-backs always draw the present state.
 //
 // Pacing: waitForNextFrame() holds a program's loop to the display's refresh rate even where
 // presenting does not wait for the screen (the dummy driver, a software renderer, a skipped
@@ -161,7 +161,13 @@ private:
     FrameList drawn_;
     FrameList shown_;
     bool shownValid_ = false;
+#ifdef __EMSCRIPTEN__
+    // The browser's page draws every frame until its own checks (a canvas that keeps what it
+    // showed, the page's tests) have been made with still frames left undrawn.
+    bool drawStillFrames_ = true;
+#else
     bool drawStillFrames_ = false;
+#endif
     long long changedFrames_ = 0;
     long long stillFrames_ = 0;
     std::unique_ptr<FramePacer> pacer_;
