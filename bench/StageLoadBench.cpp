@@ -2,23 +2,27 @@
 // its two files with the decoding libraries themselves; loading one of the game's own stages
 // against decoding the same stage stored as two PNGs; and drawing one frame of a stage at
 // 1080 × 1920 against drawing an empty frame of that size.
+#include "bench/GameSession.h"
 #include "bench/Summary.h"
 #include "game/puzzle/GameContainer.h"
 #include "host/backend/Display.h"
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
 #include "host/render/Camera.h"
+#include "host/render/SceneRenderer.h"
 #include "host/render/SpriteMask.h"
 #include "host/render/SpriteRenderer.h"
 #include "host/testing/Harness.h"
 #include "velmora/BuildSettings.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -260,21 +264,52 @@ const Stages& realStage() {
     return s;
 }
 
-// The libraries' own fastest path: whole file in memory, decoded in one call into a buffer in
-// their natural order (top row first), no checks of ours.
-void decodeWithLibrary(const fs::path& file) {
+// A software renderer on a 1080 × 1920 picture in memory, what both sides upload to.
+struct UploadTarget {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    UploadTarget() = default;
+    UploadTarget(const UploadTarget&) = delete;
+    UploadTarget& operator=(const UploadTarget&) = delete;
+    ~UploadTarget() {
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface) {
+            SDL_FreeSurface(surface);
+        }
+    }
+};
+
+// The libraries' own fastest path: whole file in memory, decoded in one call into a buffer of
+// the renderer's own format where the library has it (TurboJPEG's BGRX and libwebp's BGRA are
+// the software renderer's XRGB8888 and ARGB8888; libspng gives RGBA), top row first, no checks
+// of ours; then uploaded into a new texture of that format.
+void decodeWithLibrary(const fs::path& file, SDL_Renderer* renderer) {
     const Bytes bytes = read(file);
     const std::string ext = file.extension().string();
+    const auto upload = [renderer](Uint32 format, const std::uint8_t* pixels, int w, int h) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, pixels, w * 4) != 0) {
+            std::abort();
+        }
+        SDL_DestroyTexture(texture);
+    };
     if (ext == ".png") {
         spng_ctx* ctx = spng_ctx_new(0);
         spng_set_png_buffer(ctx, bytes.data(), bytes.size());
         std::size_t size = 0;
         spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+        spng_ihdr ihdr{};
+        spng_get_ihdr(ctx, &ihdr);
         std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[size]);
         if (spng_decode_image(ctx, out.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
             std::abort();
         }
-        benchmark::DoNotOptimize(out.get());
+        upload(SDL_PIXELFORMAT_RGBA32, out.get(), static_cast<int>(ihdr.width),
+               static_cast<int>(ihdr.height));
         spng_ctx_free(ctx);
     } else if (ext == ".jpg") {
         tjhandle tj = tjInitDecompress();
@@ -284,33 +319,35 @@ void decodeWithLibrary(const fs::path& file) {
         int cs = 0;
         tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &ss, &cs);
         std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(w) * h * 4]);
-        if (tjDecompress2(tj, bytes.data(), bytes.size(), out.get(), w, 0, h, TJPF_RGBA, 0) != 0) {
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), out.get(), w, 0, h, TJPF_BGRX, 0) != 0) {
             std::abort();
         }
-        benchmark::DoNotOptimize(out.get());
+        upload(SDL_PIXELFORMAT_XRGB8888, out.get(), w, h);
         tjDestroy(tj);
     } else {
         int w = 0;
         int h = 0;
-        std::uint8_t* out = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
+        std::uint8_t* out = WebPDecodeBGRA(bytes.data(), bytes.size(), &w, &h);
         if (out == nullptr) {
             std::abort();
         }
-        benchmark::DoNotOptimize(out);
+        upload(SDL_PIXELFORMAT_ARGB8888, out, w, h);
         WebPFree(out);
     }
 }
 
 void runDecodeOnly(benchmark::State& state, const StageFiles& files) {
+    const UploadTarget target;
     for (auto _ : state) {
-        decodeWithLibrary(files.origin);
-        decodeWithLibrary(files.cover);
+        decodeWithLibrary(files.origin, target.renderer);
+        decodeWithLibrary(files.cover, target.renderer);
         benchmark::ClobberMemory();
     }
 }
 
 // What a stage load is in the game: both pictures as sprites, the cover's regions, the previous
-// stage's pictures let go. Stages 1 and 2 alternate so that every load decodes.
+// stage's pictures let go, and both pictures uploaded for their first frame. Stages 1 and 2
+// alternate so that every load decodes.
 void runStageLoad(benchmark::State& state, const StageFiles& files) {
     host::testing::Harness harness;
     host::Resources::setFolders({files.folder});
@@ -320,9 +357,13 @@ void runStageLoad(benchmark::State& state, const StageFiles& files) {
     gc.srcLeft = e.createObject("srcLeft", &root).addComponent<host::SpriteRenderer>();
     gc.srcRight = e.createObject("srcRight", &root).addComponent<host::SpriteRenderer>();
     gc.cover = e.createObject("cover", &root).addComponent<host::SpriteRenderer>();
+    const UploadTarget target;
+    host::SceneRenderer renderer(target.renderer);
     bool second = false;
     for (auto _ : state) {
         gc.LoadPicturesAndInitDataFromAssetBundle(second ? "2" : "1");
+        renderer.textureOf(*gc.srcLeft->sprite()->texture);
+        renderer.textureOf(*gc.cover->sprite()->texture);
         second = !second;
         benchmark::DoNotOptimize(gc.diffAreas.data());
     }
@@ -368,6 +409,76 @@ void runFrame(benchmark::State& state, bool withPictures) {
     }
     display.reset();
     host::Resources::clear();
+}
+
+// The game's stage screen in play (stage 1: both windows, the cover, the bars, the buttons and
+// labels), drawn into a 1080 × 1920 picture in memory with the software renderer.
+void runStageScreen(benchmark::State& state) {
+    try {
+        GameSession session(GameSession::Target::Picture, 1080, 1920);
+        session.show(Screen::StageInPlay);
+        session.display().drawFrame(); // uploads the textures
+        for (auto _ : state) {
+            session.display().drawFrame();
+            benchmark::ClobberMemory();
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// The floor of that frame (what bench/floor/floor.c draws): the same two pictures of stage 1
+// decoded by the libraries straight into the target's formats and uploaded once, then each
+// frame a clear and three copies, the origin in the upper and the lower half at the screen's
+// width and the cover over the lower one, through SDL's software renderer alone.
+void runFloorFrame(benchmark::State& state) {
+    const fs::path pictures = fs::path(build::kGeneratedAssetsDir) / "Pictures";
+    const Bytes jpegBytes = read(pictures / "origin/1.jpg");
+    const Bytes webpBytes = read(pictures / "diff/1_cover.webp");
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    tjhandle tj = tjInitDecompress();
+    int w = 0;
+    int h = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    tjDecompressHeader3(tj, jpegBytes.data(), jpegBytes.size(), &w, &h, &subsampling, &colourspace);
+    Bytes origin(static_cast<std::size_t>(w) * h * 4);
+    const int failed =
+        tjDecompress2(tj, jpegBytes.data(), jpegBytes.size(), origin.data(), w, 0, h, TJPF_BGRX, 0);
+    tjDestroy(tj);
+    int cw = 0;
+    int ch = 0;
+    std::uint8_t* cover = WebPDecodeBGRA(webpBytes.data(), webpBytes.size(), &cw, &ch);
+    if (!renderer || failed != 0 || cover == nullptr) {
+        state.SkipWithError("cannot set up the floor's frame");
+        return;
+    }
+    const auto upload = [renderer](Uint32 format, const std::uint8_t* pixels, int pw, int ph) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pw, ph);
+        SDL_UpdateTexture(t, nullptr, pixels, pw * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    };
+    SDL_Texture* originTexture = upload(SDL_PIXELFORMAT_XRGB8888, origin.data(), w, h);
+    SDL_Texture* coverTexture = upload(SDL_PIXELFORMAT_ARGB8888, cover, cw, ch);
+    WebPFree(cover);
+    SDL_SetTextureBlendMode(originTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(coverTexture, SDL_BLENDMODE_BLEND);
+    const int pictureH = 1080 * h / w;
+    const SDL_Rect upper{0, (960 - pictureH) / 2, 1080, pictureH};
+    const SDL_Rect lower{0, 960 + (960 - pictureH) / 2, 1080, pictureH};
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, originTexture, nullptr, &upper);
+        SDL_RenderCopy(renderer, originTexture, nullptr, &lower);
+        SDL_RenderCopy(renderer, coverTexture, nullptr, &lower);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 // Many short repetitions, shuffled with every other benchmark's (bench/main.cpp): the fastest of
@@ -429,6 +540,10 @@ const int kRegistered = [] {
                                            [](benchmark::State& s) { runFrame(s, true); }));
     configure(benchmark::RegisterBenchmark("frame/1080x1920/empty",
                                            [](benchmark::State& s) { runFrame(s, false); }));
+    addComparison("frame/1080x1920 stage screen vs floor", "frame/1080x1920/stage-screen",
+                  "frame/1080x1920/floor", 1.3);
+    configure(benchmark::RegisterBenchmark("frame/1080x1920/stage-screen", runStageScreen));
+    configure(benchmark::RegisterBenchmark("frame/1080x1920/floor", runFloorFrame));
     return 0;
 }();
 

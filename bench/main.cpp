@@ -18,6 +18,7 @@ struct Comparison {
     std::string subject;
     std::string peer;
     double target;
+    std::string counter; // empty: the real times
 };
 
 std::vector<Comparison>& comparisons() {
@@ -48,6 +49,10 @@ public:
                 entry.rank = rank;
                 entry.seconds =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                entry.counters.clear();
+                for (const auto& [name, counter] : run.counters) {
+                    entry.counters[name] = counter.value;
+                }
             }
         }
     }
@@ -56,11 +61,20 @@ public:
         const auto it = seconds_.find(name);
         return it == seconds_.end() || it->second.rank == 0 ? nullptr : &it->second.seconds;
     }
+    const double* counter(const std::string& name, const std::string& counterName) const {
+        const auto it = seconds_.find(name);
+        if (it == seconds_.end() || it->second.rank == 0) {
+            return nullptr;
+        }
+        const auto found = it->second.counters.find(counterName);
+        return found == it->second.counters.end() ? nullptr : &found->second;
+    }
 
 private:
     struct Entry {
         int rank = 0;
         double seconds = 0.0;
+        std::map<std::string, double> counters;
     };
     std::map<std::string, Entry> seconds_;
 };
@@ -69,7 +83,13 @@ private:
 
 void addComparison(std::string label, std::string subject, std::string peer, double target) {
     comparisons().push_back(
-        Comparison{std::move(label), std::move(subject), std::move(peer), target});
+        Comparison{std::move(label), std::move(subject), std::move(peer), target, {}});
+}
+
+void addCounterComparison(std::string label, std::string subject, std::string peer,
+                          std::string counter, double target) {
+    comparisons().push_back(Comparison{std::move(label), std::move(subject), std::move(peer),
+                                       target, std::move(counter)});
 }
 
 } // namespace velmora::bench
@@ -99,8 +119,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::printf("\n");
     for (const Comparison& c : comparisons()) {
-        const double* subject = reporter.seconds(c.subject);
-        const double* peer = reporter.seconds(c.peer);
+        const double* subject = c.counter.empty() ? reporter.seconds(c.subject)
+                                                  : reporter.counter(c.subject, c.counter);
+        const double* peer =
+            c.counter.empty() ? reporter.seconds(c.peer) : reporter.counter(c.peer, c.counter);
         if (subject == nullptr || peer == nullptr || *peer <= 0.0) {
             continue; // filtered out by --benchmark_filter
         }

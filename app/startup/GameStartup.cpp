@@ -42,7 +42,7 @@ bool useSaveFile(const std::string& dataDir, std::string& problem) {
 void startGame(host::Engine& engine, const GameStartup& startup) {
     host::MessageChannel::install(engine);
     if (startup.mixerAudio) {
-        host::Audio::useMixerBackend();
+        host::Audio::openMixerInBackground(); // the first frame does not wait for the device
     }
     auto& texts = host::LocalizationTable::instance();
     texts.loadDefault();
@@ -92,12 +92,14 @@ bool runFrames(host::Engine& engine, host::Display& display, const LaunchOptions
         if (options.frames && ++frame >= *options.frames) {
             return !options.screenshot || display.screenshot(*options.screenshot);
         }
+        display.waitForNextFrame();
     }
     return true;
 }
 
 void endGame(host::Engine& engine) {
     engine.sendAppQuit();
+    host::Audio::finishOpening(); // before the program quits SDL
 }
 
 } // namespace velmora

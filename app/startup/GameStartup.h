@@ -56,10 +56,10 @@ void quitOnBack(host::Engine& engine);
 // being minimized and restored, as the engine's pause and resume.
 void forwardAppEvents(host::Engine& engine, const SDL_Event& event);
 
-// Runs frames until the app is asked to quit, each frame stepped by the time it took (a stall, a
-// dragged window or a debugger, counts as at most kLongestFrame). With options.frames set, stops
-// after that many frames, writing options.screenshot just before. False when that screenshot
-// could not be written.
+// Runs frames until the app is asked to quit, at the display's refresh rate, each frame stepped by
+// the time it took (a stall, a dragged window or a debugger, counts as at most kLongestFrame). With
+// options.frames set, stops after that many frames, writing options.screenshot just before. False
+// when that screenshot could not be written.
 inline constexpr float kLongestFrame = 0.1f;
 bool runFrames(host::Engine& engine, host::Display& display, const LaunchOptions& options);
 

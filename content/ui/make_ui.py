@@ -8,13 +8,20 @@ so the same script gives the same pixels on every run. Words on the pictures are
 the scenes, not part of the pictures. The files are committed in assets/ui/; run this after
 changing a picture:
 
-    content/ui/make_ui.py            # writes assets/ui/*.png
+    content/ui/make_ui.py            # writes assets/ui/*.webp
     content/ui/make_ui.py --check    # exit 1 when a committed picture differs
+
+The pictures are stored as lossless WebP, not PNG: the game decodes the same pixels from them
+about three times faster (docs/performance.md, "Start-up"), and they take half the bytes.
+Pictures whose every pixel is opaque are stored without alpha, which the game draws without
+blending. The two home-screen backgrounds, large, opaque and made of soft gradients, are JPEG
+(quality 92, no chroma subsampling): they decode five times faster than as WebP, with no
+difference to see (the check allows JPEG's small error: on average under one level in 255).
 
 Each picture is drawn at the size it is shown in canvas units of the 750 x 1334 reference screen
 (game/scenes/ has the same sizes in its layout constants), so no picture is stretched.
 
-Needs Debian's python3-cairo (scripts/packages.txt).
+Needs Debian's python3-cairo, python3-numpy and python3-pil (scripts/packages.txt).
 """
 
 import argparse
@@ -23,6 +30,8 @@ import os
 import sys
 
 import cairo
+import numpy
+from PIL import Image
 
 OUT_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                         "assets", "ui"))
@@ -1304,9 +1313,49 @@ PICTURES = {
 }
 
 
-def pixels(s):
+def rgba(s):
+    """The surface as straight-alpha RGBA rows, top first: Cairo's own PNG writer's arithmetic
+    (a channel c of alpha a becomes (c * 255 + a / 2) / a), so the pixels are those the PNG
+    files held."""
     s.flush()
-    return (s.get_width(), s.get_height(), bytes(s.get_data()))
+    w, h, stride = s.get_width(), s.get_height(), s.get_stride()
+    data = numpy.frombuffer(bytes(s.get_data()), dtype=numpy.uint8).reshape(h, stride)
+    bgra = data[:, :w * 4].reshape(h, w, 4).astype(numpy.uint32)
+    alpha = bgra[:, :, 3]
+    safe = numpy.maximum(alpha, 1)
+    out = numpy.zeros((h, w, 4), dtype=numpy.uint8)
+    for target, source in ((0, 2), (1, 1), (2, 0)):
+        straight = (bgra[:, :, source] * 255 + safe // 2) // safe
+        out[:, :, target] = numpy.where(alpha == 0, 0, straight).astype(numpy.uint8)
+    out[:, :, 3] = alpha.astype(numpy.uint8)
+    return out
+
+
+def picture_image(pixels):
+    image = Image.fromarray(pixels, "RGBA")
+    return image.convert("RGB") if bool((pixels[:, :, 3] == 255).all()) else image
+
+
+# Stored as JPEG; every other picture is lossless WebP.
+JPEG_PICTURES = {"home_background", "home_background_wide"}
+JPEG_QUALITY = 92
+# How far a committed JPEG's pixels may lie from the generator's: the mean difference per
+# channel, and the difference that no more than one sample in a thousand exceeds.
+JPEG_MEAN_ERROR = 1.0
+JPEG_RARE_ERROR = 16
+
+
+def jpeg_close(committed, pixels):
+    if committed.shape[:2] != pixels.shape[:2]:
+        return False
+    difference = numpy.abs(committed[:, :, :3].astype(int) - pixels[:, :, :3].astype(int))
+    return (difference.mean() <= JPEG_MEAN_ERROR
+            and numpy.percentile(difference, 99.9) <= JPEG_RARE_ERROR)
+
+
+def committed_rgba(path):
+    with Image.open(path) as image:
+        return numpy.asarray(image.convert("RGBA"))
 
 
 def main():
@@ -1318,19 +1367,27 @@ def main():
     os.makedirs(args.out_dir, exist_ok=True)
     differing = []
     for name, draw in PICTURES.items():
-        path = os.path.join(args.out_dir, name + ".png")
-        picture = draw()
+        jpeg = name in JPEG_PICTURES
+        path = os.path.join(args.out_dir, name + (".jpg" if jpeg else ".webp"))
+        pixels = rgba(draw())
         if args.check:
-            # Pixels, not file bytes: another zlib may pack the same picture differently.
+            # Pixels, not file bytes: another libwebp may pack the same picture differently.
             try:
-                committed = cairo.ImageSurface.create_from_png(path)
-            except (cairo.Error, OSError):
+                committed = committed_rgba(path)
+            except OSError:
                 differing.append(name)
                 continue
-            if pixels(committed) != pixels(picture):
+            same = (jpeg_close(committed, pixels) if jpeg else
+                    committed.shape == pixels.shape and numpy.array_equal(committed, pixels))
+            if not same:
                 differing.append(name)
+        elif jpeg:
+            Image.fromarray(pixels[:, :, :3], "RGB").save(path, "JPEG", quality=JPEG_QUALITY,
+                                                          subsampling=0, optimize=True)
         else:
-            picture.write_to_png(path)
+            # Lossless, and `exact` keeps the colour of transparent pixels as drawn (0).
+            picture_image(pixels).save(path, "WEBP", lossless=True, quality=100, method=6,
+                                       exact=True)
     if differing:
         print("pictures that differ from the generator: " + ", ".join(differing), file=sys.stderr)
         return 1

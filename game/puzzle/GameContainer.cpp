@@ -41,6 +41,9 @@ void GameContainer::LoadPicturesAndInitDataFromAssetBundle(const std::string& pi
     auto coverSprite = host::Resources::loadSprite(coverName);
     RegionSearch regions(coverSprite->texture);
     auto origin = host::Resources::loadSprite(kOriginFolder + picName);
+    // A picture is decoded when its pixels are first needed; the origin's are needed for the
+    // stage's first frame, so they are decoded now, while the search reads the cover's.
+    (void)origin->texture->pixels();
     std::vector<DiffArea> areas = regions.get();
     // A cover that does not lie pixel for pixel over its picture, or that marks nothing to find,
     // makes a stage that shows wrong places or can never end: such a stage is damaged.

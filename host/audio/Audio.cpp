@@ -1,6 +1,7 @@
 #include "host/audio/Audio.h"
 
 #include "host/audio/MixerAudioBackend.h"
+#include "host/audio/OpeningMixerBackend.h"
 #include "host/audio/RecordingAudioBackend.h"
 #include "host/audio/TimedAudioBackend.h"
 #include "host/base/Log.h"
@@ -44,20 +45,29 @@ void replace(std::unique_ptr<AudioBackend> backend, bool mixer, RecordingAudioBa
     ++s.generation;
 }
 
-bool openMixer() {
+void reportNoDevice(const std::string& error) {
     State& s = state();
+    if (!s.reportedNoDevice) {
+        s.reportedNoDevice = true;
+        log::warning("audio: no audio device (", error, "): the game runs without sound");
+    }
+}
+
+bool openMixer() {
     replace(nullptr, false, nullptr);
     std::string error;
     if (auto mixer = MixerAudioBackend::open(error)) {
         replace(std::move(mixer), true, nullptr);
         return true;
     }
-    if (!s.reportedNoDevice) {
-        s.reportedNoDevice = true;
-        log::warning("audio: no audio device (", error, "): the game runs without sound");
-    }
+    reportNoDevice(error);
     replace(std::make_unique<TimedAudioBackend>(), false, nullptr);
     return false;
+}
+
+// The process's backend when it is a mixer still opening (or just opened).
+OpeningMixerBackend* opening() {
+    return dynamic_cast<OpeningMixerBackend*>(state().backend.get());
 }
 
 // Voices kept beyond this many are checked for having ended.
@@ -78,6 +88,27 @@ AudioBackend& Audio::backendFor(Engine& engine) {
 
 bool Audio::useMixerBackend() {
     return openMixer();
+}
+
+void Audio::finishOpening() {
+    if (OpeningMixerBackend* backend = opening()) {
+        backend->settle(true);
+    }
+}
+
+void Audio::openMixerInBackground() {
+    replace(nullptr, false, nullptr); // a mixer closes before another opens
+    replace(std::make_unique<OpeningMixerBackend>([](bool opened, const std::string& error) {
+                if (opened) {
+                    state().mixer = true;
+                } else {
+                    reportNoDevice(error);
+                }
+            }),
+            false, nullptr);
+    if (OpeningMixerBackend* backend = opening()) {
+        backend->settle(); // opened at once where no thread could be started
+    }
 }
 
 RecordingAudioBackend& Audio::useRecordingBackend() {
@@ -113,6 +144,12 @@ void Audio::reset() {
 
 AudioSession::AudioSession(Engine& engine) : Subsystem(engine), shared_(shared()) {
     ++shared_->sessions;
+    // A device opening in the background is taken over in the first frame after it opened.
+    engine.addSystem(FramePhase::Messages, SystemOrder::kDefault, *this, "audio device", [] {
+        if (OpeningMixerBackend* backend = opening()) {
+            backend->settle();
+        }
+    });
     engine.addAppHook(*this, "audio", [this](bool quitting, bool paused) {
         if (!quitting) {
             setPaused(paused);
@@ -125,7 +162,11 @@ AudioSession::~AudioSession() {
         stopAll();
         return;
     }
-    // The last engine with sounds: what is left is nobody's.
+    // The last engine with sounds: what is left is nobody's. A device still opening is waited
+    // for: the program quits SDL after its engine, and SDL must not be quit under the opening.
+    if (OpeningMixerBackend* backend = opening()) {
+        backend->settle(true);
+    }
     if (shared_->backend) {
         shared_->backend->stopAll();
     }

@@ -38,6 +38,14 @@ public:
     // Opens the mixer (closing whatever backend was in use); false, with the one warning, when
     // there is no device, in which case the silent backend is used.
     static bool useMixerBackend();
+    // The same without waiting: the device opens on a thread of its own while the program goes
+    // on (its first frame, above all), and voices started meanwhile are timed until it is open
+    // (host/audio/OpeningMixerBackend.h); isMixerOpen() tells once it is. Without a device the
+    // one warning comes when the opening ends. SDL must not be quit under the opening: the last
+    // engine with sounds waits for it to end when it goes, and so do finishOpening() and reset().
+    static void openMixerInBackground();
+    // Waits for a device opening in the background to end (at once when there is none).
+    static void finishOpening();
     // A new, empty recorder; it stays the backend until another is chosen or reset().
     static RecordingAudioBackend& useRecordingBackend();
     static void useSilentBackend();

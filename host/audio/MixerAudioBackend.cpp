@@ -7,10 +7,96 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <type_traits>
 
 namespace host {
 
 namespace {
+
+// SDL2_mixer's functions. Where the build names its library (HOST_MIXER_LIBRARY), it is loaded
+// when the device first opens rather than with the program: it brings a score of libraries of
+// its own (MIDI, MOD, MP3, FLAC and Opus decoders, and theirs) that the loader would otherwise
+// map and relocate before the first frame, while the game plays WAV files only. Elsewhere (a
+// browser, a phone) it is linked.
+struct MixerApi {
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Init) Init = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_Quit) Quit = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+};
+
+struct LoadedApi {
+    MixerApi table;
+    bool loaded = false;
+    std::string error;
+};
+
+// Loaded once, on whichever thread asks first (the device's opening thread, as a rule).
+const LoadedApi& loadedApi() {
+    static const LoadedApi api = [] {
+        LoadedApi made;
+        MixerApi& table = made.table;
+#ifdef HOST_MIXER_LIBRARY
+        void* library = SDL_LoadObject(HOST_MIXER_LIBRARY);
+        if (library == nullptr) {
+            made.error = SDL_GetError();
+            return made;
+        }
+        const auto load = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                SDL_LoadFunction(library, name));
+            return function != nullptr;
+        };
+        made.loaded = load(table.AllocateChannels, "Mix_AllocateChannels") &&
+                      load(table.CloseAudio, "Mix_CloseAudio") &&
+                      load(table.FreeChunk, "Mix_FreeChunk") &&
+                      load(table.HaltChannel, "Mix_HaltChannel") && load(table.Init, "Mix_Init") &&
+                      load(table.LoadWAV_RW, "Mix_LoadWAV_RW") &&
+                      load(table.OpenAudio, "Mix_OpenAudio") && load(table.Pause, "Mix_Pause") &&
+                      load(table.PlayChannelTimed, "Mix_PlayChannelTimed") &&
+                      load(table.Playing, "Mix_Playing") &&
+                      load(table.QuerySpec, "Mix_QuerySpec") && load(table.Quit, "Mix_Quit") &&
+                      load(table.Resume, "Mix_Resume") && load(table.Volume, "Mix_Volume");
+        if (!made.loaded) {
+            made.error = SDL_GetError();
+        }
+#else
+        table.AllocateChannels = &Mix_AllocateChannels;
+        table.CloseAudio = &Mix_CloseAudio;
+        table.FreeChunk = &Mix_FreeChunk;
+        table.HaltChannel = &Mix_HaltChannel;
+        table.Init = &Mix_Init;
+        table.LoadWAV_RW = &Mix_LoadWAV_RW;
+        table.OpenAudio = &Mix_OpenAudio;
+        table.Pause = &Mix_Pause;
+        table.PlayChannelTimed = &Mix_PlayChannelTimed;
+        table.Playing = &Mix_Playing;
+        table.QuerySpec = &Mix_QuerySpec;
+        table.Quit = &Mix_Quit;
+        table.Resume = &Mix_Resume;
+        table.Volume = &Mix_Volume;
+        made.loaded = true;
+#endif
+        return made;
+    }();
+    return api;
+}
+
+// Only reached once a device is open, so once the library is loaded.
+const MixerApi& api() {
+    return loadedApi().table;
+}
 
 // Counts the mixer's openings: a clip decoded for an earlier one is decoded again, since the
 // samples were converted to that opening's output format.
@@ -22,39 +108,56 @@ int mixVolume(float volume) {
 
 } // namespace
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error,
+                                                           std::string* notice) {
+    if (const LoadedApi& loaded = loadedApi(); !loaded.loaded) {
+        error = "cannot load SDL2_mixer: " + loaded.error;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
-        error = Mix_GetError();
+    if (api().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-        log::info("audio: no Ogg Vorbis decoder (", Mix_GetError(), "): WAV clips only");
+    if ((api().Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+        const std::string text =
+            std::string("audio: no Ogg Vorbis decoder (") + SDL_GetError() + "): WAV clips only";
+        if (notice) {
+            *notice = text;
+        } else {
+            log::info(text);
+        }
     }
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
 }
 
 MixerAudioBackend::MixerAudioBackend() : generation_(++openings) {
-    Mix_AllocateChannels(kMixingChannels);
+    api().AllocateChannels(kMixingChannels);
     channels_.resize(kMixingChannels);
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+    if (api().QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
         frequency_ = frequency;
         frameBytes_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
     }
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    api().HaltChannel(-1);
+    api().CloseAudio();
+    api().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudioBackend::freeChunk(Mix_Chunk* chunk) {
+    if (chunk != nullptr) {
+        api().FreeChunk(chunk);
+    }
 }
 
 Mix_Chunk* MixerAudioBackend::decoded(const SoundClip& clip) const {
@@ -65,15 +168,15 @@ Mix_Chunk* MixerAudioBackend::decoded(const SoundClip& clip) const {
         return nullptr; // reported once already
     }
     if (clip.chunk_) {
-        Mix_FreeChunk(clip.chunk_);
+        api().FreeChunk(clip.chunk_);
         clip.chunk_ = nullptr;
     }
     const auto& bytes = clip.bytes();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? api().LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
         clip.failedGeneration_ = generation_;
-        log::warning("audio: cannot decode sound '", clip.name(), "': ", Mix_GetError());
+        log::warning("audio: cannot decode sound '", clip.name(), "': ", SDL_GetError());
         return nullptr;
     }
     clip.chunk_ = chunk;
@@ -99,7 +202,7 @@ int MixerAudioBackend::channelOf(VoiceId voice) const {
 
 int MixerAudioBackend::channelFor(bool oneShot) {
     for (std::size_t i = 0; i < channels_.size(); ++i) {
-        if (Mix_Playing(static_cast<int>(i)) == 0) {
+        if (api().Playing(static_cast<int>(i)) == 0) {
             return static_cast<int>(i);
         }
     }
@@ -115,14 +218,14 @@ int MixerAudioBackend::channelFor(bool oneShot) {
     // A player's own sound (music, a loop) is never cut for another: the mix grows instead.
     if ((oldestOneShot < 0 || !oneShot) && mixingChannels() < kMaxMixingChannels) {
         const int first = mixingChannels();
-        const int count = Mix_AllocateChannels(std::min(first + 8, kMaxMixingChannels));
+        const int count = api().AllocateChannels(std::min(first + 8, kMaxMixingChannels));
         channels_.resize(static_cast<std::size_t>(count));
         if (count > first) {
             return first;
         }
     }
     if (oldestOneShot >= 0) {
-        Mix_HaltChannel(oldestOneShot);
+        api().HaltChannel(oldestOneShot);
     }
     return oldestOneShot;
 }
@@ -136,9 +239,9 @@ VoiceId MixerAudioBackend::start(const SoundClip& clip, const VoiceRequest& requ
     if (channel < 0) {
         return 0;
     }
-    Mix_Volume(channel, mixVolume(request.volume));
-    if (Mix_PlayChannel(channel, chunk, request.loop ? -1 : 0) < 0) {
-        log::warning("audio: cannot play sound '", clip.name(), "': ", Mix_GetError());
+    api().Volume(channel, mixVolume(request.volume));
+    if (api().PlayChannelTimed(channel, chunk, request.loop ? -1 : 0, -1) < 0) {
+        log::warning("audio: cannot play sound '", clip.name(), "': ", SDL_GetError());
         return 0;
     }
     const VoiceId voice = nextVoice_++;
@@ -149,33 +252,33 @@ VoiceId MixerAudioBackend::start(const SoundClip& clip, const VoiceRequest& requ
 void MixerAudioBackend::stop(VoiceId voice, AudioTime) {
     const int channel = channelOf(voice);
     if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        api().HaltChannel(channel);
         channels_[static_cast<std::size_t>(channel)] = Channel{};
     }
 }
 
 bool MixerAudioBackend::isPlaying(VoiceId voice, AudioTime) const {
     const int channel = channelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && api().Playing(channel) != 0;
 }
 
 void MixerAudioBackend::setVolume(VoiceId voice, float volume) {
     const int channel = channelOf(voice);
     if (channel >= 0) {
-        Mix_Volume(channel, mixVolume(volume));
+        api().Volume(channel, mixVolume(volume));
     }
 }
 
 void MixerAudioBackend::stopAll() {
-    Mix_HaltChannel(-1);
+    api().HaltChannel(-1);
     std::fill(channels_.begin(), channels_.end(), Channel{});
 }
 
 void MixerAudioBackend::setPaused(bool paused) {
     if (paused) {
-        Mix_Pause(-1);
+        api().Pause(-1);
     } else {
-        Mix_Resume(-1);
+        api().Resume(-1);
     }
 }
 

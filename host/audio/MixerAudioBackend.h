@@ -28,7 +28,10 @@ public:
 
     // Opens SDL's audio subsystem and the mixer on the default device of the driver that
     // SDL_AUDIODRIVER names (SDL's choice when unset). Nothing, with the reason, when it fails.
-    static std::unique_ptr<MixerAudioBackend> open(std::string& error);
+    // What is worth a line in the log (no Ogg Vorbis decoder) is logged, or left in `notice`
+    // when one is given (an opening on another thread logs it later, on the main thread).
+    static std::unique_ptr<MixerAudioBackend> open(std::string& error,
+                                                   std::string* notice = nullptr);
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
@@ -42,6 +45,8 @@ public:
     void setPaused(bool paused) override;
 
     int mixingChannels() const { return static_cast<int>(channels_.size()); }
+    // Frees a clip's decoded samples (safe after the mixer has closed: it only frees memory).
+    static void freeChunk(Mix_Chunk* chunk);
 
 private:
     MixerAudioBackend();

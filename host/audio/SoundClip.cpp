@@ -1,8 +1,8 @@
 #include "host/audio/SoundClip.h"
 
+#include "host/audio/MixerAudioBackend.h"
 #include "host/core/Resources.h"
 
-#include <SDL_mixer.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -118,7 +118,7 @@ SoundClip::SoundClip(std::string name, Bytes bytes)
 SoundClip::~SoundClip() {
     if (chunk_) {
         // Safe after the mixer has closed too: it then only frees the samples.
-        Mix_FreeChunk(chunk_);
+        MixerAudioBackend::freeChunk(chunk_);
     }
 }
 

@@ -44,6 +44,8 @@ public:
     // is used once the clip has been decoded).
     double duration() const { return duration_; }
     const std::vector<std::uint8_t>& bytes() const { return *bytes_; }
+    // The same bytes, shared: another clip of them needs no copy.
+    const Bytes& sharedBytes() const { return bytes_; }
 
 private:
     friend class MixerAudioBackend;

@@ -4,9 +4,9 @@
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
 #include "host/input/Input.h"
+#include "host/services/FileSystem.h"
 #include "host/services/Services.h"
 
-#include <SDL_image.h>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -193,16 +193,12 @@ void Display::attach(Engine& engine) {
     }
     engine_ = Handle<Engine>(engine);
     attachment_ = std::make_unique<Life>(); // the one before, and its system, go now
+    forceNextFrame();
     ScreenReadBack::of(engine).setSource(*this);
     engine.addSystem(FramePhase::Draw, SystemOrder::kDisplay, *attachment_, "display", [this] {
-        if (!drawEachFrame_) {
-            return;
+        if (drawEachFrame_) {
+            drawChangedFrame();
         }
-        if (window_) {
-            syncSize();
-        }
-        drawFrame();
-        present();
     });
 }
 
@@ -259,6 +255,18 @@ bool Display::pumpEvents(const std::function<void(const SDL_Event&)>& also) {
             // letterbox.
             syncSize();
             resized = true;
+            forceNextFrame();
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+            // The window system may have dropped what the window showed.
+            forceNextFrame();
+        } else if (event.type == SDL_RENDER_TARGETS_RESET ||
+                   event.type == SDL_RENDER_DEVICE_RESET) {
+            forceNextFrame();
         }
         if (engine_) {
             Input::of(*engine_).handleEvent(event);
@@ -290,8 +298,27 @@ void Display::resize(int width, int height) {
         std::swap(surface_, fresh.surface_);
         std::swap(renderer_, fresh.renderer_);
         std::swap(scene_, fresh.scene_);
+        forceNextFrame(); // a new picture shows nothing yet
     }
     syncSize();
+}
+
+FrameList Display::recordFrame() {
+    FrameList frame;
+    if (engine_) {
+        frame = scene_->record(*engine_, width_, height_);
+    }
+    frame.viewport = {content_.x, content_.y, content_.w, content_.h};
+    SDL_GetRendererOutputSize(renderer_, &frame.targetWidth, &frame.targetHeight);
+    return frame;
+}
+
+void Display::replayFrame(const FrameList& frame) {
+    // Set each frame: SDL puts the viewport back to the whole window when the window resizes.
+    SDL_RenderSetViewport(renderer_, &content_);
+    scene_->replay(frame); // without an engine: an empty list on black
+    SDL_RenderSetViewport(renderer_, nullptr);
+    drawBars();
 }
 
 void Display::drawFrame() {
@@ -303,17 +330,37 @@ void Display::drawFrame() {
         // of another density); the frame and any read-back must use the present size.
         syncSize();
     }
-    // Set each frame: SDL puts the viewport back to the whole window when the window resizes.
-    SDL_RenderSetViewport(renderer_, &content_);
-    if (engine_) {
-        scene_->drawFrame(*engine_, width_, height_);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+    FrameList frame = recordFrame();
+    replayFrame(frame);
+    // A window shows it once presented; a picture in memory shows it now.
+    (window_ ? drawn_ : shown_) = std::move(frame);
+    if (!window_) {
+        shownValid_ = true;
     }
-    SDL_RenderSetViewport(renderer_, nullptr);
-    drawBars();
+}
+
+bool Display::drawChangedFrame() {
+    if (!scene_) {
+        return false;
+    }
+    if (window_) {
+        syncSize();
+    }
+    FrameList frame = recordFrame();
+    if (!drawStillFrames_ && shownValid_ && frame == shown_) {
+        ++stillFrames_;
+        return false;
+    }
+    replayFrame(frame);
+    if (window_) {
+        drawn_ = std::move(frame);
+        present();
+    } else {
+        shown_ = std::move(frame);
+        shownValid_ = true;
+    }
+    ++changedFrames_;
+    return true;
 }
 
 void Display::drawBars() {
@@ -340,7 +387,34 @@ void Display::drawBars() {
 void Display::present() {
     if (window_ && renderer_) {
         SDL_RenderPresent(renderer_);
+        // What the back buffer holds after a present is undefined: the next frame that draws
+        // draws all of it.
+        shown_ = std::move(drawn_);
+        drawn_ = FrameList{};
+        shownValid_ = true;
     }
+}
+
+double Display::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return FramePacer::kDefaultRate;
+}
+
+void Display::waitForNextFrame() {
+    if (!pacer_) {
+        pacer_ = std::make_unique<FramePacer>(refreshRate());
+    } else {
+        pacer_->setRate(refreshRate()); // the window may have moved to another screen
+    }
+    pacer_->wait();
 }
 
 Texture Display::readPixels() {
@@ -371,24 +445,22 @@ bool Display::screenshot(const std::string& path) {
         log::error("cannot take a screenshot: no renderer");
         return false;
     }
-    drawFrame();
-    SDL_Surface* shot =
-        SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
-    if (!shot) {
-        log::error(std::string("cannot take a screenshot: ") + SDL_GetError());
+    // The same pixels a read-back gives, stored without their alpha (the screen is opaque).
+    const Texture shot = readPixels();
+    std::vector<std::uint8_t> png;
+    try {
+        png = encodePng(shot, false);
+    } catch (const std::exception& error) {
+        log::error("cannot take a screenshot: ", error.what());
         return false;
     }
-    const SDL_Rect whole = content_;
-    bool ok = SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                   shot->pitch) == 0;
-    if (!ok) {
-        log::error(std::string("cannot read the drawn pixels back: ") + SDL_GetError());
-    } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
-        log::error("cannot write the screenshot " + path + ": " + IMG_GetError());
-        ok = false;
+    const std::error_code error = realFileSystem().writeFile(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    if (error) {
+        log::error("cannot write the screenshot " + path + ": " + error.message());
+        return false;
     }
-    SDL_FreeSurface(shot);
-    return ok;
+    return true;
 }
 
 } // namespace host

@@ -5,14 +5,26 @@
 // XRGB surface with no window and no video driver at all, which gives exact, repeatable pixels.
 //
 // A display is opened for an engine and joins its Draw phase: a window draws and presents each
-// frame. A picture in memory draws when it is read (readPixels, screenshot), which gives
-// the same pixels, since drawing only shows the present state, at a fraction of the cost (a
-// 1080 × 1920 software frame takes about 20 to 30 ms); setDrawEachFrame(true) draws it each frame
-// too. The engine is the one the display shows and feeds its events to, and there is no other
-// it could fall back on: once that engine is gone the display draws black and its events reach
-// no touch layer. The screen
-// size of Services::screen() follows the display: set at opening, and for a window kept equal
-// to its drawable size (pumpEvents and every frame check it).
+// frame whose pixels would differ from what it shows. A picture in memory draws when it is read
+// (readPixels, screenshot), which gives the same pixels, since drawing only shows the present
+// state, at a fraction of the cost (a 1080 × 1920 software frame takes about 20 to 30 ms);
+// setDrawEachFrame(true) draws it in the frames that change it too.
+//
+// A still screen costs nothing: each frame records what it would draw (SceneRenderer::record)
+// and draws and presents only when that list differs from the one on screen, which covers
+// every texture's pixels (their versions), every quad's place, colour, clip and order, the
+// background and the screen's size. What the list cannot see forces the next frame to draw: the
+// window shown again or uncovered (the window system may have lost its pixels), a lost
+// renderer, attaching to another engine, a picture in memory made anew. setDrawStillFrames(true)
+// draws every frame (to measure what a still screen saves; the browser build's default for now).
+// Read-backs always draw the present state.
+//
+// Pacing: waitForNextFrame() holds a program's loop to the display's refresh rate even where
+// presenting does not wait for the screen (the dummy driver, a software renderer, a skipped
+// frame); see FramePacer. The engine is the one the display shows and feeds its events to, and
+// there is no other it could fall back on: once that engine is gone the display draws black and its
+// events reach no touch layer. The screen size of Services::screen() follows the display: set at
+// opening, and for a window kept equal to its drawable size (pumpEvents and every frame check it).
 //
 // Letterboxing: a window keeps the aspect it was opened with. When it is resized to another
 // aspect, the screen (Services::screen(), width(), height()) is the largest centred rectangle of
@@ -29,6 +41,7 @@
 //   }
 #pragma once
 
+#include "host/backend/FramePacer.h"
 #include "host/base/Texture.h"
 #include "host/core/Engine.h"
 #include "host/core/Handle.h"
@@ -98,6 +111,22 @@ public:
     // Draws the present state of the engine's scenes (no present); black once it is gone.
     void drawFrame();
     void present();
+    // The Draw phase's step: draws and presents the present state when it differs from what is
+    // shown; true when it did.
+    bool drawChangedFrame();
+    // The next frame draws whatever it shows (the window system lost what was shown).
+    void forceNextFrame() { shownValid_ = false; }
+    // Every frame draws, changed or not.
+    void setDrawStillFrames(bool draw) { drawStillFrames_ = draw; }
+    bool drawsStillFrames() const { return drawStillFrames_; }
+    // Frames drawChangedFrame drew, and the ones it left as they were.
+    long long changedFrames() const { return changedFrames_; }
+    long long stillFrames() const { return stillFrames_; }
+
+    // The display's refresh rate in frames per second (60 where it cannot be told).
+    double refreshRate() const;
+    // Ends a program's frame: waits until the next one is due at the refresh rate.
+    void waitForNextFrame();
 
     // Draws the present state and reads it back: RGBA, bottom row first like every Texture, so
     // pixel (x, y) is the screen point (x, y) from the bottom-left corner.
@@ -110,6 +139,8 @@ private:
     void makeHeadlessTarget(int width, int height);
     void releaseTarget();
     void drawBars();
+    FrameList recordFrame();
+    void replayFrame(const FrameList& frame);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the in-memory target
@@ -125,6 +156,21 @@ private:
     int aspectHeight_ = 0;
     Handle<Engine> engine_;
     std::unique_ptr<Life> attachment_; // what the engine's Draw system of this display is bound to
+    // The last list drawn into the target, and the one on screen (a window's last present; a
+    // picture in memory shows what was drawn last).
+    FrameList drawn_;
+    FrameList shown_;
+    bool shownValid_ = false;
+#ifdef __EMSCRIPTEN__
+    // The browser's page draws every frame until its own checks (a canvas that keeps what it
+    // showed, the page's tests) have been made with still frames left undrawn.
+    bool drawStillFrames_ = true;
+#else
+    bool drawStillFrames_ = false;
+#endif
+    long long changedFrames_ = 0;
+    long long stillFrames_ = 0;
+    std::unique_ptr<FramePacer> pacer_;
 };
 
 } // namespace host

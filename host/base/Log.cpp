@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace host {
 namespace {
@@ -16,6 +17,12 @@ LogLevel& stderrLevel() {
 bool& stderrEnabled() {
     static bool enabled = true;
     return enabled;
+}
+// Lines may come from other threads (a picture decoded on first use by a region search, the
+// audio device opening): one line at a time reaches the captures and stderr.
+std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
 }
 } // namespace
 
@@ -32,6 +39,7 @@ const char* toString(LogLevel level) {
 }
 
 void log::write(LogLevel level, const std::string& text) {
+    std::lock_guard lock(logMutex());
     for (LogCapture* capture : captures()) {
         capture->lines_.push_back({level, text});
     }
@@ -49,21 +57,25 @@ void log::setStderrEnabled(bool enabled) {
 }
 
 LogCapture::LogCapture() {
+    std::lock_guard lock(logMutex());
     captures().push_back(this);
 }
 
 LogCapture::~LogCapture() {
+    std::lock_guard lock(logMutex());
     auto& list = captures();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 int LogCapture::count(LogLevel level, const std::string& fragment) const {
+    std::lock_guard lock(logMutex());
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) {
         return line.level == level && line.text.find(fragment) != std::string::npos;
     }));
 }
 
 bool LogCapture::contains(const std::string& fragment) const {
+    std::lock_guard lock(logMutex());
     return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& line) {
         return line.text.find(fragment) != std::string::npos;
     });

@@ -1,7 +1,12 @@
 #include "host/base/Texture.h"
 
+#include "host/base/Log.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 
 namespace host {
@@ -11,6 +16,12 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 } // namespace
+
+unsigned long long Texture::freshVersion() {
+    // Textures are made on any thread (a tool's text, a stage's pictures beside a search).
+    static std::atomic<unsigned long long> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture::Texture(int width, int height)
     : Texture(width, height,
@@ -29,7 +40,59 @@ Texture::Texture(int width, int height, PixelBuffer rgba, bool opaque)
     }
 }
 
+struct Texture::Pending {
+    std::mutex mutex;
+    std::atomic<bool> made{false};
+    PixelSource source;
+};
+
+Texture::Texture(OnDemand, int width, int height, PixelSource source)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pending_(std::make_unique<Pending>()), opaque_(false) {
+    if (width < 0 || height < 0) {
+        throw std::invalid_argument("texture pixel data does not match its size");
+    }
+    pending_->source = std::move(source);
+}
+
+Texture::Texture(Texture&&) noexcept = default;
+Texture& Texture::operator=(Texture&&) noexcept = default;
+Texture::~Texture() = default;
+
+bool Texture::hasPixels() const {
+    return !pending_ || pending_->made.load(std::memory_order_acquire);
+}
+
+void Texture::makePixels() const {
+    Pending& pending = *pending_;
+    if (pending.made.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::lock_guard lock(pending.mutex);
+    if (pending.made.load(std::memory_order_relaxed)) {
+        return;
+    }
+    const std::size_t size =
+        static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    try {
+        MadePixels made = pending.source();
+        if (made.rgba.size() != size) {
+            throw std::runtime_error("the pixels made are not " + std::to_string(width_) + "x" +
+                                     std::to_string(height_));
+        }
+        pixels_ = std::move(made.rgba);
+        opaque_ = made.opaque;
+    } catch (const std::exception& error) {
+        log::error("texture '", name_, "': ", error.what());
+        pixels_ = PixelBuffer(size, 0);
+        opaque_ = false;
+    }
+    pending.source = nullptr; // what it held (a file's bytes) goes now
+    pending.made.store(true, std::memory_order_release);
+}
+
 std::vector<Color> Texture::getPixels() const {
+    ensurePixels();
     std::vector<Color> out(pixels_.size() / 4);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::uint8_t* p = &pixels_[i * 4];
@@ -42,6 +105,7 @@ Color Texture::getPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) {
         return Color::clear();
     }
+    ensurePixels();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p =
@@ -55,6 +119,7 @@ void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
+    ensurePixels();
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                 static_cast<std::size_t>(x)) *
                                4];

@@ -3,12 +3,20 @@
 // Pixels are RGBA8, rows bottom row first (row 0 is the bottom of the picture), so that picture
 // coordinates and world coordinates both grow upwards. A drawing backend uploads a texture the
 // first time it draws it and again after apply() has been called since.
+//
+// A texture may be made of its size alone and get its pixels the first time anything needs them
+// (OnDemand: a picture file whose header has been read): a screen's hidden panels then cost
+// neither the decoding nor the memory of their pixels until they show. Making the pixels may
+// happen on any thread that asks first (a region search reading a cover beside the main thread
+// drawing it); it happens once. When it fails, the failure is logged once and the texture is
+// transparent, as a picture that could not be read must not stop a frame.
 #pragma once
 
 #include "host/base/Math.h"
 #include "host/base/PixelBuffer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,21 +32,47 @@ public:
     // The same from a plain byte vector, which is copied.
     Texture(int width, int height, const std::vector<std::uint8_t>& rgbaBottomRowFirst);
 
+    // What makes an on-demand texture's pixels: width × height × 4 bytes, bottom row first, and
+    // whether every alpha is 255. It may throw (the message is logged with the texture's name).
+    struct MadePixels {
+        PixelBuffer rgba;
+        bool opaque = false;
+    };
+    using PixelSource = std::function<MadePixels()>;
+    struct OnDemand {};
+    Texture(OnDemand, int width, int height, PixelSource source);
+
+    Texture(Texture&&) noexcept;
+    Texture& operator=(Texture&&) noexcept;
+    ~Texture();
+
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
-    bool opaque() const { return opaque_; }
+    bool opaque() const {
+        ensurePixels();
+        return opaque_;
+    }
+    // Whether the pixels exist yet (they always do but for an on-demand texture not yet used).
+    bool hasPixels() const;
     void setName(std::string name) { name_ = std::move(name); }
 
     // All pixels, bottom row first, 4 bytes each.
-    const PixelBuffer& pixels() const { return pixels_; }
+    const PixelBuffer& pixels() const {
+        ensurePixels();
+        return pixels_;
+    }
     std::vector<Color> getPixels() const;
     Color getPixel(int x, int y) const; // clamped to the edges
     void setPixel(int x, int y, Color color);
     // Bilinear sample at normalised coordinates (0,0 bottom-left, 1,1 top-right), clamped.
     Color getPixelBilinear(float u, float v) const;
     // Marks the pixels changed: the next draw uploads them again.
-    void apply() { ++version_; }
+    void apply() { version_ = freshVersion(); }
+    // Names the texture's present pixels: no two textures of the process, and no two states of
+    // one texture, ever share a version, so a drawn frame that names the same texture at the
+    // same version shows the same pixels, even where a texture was freed and another one made
+    // at its address.
     unsigned long long version() const { return version_; }
 
     // A backend keeps its uploaded copy here, with the version it was made from.
@@ -52,9 +86,21 @@ private:
     int width_;
     int height_;
     std::string name_;
-    PixelBuffer pixels_;
-    bool opaque_;
-    unsigned long long version_ = 1;
+    mutable PixelBuffer pixels_;
+    static unsigned long long freshVersion();
+    void ensurePixels() const {
+        if (pending_) {
+            makePixels();
+        }
+    }
+    void makePixels() const;
+
+    struct Pending;
+    // Set for an on-demand texture, for its whole life (other threads may be asking for its
+    // pixels); the pixels below are written once, under its lock.
+    std::unique_ptr<Pending> pending_;
+    mutable bool opaque_;
+    unsigned long long version_ = freshVersion();
     mutable std::unique_ptr<BackendCopy> backendCopy_;
 };
 

@@ -120,6 +120,32 @@ std::shared_ptr<Texture> Resources::decodePicture(const std::filesystem::path& f
     }
 }
 
+std::shared_ptr<Texture> Resources::openPicture(const std::filesystem::path& file) {
+    const auto cannotRead = [&file](const std::string& why) {
+        return ResourceError("cannot read picture " + file.string() + ": " + why);
+    };
+    try {
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(readPictureFile(file));
+        const PictureHeader header = readPictureHeader(*bytes, PictureLimits{});
+        auto texture = std::make_shared<Texture>(
+            Texture::OnDemand{}, header.width, header.height,
+            [bytes = std::move(bytes), path = file.string()]() -> Texture::MadePixels {
+                try {
+                    Picture picture = host::decodePicture(*bytes);
+                    return {std::move(picture.rgba), picture.opaque};
+                } catch (const PictureError& e) {
+                    throw ResourceError("cannot read picture " + path + ": " + e.what());
+                }
+            });
+        texture->setName(file.stem().string());
+        return texture;
+    } catch (const PictureError& e) {
+        throw cannotRead(e.what());
+    } catch (const std::bad_alloc&) {
+        throw cannotRead("out of memory");
+    }
+}
+
 std::shared_ptr<Texture> Resources::loadTexture(const std::string& name) {
     const std::string k = key("texture", name);
     if (auto hit = cached<Texture>(k)) {
@@ -129,7 +155,7 @@ std::shared_ptr<Texture> Resources::loadTexture(const std::string& name) {
     if (!file) {
         throw ResourceError("no picture named '" + name + "'");
     }
-    auto texture = decodePicture(*file);
+    auto texture = openPicture(*file);
     texture->setName(name);
     cache().entries[k] = texture;
     return texture;
@@ -210,12 +236,18 @@ Resources::loadBytes(const std::string& name, const std::string& extension) {
     if (!file) {
         throw ResourceError("no file named '" + name + extension + "'");
     }
-    std::ifstream in(*file, std::ios::binary);
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
-        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    // In one read: a sound of a megabyte taken a character at a time costs milliseconds.
+    std::ifstream in(*file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) {
         throw ResourceError("cannot read " + file->string());
     }
+    std::vector<std::uint8_t> read(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(read.data()), size)) {
+        throw ResourceError("cannot read " + file->string());
+    }
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(read));
     cache().entries[k] = bytes;
     return bytes;
 }

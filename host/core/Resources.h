@@ -39,7 +39,11 @@ public:
     // different endings in that folder are refused as ambiguous (ResourceError).
     static std::optional<std::filesystem::path> locatePicture(const std::string& name);
 
-    // A texture with readable pixels. Throws ResourceError when missing or unreadable.
+    // A texture with readable pixels. Throws ResourceError when missing or unreadable: the file
+    // is read and its header checked now, its pixels are decoded the first time they are needed
+    // (drawn, read), so a picture that never shows costs no decoding and no pixel memory. Pixels
+    // that then cannot be decoded (a file damaged past its header) are logged, naming the file,
+    // and the texture stays transparent.
     static std::shared_ptr<Texture> loadTexture(const std::string& name);
     // A sprite of the whole picture at 100 pixels per unit, its pivot at the centre unless a file
     // NAME.sprite.json beside the picture says {"pivot": [fx, fy], "pixelsPerUnit": n}. Settings
@@ -59,6 +63,9 @@ public:
     // Decodes a picture file into a texture (bottom row first). Throws ResourceError naming the
     // file and what is wrong with it.
     static std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file);
+    // The texture of a picture file as loadTexture makes it: read and checked now, decoded on
+    // first use.
+    static std::shared_ptr<Texture> openPicture(const std::filesystem::path& file);
 };
 
 } // namespace host

@@ -19,4 +19,14 @@ namespace host {
 void writeUploadPixels(const Texture& texture, Uint32 format, std::uint8_t* target,
                        std::size_t pitch);
 
+// What the renderer may know of a picture's pixels to draw it for less: every alpha 255 (drawn
+// without blending whatever the texture promised), or every pixel the same (drawn as a filled
+// rectangle of that colour). Both looks stop at the first pixel that says otherwise.
+struct PixelSummary {
+    bool opaque = false;
+    bool uniform = false;
+    std::uint8_t rgba[4] = {0, 0, 0, 0}; // the colour of a uniform picture
+};
+PixelSummary summarizePixels(const Texture& texture);
+
 } // namespace host

@@ -12,6 +12,34 @@ FontCache::FontCache() : directory_(HOST_FONT_FOLDER) {}
 FontCache::FontCache() = default;
 #endif
 
+const std::vector<std::uint8_t>* FontCache::fileBytes(const std::string& path) {
+    auto found = files_.find(path);
+    if (found == files_.end()) {
+        FontFile file;
+        // SDL's reader: the same files open on Android (inside the app's package) and in a
+        // browser as on the desktop.
+        std::size_t size = 0;
+        if (void* data = SDL_LoadFile(path.c_str(), &size)) {
+            const auto* first = static_cast<const std::uint8_t*>(data);
+            file.bytes.assign(first, first + size);
+            SDL_free(data);
+            // An int is what SDL's readers take: a font beyond 2 GiB is no font of ours.
+            if (file.bytes.empty() || file.bytes.size() > 0x7fffffffu) {
+                file.bytes.clear();
+                file.error = "an empty or oversized file";
+            }
+        } else {
+            file.error = SDL_GetError();
+        }
+        found = files_.emplace(path, std::move(file)).first;
+    }
+    if (!found->second.error.empty()) {
+        SDL_SetError("%s", found->second.error.c_str());
+        return nullptr;
+    }
+    return &found->second.bytes;
+}
+
 void prepareShaping(TTF_Font* font, FontFace face, bool rightToLeft) {
     TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
     TTF_SetFontScriptName(font, face == FontFace::Arabic && rightToLeft ? "Arab" : "Zzzz");

@@ -1,13 +1,15 @@
 // The fonts text is set in: one open font per face, weight, size and outline, from the font
-// folder, opened on first use. Main-thread state guarded by a mutex, since tools may set text from
-// another thread.
+// folder, opened on first use. Each font file is read once, in one piece, and every size of it is
+// opened from those bytes (FreeType would otherwise read the file again, in small pieces, for each
+// size). Main-thread state guarded by a mutex, since tools may set text from another thread.
 //
 // At most kMostOpen fonts stay open. Every size a screen sets text at is a font of its own, so a
 // window resized live (each step a new size for every label) or a tour of the languages would
 // otherwise open fonts without end, each holding its face's tables (a CJK face several hundred
 // kilobytes). Each use of the cache (one layout or rendering, under the mutex) begins with
 // beginUse(); opening a font beyond the bound closes the least recently used ones, never one
-// handed out during the use under way, whose pointers the caller may still hold.
+// handed out during the use under way, whose pointers the caller may still hold. The files' bytes
+// stay read until the folder changes.
 #pragma once
 
 #include "host/base/Log.h"
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace host::textinternal {
 
@@ -72,6 +75,7 @@ public:
             }
         }
         fonts_.clear();
+        files_.clear(); // after the fonts that read from them
     }
 
     void setDirectory(std::string directory) {
@@ -100,9 +104,18 @@ private:
         return initialised_;
     }
 
+    // The file's bytes, read on first use; nullptr (with the reason in SDL's error) when it
+    // cannot be read.
+    const std::vector<std::uint8_t>* fileBytes(const std::string& path);
+
     TTF_Font* openFile(const std::string& name, int pixelSize) {
         const std::string path = directory_ + name;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+        const std::vector<std::uint8_t>* bytes = fileBytes(path);
+        TTF_Font* font = nullptr;
+        if (bytes != nullptr) {
+            SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            font = in != nullptr ? TTF_OpenFontRW(in, 1, pixelSize) : nullptr;
+        }
         if (font == nullptr && reported_.insert(path).second) {
             log::error("text: cannot open font ", path, ": ", TTF_GetError());
         }
@@ -153,6 +166,12 @@ private:
     std::mutex mutex_;
     std::map<FontKey, Open> fonts_;
     std::uint64_t use_ = 0;
+    // Every font file read, by path; one that could not be read keeps why (not tried again).
+    struct FontFile {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+    };
+    std::map<std::string, FontFile> files_;
     std::set<std::string> reported_;
     std::string directory_;
     bool initialised_ = false;

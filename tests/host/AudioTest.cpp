@@ -3,6 +3,7 @@
 #include "ServicesTestSupport.h"
 #include "host/audio/AudioPlayer.h"
 #include "host/audio/MixerAudioBackend.h"
+#include "host/audio/OpeningMixerBackend.h"
 #include "host/audio/RecordingAudioBackend.h"
 #include "host/audio/SoundClip.h"
 #include "host/core/Engine.h"
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <numbers>
@@ -423,6 +425,80 @@ TEST_F(AudioTest, MixerPlaysStopsAndReportsOnTheDummyDevice) {
     h.resume();
     music.stop();
     EXPECT_FALSE(Audio::isMixerOpen());
+}
+
+// A device opening in the background: voices started meanwhile are timed, and once it is open
+// the loop among them moves to the mixer while a one-shot ends silently on its clock. The
+// opening is held back until the voices have started, so the test does not race it.
+TEST_F(AudioTest, AMixerOpeningInTheBackgroundTakesTheLoopsOverOnceOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::promise<void> go;
+    std::shared_future<void> gate = go.get_future().share();
+    int settled = 0;
+    host::OpeningMixerBackend backend(
+        [&](bool opened, const std::string& error) {
+            ++settled;
+            EXPECT_TRUE(opened) << error;
+        },
+        [gate](std::string& error, std::string* notice) {
+            gate.wait();
+            return host::MixerAudioBackend::open(error, notice);
+        });
+    const auto music = clip("music", 10.0);
+    const auto click = clip("click", 0.5);
+    const host::AudioTime start{0.0, 0.0};
+    const host::VoiceId loop = backend.start(*music, {"Music", false, true, 1.0f, start});
+    const host::VoiceId once = backend.start(*click, {"Sfx", true, false, 1.0f, start});
+    EXPECT_EQ(backend.name(), "opening");
+    EXPECT_FALSE(backend.settle());
+    EXPECT_TRUE(backend.isPlaying(loop, start));
+    EXPECT_TRUE(backend.isPlaying(once, start));
+
+    go.set_value();
+    ASSERT_TRUE(backend.settle(true));
+    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(backend.name(), "mixer");
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the loop, and only the loop, plays on the device";
+    const host::AudioTime later{0.25, 0.25};
+    EXPECT_TRUE(backend.isPlaying(loop, later));
+    EXPECT_TRUE(backend.isPlaying(once, later)) << "the one-shot still counts its time";
+    EXPECT_FALSE(backend.isPlaying(once, {0.6, 0.6}));
+    const host::VoiceId next = backend.start(*click, {"Sfx", true, false, 1.0f, later});
+    EXPECT_EQ(Mix_Playing(-1), 2) << "later voices go to the mixer";
+    backend.stop(loop, later);
+    EXPECT_FALSE(backend.isPlaying(loop, later));
+    EXPECT_TRUE(backend.isPlaying(next, later));
+    EXPECT_EQ(settled, 1);
+}
+
+// Through the players, as a program starts: the music started in the first frame plays on the
+// mixer once the device is open, or keeps its time when there is none, said once.
+TEST_F(AudioTest, APlayersMusicOutlivesTheBackgroundOpeningOfTheDevice) {
+    for (const char* driver : {"dummy", "nonexistent"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        Audio::reset();
+        host::testing::Harness h;
+        Audio::openMixerInBackground();
+        auto& music =
+            h.engine().createObject("Music").addComponent<AudioPlayer>(clip("m", 10.0), true);
+        music.play();
+        h.step();
+        auto* opening = dynamic_cast<host::OpeningMixerBackend*>(&Audio::backend());
+        ASSERT_NE(opening, nullptr);
+        ASSERT_TRUE(opening->settle(true));
+        h.step();
+        const bool device = std::string(driver) == "dummy";
+        EXPECT_EQ(Audio::isMixerOpen(), device);
+        EXPECT_EQ(Audio::backend().name(), device ? "mixer" : "silent");
+        EXPECT_TRUE(music.isPlaying());
+        if (device) {
+            EXPECT_EQ(Mix_Playing(-1), 1);
+        }
+        EXPECT_EQ(h.log().count(LogLevel::Warning, "no audio device"), device ? 0 : 1);
+        music.stop();
+        EXPECT_FALSE(music.isPlaying());
+    }
 }
 
 TEST_F(AudioTest, MixerReportsAClipItCannotDecodeOnce) {

@@ -12,6 +12,7 @@
 #include "host/testing/Harness.h"
 
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -212,6 +213,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteOrder,
                          [](const ::testing::TestParamInfo<OrderCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// What lies under an opaque picture is left undrawn, and a plain quad partly under one is drawn
+// as the parts that show: the pixels are those of drawing everything in order. A 100 × 60 plain
+// green frame at the centre ([50, 150) × [20, 80)), a 60 × 40 picture over it, red on its left
+// half and blue on its right ([70, 130) × [30, 70)), and over both a plain white 20 × 20 square
+// ([90, 110) × [40, 60)). Blends may round either way.
+struct CoverCase {
+    const char* name;
+    float pictureAlpha;
+    bool pictureHole; // one pixel of the picture, at (75, 35), transparent
+    float squareAlpha;
+    Rgb atPictureLeft;  // (75, 35)
+    Rgb atPictureRight; // (125, 65)
+    Rgb atSquare;       // (95, 50), over the picture's left half
+};
+
+void expectNear(const Rgb& actual, const Rgb& expected) {
+    EXPECT_NEAR(actual.r, expected.r, 1) << actual << " for " << expected;
+    EXPECT_NEAR(actual.g, expected.g, 1) << actual << " for " << expected;
+    EXPECT_NEAR(actual.b, expected.b, 1) << actual << " for " << expected;
+}
+
+class CoveredQuads : public RenderTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveredQuads, DrawThePixelsOfEverythingDrawnInOrder) {
+    const CoverCase& c = GetParam();
+    spriteAt("frame", solidSprite(100, 60, kGreenColor), {0, 0}).setSortingOrder(0);
+    auto picture = halvesSprite(60, 40, kRedColor, kBlueColor);
+    if (c.pictureHole) {
+        picture->texture->setPixel(5, 5, {0, 0, 0, 0});
+    }
+    SpriteRenderer& over = spriteAt("picture", picture, {0, 0});
+    over.setSortingOrder(1);
+    over.setColor({1, 1, 1, c.pictureAlpha});
+    SpriteRenderer& square = spriteAt("square", solidSprite(20, 20, {1, 1, 1, 1}), {0, 0});
+    square.setSortingOrder(2);
+    square.setColor({1, 1, 1, c.squareAlpha});
+    h.step();
+    const Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 55, 50), kGreen) << "the frame's border";
+    EXPECT_EQ(rgbAt(shot, 100, 25), kGreen);
+    EXPECT_EQ(rgbAt(shot, 30, 50), kBlack) << "outside everything";
+    expectNear(rgbAt(shot, 75, 35), c.atPictureLeft);
+    expectNear(rgbAt(shot, 125, 65), c.atPictureRight);
+    expectNear(rgbAt(shot, 95, 50), c.atSquare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoveredQuads,
+    ::testing::Values(
+        CoverCase{"OpaqueOverOpaque", 1, false, 1, kRed, kBlue, {255, 255, 255}},
+        CoverCase{"FadedPictureShowsTheFrame",
+                  0.5f,
+                  false,
+                  1,
+                  {128, 128, 0},
+                  {0, 128, 128},
+                  {255, 255, 255}},
+        CoverCase{"AHoleShowsTheFrame", 1, true, 1, kGreen, kBlue, {255, 255, 255}},
+        CoverCase{"AFadedSquareShowsThePicture", 1, false, 0.5f, kRed, kBlue, {255, 128, 128}}),
+    [](const ::testing::TestParamInfo<CoverCase>& param) { return std::string(param.param.name); });
 
 // ---- masks ------------------------------------------------------------------------------------
 
@@ -872,4 +934,33 @@ TEST(TextureUpload, TransparentPixelsBesideVisibleOnesTakeTheirColour) {
     EXPECT_EQ(at(3, 0), (std::vector<int>{0, 0, 255, 64})); // visible pixels are copied as they are
     EXPECT_EQ(at(3, 1), (std::vector<int>{0, 0, 255, 0}));  // and lend their colour too
     EXPECT_EQ(at(2, 0), (std::vector<int>{0, 0, 255, 0}));
+}
+
+// The same on a wide picture, in the software renderer's ARGB8888: the pixels beside a visible
+// one are found wherever it lies in a row, at either end and between any two pixels, and rows
+// with nothing visible near them stay as they are.
+TEST(TextureUpload, ColourIsLentAcrossTheWholeWidthOfARowInArgb) {
+    constexpr int kWidth = 70;
+    Texture picture(kWidth, 5);
+    const std::vector<int> columns{0, 15, 16, 31, 32, 47, 69};
+    for (const int x : columns) {
+        picture.setPixel(x, 2, {1.0f, 0.0f, 0.5f, 1.0f});
+    }
+    std::vector<Uint32> out(static_cast<std::size_t>(kWidth) * 5, 0xDEADBEEF);
+    host::writeUploadPixels(picture, SDL_PIXELFORMAT_ARGB8888,
+                            reinterpret_cast<std::uint8_t*>(out.data()), kWidth * 4);
+    auto at = [&](int x, int y) { return out[static_cast<std::size_t>((4 - y) * kWidth + x)]; };
+    const Uint32 visible = 0xFFFF0080u;
+    const Uint32 lent = 0x00FF0080u;
+    for (int x = 0; x < kWidth; ++x) {
+        SCOPED_TRACE(x);
+        const bool on = std::find(columns.begin(), columns.end(), x) != columns.end();
+        const bool beside = std::find(columns.begin(), columns.end(), x - 1) != columns.end() ||
+                            std::find(columns.begin(), columns.end(), x + 1) != columns.end();
+        EXPECT_EQ(at(x, 2), on ? visible : beside ? lent : 0u);
+        EXPECT_EQ(at(x, 1), on ? lent : 0u);
+        EXPECT_EQ(at(x, 3), on ? lent : 0u);
+        EXPECT_EQ(at(x, 0), 0u);
+        EXPECT_EQ(at(x, 4), 0u);
+    }
 }

@@ -1,5 +1,6 @@
 #include "host/core/Resources.h"
 
+#include "host/base/Log.h"
 #include "tests/host/PictureTestSupport.h"
 
 #include <SDL.h>
@@ -124,6 +125,29 @@ TEST_F(ResourcesTest, PicturesAreFoundUnderAnyOfTheirEndingsAndReadByTheirConten
     writeBytes((dir_ / "photo.webp").string(), encodeWebp(solid));
     Resources::clear();
     EXPECT_THROW(Resources::loadTexture("photo"), host::ResourceError);
+}
+
+// A picture costs its decoding only when something needs its pixels; one damaged past its header
+// is found then, said once with its file's name, and shows as nothing.
+TEST_F(ResourcesTest, PicturesDecodeOnFirstUseAndADamagedOneIsTransparent) {
+    writePicture("whole");
+    const auto whole = Resources::loadTexture("whole");
+    EXPECT_EQ(whole->width(), 2) << "the size comes from the header";
+    EXPECT_FALSE(whole->hasPixels());
+    EXPECT_FALSE(whole->opaque()) << "known once decoded";
+    EXPECT_TRUE(whole->hasPixels());
+
+    writePicture("damaged");
+    const fs::path file = dir_ / "damaged.png";
+    fs::resize_file(file, fs::file_size(file) - 20); // the header stays, the pixels are cut
+    host::LogCapture log;
+    const auto damaged = Resources::loadTexture("damaged");
+    ASSERT_EQ(damaged->height(), 3);
+    EXPECT_EQ(damaged->getPixel(0, 0), host::Color::clear());
+    EXPECT_EQ(damaged->pixels().size(), 2u * 3u * 4u);
+    EXPECT_FALSE(damaged->opaque());
+    EXPECT_EQ(log.count(host::LogLevel::Error), 1);
+    EXPECT_EQ(log.count(host::LogLevel::Error, "cannot read picture " + file.string()), 1);
 }
 
 TEST_F(ResourcesTest, MissingUnreadableAndEscapingNamesFail) {

@@ -560,6 +560,31 @@ TEST(TextTest, AMissingFontFolderIsReportedAndDrawsNothing) {
     EXPECT_GT(TextRenderer::render("Stage 12", style())->width(), 1) << "the folder is back";
 }
 
+// A font file is read once: every size after the first comes from the bytes read then, so a
+// screen of labels in a dozen sizes does not read the file a dozen times.
+TEST(TextTest, EverySizeOfAFontIsOpenedFromOneReadOfItsFile) {
+    const std::string folder = TextRenderer::fontDirectory();
+    const std::filesystem::path copy =
+        std::filesystem::path(::testing::TempDir()) / "velmora-fonts-read-once";
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy_file(std::filesystem::path(folder) / "NotoSans-Regular.ttf",
+                               copy / "NotoSans-Regular.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    TextRenderer::setFontDirectory(copy.string());
+    TextStyle small = style();
+    small.pixelSize = 12;
+    const int smallWidth = TextRenderer::render("Stage 12", small)->width();
+    std::filesystem::remove_all(copy); // gone from the disk, still in memory
+    host::LogCapture log;
+    TextStyle large = style();
+    large.pixelSize = 40;
+    const int largeWidth = TextRenderer::render("Stage 12", large)->width();
+    TextRenderer::setFontDirectory(folder);
+    EXPECT_GT(smallWidth, 1);
+    EXPECT_GT(largeWidth, smallWidth * 2);
+    EXPECT_EQ(log.count(host::LogLevel::Error), 0);
+}
+
 namespace {
 TEST(TextStyleLimits, AbsurdOutlinesAndLineSpacingsStayWithinAPicture) {
     for (const float outline : {std::nanf(""), 1.0e30f, -5.0f}) {
