@@ -42,7 +42,8 @@ bool useSaveFile(const std::string& dataDir, std::string& problem) {
 void startGame(host::Engine& engine, const GameStartup& startup) {
     host::MessageChannel::install(engine);
     if (startup.mixerAudio) {
-        host::Audio::openMixerInBackground(); // the first frame does not wait for the device
+        host::Audio::openMixerAfterFirstFrame(); // the first frame waits for nothing of it
+        host::Audio::backendFor(engine);         // whose session begins it after that frame
     }
     auto& texts = host::LocalizationTable::instance();
     texts.loadDefault();

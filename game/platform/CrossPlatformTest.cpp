@@ -1,9 +1,12 @@
 #include "game/platform/CrossPlatformTest.h"
 
 #include "game/platform/CrossPlatform.h"
+#include "host/base/Log.h"
+#include "host/core/Resources.h"
 #include "host/services/Services.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/UIImage.h"
 #include "host/ui/UiBack.h"
 
 namespace velmora {
@@ -14,6 +17,29 @@ namespace {
 void setShown(const host::Handle<host::SceneObject>& panel, bool shown) {
     if (panel) {
         panel->setActive(shown);
+    }
+}
+
+// A full-screen imitation holds its poster's picture only while it shows: the simulator lives
+// for the whole run, and a picture once drawn keeps its pixels (some megabytes a poster) for as
+// long as something holds it. Its name stays with the image, for the next showing.
+void setPosterShown(const host::Handle<host::SceneObject>& panel, bool shown) {
+    setShown(panel, shown);
+    host::SceneObject* poster = panel ? panel->findChild("Poster") : nullptr;
+    auto* image = poster ? poster->getComponent<host::UIImage>() : nullptr;
+    if (image == nullptr) {
+        return;
+    }
+    if (!shown && image->sprite()) {
+        image->setSprite(std::make_shared<host::Sprite>(
+            host::Sprite{nullptr, image->sprite()->rect, image->sprite()->pivot,
+                         image->sprite()->pixelsPerUnit, image->sprite()->name}));
+    } else if (shown && image->sprite() && !image->sprite()->texture) {
+        try {
+            image->setSprite(host::Resources::loadSprite(image->sprite()->name));
+        } catch (const std::exception& e) {
+            host::log::error("ad simulator: ", e.what()); // shown as a plain panel
+        }
     }
 }
 
@@ -90,17 +116,17 @@ void CrossPlatformTest::hideBannerAD() {
 }
 
 void CrossPlatformTest::ShowScreenAD() {
-    setShown(screenAD, true);
+    setPosterShown(screenAD, true);
     CrossPlatform::Require().HideLoaddingDialog("CrossPlatformTest.ShowScreenAD");
 }
 
 void CrossPlatformTest::CloseScreenAD() {
-    setShown(screenAD, false);
+    setPosterShown(screenAD, false);
 }
 
 void CrossPlatformTest::showRewardAD() {
     isRewardFinished = false;
-    setShown(rewardAD, true);
+    setPosterShown(rewardAD, true);
     // The imitation video covers the screen from here on.
     CrossPlatform::Require().HideLoaddingDialog("CrossPlatformTest.showRewardAD");
     if (isRewardFinishedText) {
@@ -112,7 +138,7 @@ void CrossPlatformTest::showRewardAD() {
 
 void CrossPlatformTest::CloseRewardAD() {
     stopPlayback();
-    setShown(rewardAD, false);
+    setPosterShown(rewardAD, false);
     CrossPlatform::Require().OnWaittingTaskFinished(isRewardFinished ? "1" : "0");
 }
 

@@ -96,19 +96,33 @@ void Audio::finishOpening() {
     }
 }
 
-void Audio::openMixerInBackground() {
+namespace {
+
+void installOpeningMixer(bool beginNow) {
     replace(nullptr, false, nullptr); // a mixer closes before another opens
-    replace(std::make_unique<OpeningMixerBackend>([](bool opened, const std::string& error) {
-                if (opened) {
-                    state().mixer = true;
-                } else {
-                    reportNoDevice(error);
-                }
-            }),
-            false, nullptr);
-    if (OpeningMixerBackend* backend = opening()) {
+    auto settled = [](bool opened, const std::string& error) {
+        if (opened) {
+            state().mixer = true;
+        } else {
+            reportNoDevice(error);
+        }
+    };
+    replace(std::make_unique<OpeningMixerBackend>(OpeningMixerBackend::Held{}, settled), false,
+            nullptr);
+    if (OpeningMixerBackend* backend = opening(); backend && beginNow) {
+        backend->begin();
         backend->settle(); // opened at once where no thread could be started
     }
+}
+
+} // namespace
+
+void Audio::openMixerInBackground() {
+    installOpeningMixer(true);
+}
+
+void Audio::openMixerAfterFirstFrame() {
+    installOpeningMixer(false);
 }
 
 RecordingAudioBackend& Audio::useRecordingBackend() {
@@ -147,6 +161,13 @@ AudioSession::AudioSession(Engine& engine) : Subsystem(engine), shared_(shared()
     // A device opening in the background is taken over in the first frame after it opened.
     engine.addSystem(FramePhase::Messages, SystemOrder::kDefault, *this, "audio device", [] {
         if (OpeningMixerBackend* backend = opening()) {
+            backend->settle();
+        }
+    });
+    // A held opening begins once a frame has been drawn and presented.
+    engine.addSystem(FramePhase::Draw, SystemOrder::kDefault, *this, "audio device opening", [] {
+        if (OpeningMixerBackend* backend = opening(); backend && !backend->begun()) {
+            backend->begin();
             backend->settle();
         }
     });

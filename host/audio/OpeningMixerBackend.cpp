@@ -9,7 +9,18 @@
 namespace host {
 
 OpeningMixerBackend::OpeningMixerBackend(Settled settled, Opener opener)
-    : settled_(std::move(settled)), opener_(std::move(opener)) {
+    : OpeningMixerBackend(Held{}, std::move(settled), std::move(opener)) {
+    begin();
+}
+
+OpeningMixerBackend::OpeningMixerBackend(Held, Settled settled, Opener opener)
+    : settled_(std::move(settled)), opener_(std::move(opener)) {}
+
+void OpeningMixerBackend::begin() {
+    if (begun_) {
+        return;
+    }
+    begun_ = true;
     thread_ = SDL_CreateThread(&OpeningMixerBackend::openOnThread, "audio device", this);
     if (thread_ == nullptr) {
         openOnThread(this);

@@ -10,9 +10,13 @@
 // the mixer. When the device cannot be opened, every voice stays timed and the given callback
 // hears why, once. A pause asked for while the device opens holds once it is open.
 //
+// The opening may be held back until begin() (a program's loop begins it once its first frame
+// has been presented, so that neither SDL2_mixer's libraries nor the device's threads compete
+// with that frame); voices are timed meanwhile, and a backend never begun opens nothing.
+//
 // Main thread only, but for the opening itself, which touches nothing of this object's state
 // but the result it hands over. Where no thread can be started (a browser without threads),
-// the device is opened at once.
+// the device is opened at once when the opening begins.
 #pragma once
 
 #include "host/audio/AudioBackend.h"
@@ -35,7 +39,10 @@ public:
         std::function<std::unique_ptr<MixerAudioBackend>(std::string& error, std::string* notice)>;
     // `settled(opened, error)`: called once, on the main thread, when the opening has ended.
     // `opener` opens the device (on the thread); tests hold it back to start voices before.
+    // The opening begins at once, or with `held`, at begin().
+    struct Held {};
     explicit OpeningMixerBackend(Settled settled, Opener opener = &MixerAudioBackend::open);
+    OpeningMixerBackend(Held, Settled settled, Opener opener = &MixerAudioBackend::open);
     // Waits for the opening to end before the mixer closes.
     ~OpeningMixerBackend() override;
     OpeningMixerBackend(const OpeningMixerBackend&) = delete;
@@ -50,8 +57,11 @@ public:
     void stopAll() override;
     void setPaused(bool paused) override;
 
+    // Begins a held opening (nothing when it has begun).
+    void begin();
+    bool begun() const { return begun_; }
     // Takes the mixer over if the device has opened since; true once the opening has ended.
-    // With `wait`, waits for the opening to end first.
+    // With `wait`, waits for an opening under way to end first (one not begun stays so).
     bool settle(bool wait = false);
     bool opened() const { return mixer_ != nullptr; }
 
@@ -69,6 +79,7 @@ private:
     Settled settled_;
     Opener opener_;
     SDL_Thread* thread_ = nullptr;
+    bool begun_ = false;
     std::atomic<bool> done_{false};
     // Written by the opening thread before done_, read on the main thread after it.
     std::unique_ptr<MixerAudioBackend> opening_;

@@ -10,6 +10,7 @@
 #include "host/core/Resources.h"
 #include "host/testing/Harness.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <chrono>
@@ -499,6 +500,44 @@ TEST_F(AudioTest, APlayersMusicOutlivesTheBackgroundOpeningOfTheDevice) {
         music.stop();
         EXPECT_FALSE(music.isPlaying());
     }
+}
+
+// As the game starts: the device begins opening only once the first frame has been drawn, the
+// music that frame started is timed until then and carried over, and a program that ends before
+// its first frame opens no device at all.
+TEST_F(AudioTest, TheDeviceOpensAfterTheFirstFrameAndNotAtAllWithoutOne) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::reset();
+    {
+        host::testing::Harness h;
+        Audio::openMixerAfterFirstFrame();
+        Audio::backendFor(h.engine());
+        auto* opening = dynamic_cast<host::OpeningMixerBackend*>(&Audio::backend());
+        ASSERT_NE(opening, nullptr);
+        auto& music =
+            h.engine().createObject("Music").addComponent<AudioPlayer>(clip("m", 10.0), true);
+        music.play();
+        EXPECT_FALSE(opening->begun());
+        EXPECT_FALSE(opening->settle(true)); // waiting does not begin it
+        EXPECT_EQ(Audio::backend().name(), "opening");
+        EXPECT_TRUE(music.isPlaying());
+        h.step();
+        EXPECT_TRUE(opening->begun());
+        ASSERT_TRUE(opening->settle(true));
+        EXPECT_TRUE(Audio::isMixerOpen());
+        EXPECT_TRUE(music.isPlaying());
+        EXPECT_EQ(Mix_Playing(-1), 1);
+    }
+    Audio::reset();
+    {
+        host::testing::Harness h;
+        Audio::openMixerAfterFirstFrame();
+        Audio::backendFor(h.engine());
+        h.engine().createObject("Music").addComponent<AudioPlayer>(clip("m", 10.0), true).play();
+        Audio::finishOpening();
+    }
+    EXPECT_FALSE(Audio::isMixerOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST_F(AudioTest, MixerReportsAClipItCannotDecodeOnce) {

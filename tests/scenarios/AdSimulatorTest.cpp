@@ -1,7 +1,9 @@
 #include "CoinsScenario.h"
 #include "game/platform/ADManager.h"
 #include "game/platform/CrossPlatformTest.h"
+#include "host/core/Resources.h"
 #include "host/text/TextRenderer.h"
+#include "host/ui/UIImage.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -107,6 +109,44 @@ TEST(AdSimulator, FullScreenImitationAndBannersAnswerNothingButTheDialog) {
     // The fallbacks handed every advertisement to the simulator: none wrote its own line.
     for (const host::LogLine& line : s.h.log().lines()) {
         EXPECT_EQ(line.text.find("BasePlatformUtils.Show"), std::string::npos) << line.text;
+    }
+}
+
+// The simulator lives for the whole run: a poster seen once must not hold its picture (and the
+// pixels it was drawn with) for the rest of it.
+TEST(AdSimulator, AClosedPosterLetsItsPictureGoAndHasItAgainWhenShown) {
+    struct Case {
+        const char* panel;
+        void (*show)();
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"ScreenAD", [] { ADManager::ForceShowScreenAD(false); }, "ui/screen_ad"},
+        {"RewardAD", [] { ADManager::ShowRewardAD("video"); }, "ui/reward_ad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        CoinsScenario s;
+        const std::string poster = std::string(c.panel) + "/Poster";
+        const auto pictureOf = [&] {
+            return s.findPath(poster)->getComponent<host::UIImage>()->sprite();
+        };
+        for (int showing = 0; showing < 2; ++showing) {
+            c.show();
+            s.h.step();
+            ASSERT_TRUE(s.shown(c.panel));
+            ASSERT_TRUE(pictureOf() && pictureOf()->texture);
+            EXPECT_EQ(pictureOf()->name, c.picture);
+            EXPECT_GT(pictureOf()->rect.width, 0.0f);
+            const std::weak_ptr<host::Texture> texture = pictureOf()->texture;
+            s.press(poster + "/Close");
+            ASSERT_FALSE(s.shown(c.panel));
+            host::Resources::releaseUnused();
+            EXPECT_TRUE(texture.expired()) << "the closed poster still holds its picture";
+            ASSERT_TRUE(pictureOf());
+            EXPECT_EQ(pictureOf()->name, c.picture); // for the next showing
+        }
+        EXPECT_EQ(s.h.errorCount(), 0);
     }
 }
 

@@ -172,6 +172,10 @@ public:
             engine_.step(kFrameTime);
             readLog();
         }
+        // Drawn, so that what it shows has its pixels (a picture is decoded when first drawn):
+        // otherwise the figure would depend on whether the home screen's pictures outlived the
+        // scene that came before.
+        display_.drawFrame();
         // As the game's own ways home do once the scene is changed.
         host::Resources::releaseUnused();
         Memory m;
