@@ -2,8 +2,13 @@
 
 #include "host/base/Utf8.h"
 
-#include <limits>
-#include <memory>
+// AES through OpenSSL's block functions rather than its EVP layer: the first EVP cipher a process
+// asks for makes OpenSSL 3 build its provider's whole table of ciphers, about 1.7 ms and 2.4 MB
+// of a start-up whose only use of it is to read and write a few hundred bytes of preferences.
+// The block functions are deprecated in OpenSSL 3 but kept (the same code, without the
+// provider); ECB needs nothing else.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -38,34 +43,27 @@ namespace cipher {
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+// The expanded key, wiped when it goes.
+struct KeySchedule {
+    AES_KEY key{};
+    ~KeySchedule() { OPENSSL_cleanse(&key, sizeof key); }
 };
 
 Bytes aes256Ecb(const Key& key, std::span<const std::uint8_t> blocks, bool encrypt) {
     if (blocks.size() % kBlockSize != 0) {
         throw std::invalid_argument("AES-256-ECB needs a whole number of 16-byte blocks");
     }
-    std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> context(EVP_CIPHER_CTX_new());
-    if (!context) {
-        throw std::runtime_error("cannot create an OpenSSL cipher context");
-    }
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr,
-                          encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1) {
+    KeySchedule schedule;
+    const int set = encrypt ? AES_set_encrypt_key(key.data(), 256, &schedule.key)
+                            : AES_set_decrypt_key(key.data(), 256, &schedule.key);
+    if (set != 0) {
         throw std::runtime_error("cannot set up AES-256-ECB");
     }
-    // Padding is ours (pkcs7Pad/pkcs7Unpad), so OpenSSL only ever sees whole blocks and writes
-    // exactly as many bytes as it reads.
+    // Padding is ours (pkcs7Pad/pkcs7Unpad): only whole blocks, each on its own.
     Bytes out(blocks.size());
-    int written = 0;
-    int last = 0;
-    if (blocks.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-        EVP_CipherUpdate(context.get(), out.data(), &written, blocks.data(),
-                         static_cast<int>(blocks.size())) != 1 ||
-        EVP_CipherFinal_ex(context.get(), out.data() + written, &last) != 1 ||
-        static_cast<std::size_t>(written + last) != blocks.size()) {
-        throw std::runtime_error("AES-256-ECB failed");
+    for (std::size_t at = 0; at < blocks.size(); at += kBlockSize) {
+        AES_ecb_encrypt(blocks.data() + at, out.data() + at, &schedule.key,
+                        encrypt ? AES_ENCRYPT : AES_DECRYPT);
     }
     return out;
 }
