@@ -158,19 +158,20 @@ void Audio::reset() {
 
 AudioSession::AudioSession(Engine& engine) : Subsystem(engine), shared_(shared()) {
     ++shared_->sessions;
-    // A device opening in the background is taken over in the first frame after it opened.
-    engine.addSystem(FramePhase::Messages, SystemOrder::kDefault, *this, "audio device", [] {
+    // A held opening begins with the frame after one was drawn and presented (not at the end of
+    // that one: a program that quits after its first frame has no device to wait for). A device
+    // opening in the background is taken over in the first frame after it opened.
+    auto drawn = std::make_shared<bool>(false);
+    engine.addSystem(FramePhase::Messages, SystemOrder::kDefault, *this, "audio device", [drawn] {
         if (OpeningMixerBackend* backend = opening()) {
+            if (!backend->begun() && *drawn) {
+                backend->begin();
+            }
             backend->settle();
         }
     });
-    // A held opening begins once a frame has been drawn and presented.
-    engine.addSystem(FramePhase::Draw, SystemOrder::kDefault, *this, "audio device opening", [] {
-        if (OpeningMixerBackend* backend = opening(); backend && !backend->begun()) {
-            backend->begin();
-            backend->settle();
-        }
-    });
+    engine.addSystem(FramePhase::Draw, SystemOrder::kDefault, *this, "audio device opening",
+                     [drawn] { *drawn = true; });
     engine.addAppHook(*this, "audio", [this](bool quitting, bool paused) {
         if (!quitting) {
             setPaused(paused);

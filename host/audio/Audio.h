@@ -44,7 +44,7 @@ public:
     // one warning comes when the opening ends. SDL must not be quit under the opening: the last
     // engine with sounds waits for it to end when it goes, and so do finishOpening() and reset().
     static void openMixerInBackground();
-    // The same, but the opening begins at the end of the first frame an engine draws and
+    // The same, but the opening begins with the frame after the first one an engine draws and
     // presents: that frame waits for nothing of the audio (SDL2_mixer's libraries are loaded on
     // the opening's thread, and the loader's lock would hold the frame up), and a program that
     // quits before it opens no device.

@@ -43,7 +43,8 @@ Texture::Texture(int width, int height, PixelBuffer rgba, bool opaque)
 struct Texture::Pending {
     std::mutex mutex;
     std::atomic<bool> made{false};
-    PixelSource source;
+    std::atomic<bool> madeOnce{false}; // opaque_ is known
+    PixelSource source;                // kept to make them again; none once written to
 };
 
 Texture::Texture(OnDemand, int width, int height, PixelSource source)
@@ -63,6 +64,23 @@ bool Texture::hasPixels() const {
     return !pending_ || pending_->made.load(std::memory_order_acquire);
 }
 
+bool Texture::opaqueKnown() const {
+    return !pending_ || pending_->madeOnce.load(std::memory_order_acquire);
+}
+
+bool Texture::releasePixels() const {
+    if (!pending_) {
+        return false;
+    }
+    std::lock_guard lock(pending_->mutex);
+    if (!pending_->made.load(std::memory_order_relaxed) || !pending_->source) {
+        return false;
+    }
+    PixelBuffer().swap(pixels_);
+    pending_->made.store(false, std::memory_order_release);
+    return true;
+}
+
 void Texture::makePixels() const {
     Pending& pending = *pending_;
     if (pending.made.load(std::memory_order_acquire)) {
@@ -75,20 +93,26 @@ void Texture::makePixels() const {
     const std::size_t size =
         static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
     try {
+        if (!pending.source) {
+            throw std::runtime_error("its pixels cannot be made");
+        }
         MadePixels made = pending.source();
         if (made.rgba.size() != size) {
             throw std::runtime_error("the pixels made are not " + std::to_string(width_) + "x" +
                                      std::to_string(height_));
         }
         pixels_ = std::move(made.rgba);
-        opaque_ = made.opaque;
+        if (!pending.madeOnce.load(std::memory_order_relaxed)) {
+            opaque_ = made.opaque; // made again, they are the same pixels
+        }
     } catch (const std::exception& error) {
         log::error("texture '", name_, "': ", error.what());
         pixels_ = PixelBuffer(size, 0);
         opaque_ = false;
+        pending.source = nullptr; // transparent from now on, said once
     }
-    pending.source = nullptr; // what it held (a file's bytes) goes now
     pending.made.store(true, std::memory_order_release);
+    pending.madeOnce.store(true, std::memory_order_release);
 }
 
 std::vector<Color> Texture::getPixels() const {
@@ -120,6 +144,10 @@ void Texture::setPixel(int x, int y, Color c) {
         return;
     }
     ensurePixels();
+    if (pending_ && pending_->source) {
+        std::lock_guard lock(pending_->mutex);
+        pending_->source = nullptr; // the pixels are now its own: never let go
+    }
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                 static_cast<std::size_t>(x)) *
                                4];

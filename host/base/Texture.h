@@ -10,6 +10,10 @@
 // happen on any thread that asks first (a region search reading a cover beside the main thread
 // drawing it); it happens once. When it fails, the failure is logged once and the texture is
 // transparent, as a picture that could not be read must not stop a frame.
+//
+// A backend that keeps its own copy of what it uploads lets such a texture's pixels go once they
+// are uploaded (releasePixels): they are made again from their source, the same pixels, the next
+// time anything needs them. A texture whose pixels were written to keeps them.
 #pragma once
 
 #include "host/base/Math.h"
@@ -49,12 +53,21 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
+    // Known once the pixels have been made, also after they have been let go.
     bool opaque() const {
-        ensurePixels();
+        if (!opaqueKnown()) {
+            ensurePixels();
+        }
         return opaque_;
     }
-    // Whether the pixels exist yet (they always do but for an on-demand texture not yet used).
+    // Whether the pixels exist now (they always do but for an on-demand texture not yet used or
+    // whose pixels were let go).
     bool hasPixels() const;
+    // An on-demand texture's pixels go, to be made again from their source when next needed;
+    // false (and nothing changes) for any other texture, or one whose pixels were written to.
+    // Main thread, and only while no other thread reads them and no reference from pixels() is
+    // kept: a backend calls it after an upload.
+    bool releasePixels() const;
     void setName(std::string name) { name_ = std::move(name); }
 
     // All pixels, bottom row first, 4 bytes each.
@@ -94,6 +107,7 @@ private:
         }
     }
     void makePixels() const;
+    bool opaqueKnown() const;
 
     struct Pending;
     // Set for an on-demand texture, for its whole life (other threads may be asking for its

@@ -124,6 +124,8 @@ const SdlCopy* SceneRenderer::upload(const Texture& texture) {
         writeUploadPixels(texture, copy->format, static_cast<std::uint8_t*>(target),
                           static_cast<std::size_t>(pitch));
         SDL_UnlockTexture(copy->texture);
+        // The renderer holds them now; a picture's own are made again if anything reads them.
+        texture.releasePixels();
     }
     copy->pixels = summary;
     copy->version = texture.version();

@@ -502,9 +502,9 @@ TEST_F(AudioTest, APlayersMusicOutlivesTheBackgroundOpeningOfTheDevice) {
     }
 }
 
-// As the game starts: the device begins opening only once the first frame has been drawn, the
-// music that frame started is timed until then and carried over, and a program that ends before
-// its first frame opens no device at all.
+// As the game starts: the device begins opening with the second frame, once the first has been
+// drawn, the music the first started is timed until then and carried over, and a program that
+// ends before opens no device at all.
 TEST_F(AudioTest, TheDeviceOpensAfterTheFirstFrameAndNotAtAllWithoutOne) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Audio::reset();
@@ -521,6 +521,8 @@ TEST_F(AudioTest, TheDeviceOpensAfterTheFirstFrameAndNotAtAllWithoutOne) {
         EXPECT_FALSE(opening->settle(true)); // waiting does not begin it
         EXPECT_EQ(Audio::backend().name(), "opening");
         EXPECT_TRUE(music.isPlaying());
+        h.step();
+        EXPECT_FALSE(opening->begun()); // a program quitting now waits for no device
         h.step();
         EXPECT_TRUE(opening->begun());
         ASSERT_TRUE(opening->settle(true));
