@@ -25,6 +25,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string_view>
 
 namespace velmora {
@@ -85,8 +86,19 @@ bool GameLogic::stagePicturesExist(int picNumber) {
 }
 
 int GameLogic::countShippedStages() {
+    // As stagePicturesExist for each stage, from one listing of each folder.
+    const std::set<std::string> origins = host::Resources::pictureNamesIn("Pictures/origin");
+    const std::set<std::string> covers = host::Resources::pictureNamesIn("Pictures/diff");
+    const auto present = [](const std::set<std::string>& onDisk, const std::string& resource) {
+        return onDisk.contains(resource) || host::OnDemandFiles::instance().fetchable(resource);
+    };
     int count = 0;
-    while (count < kMostStages && stagePicturesExist(count + 1)) {
+    while (count < kMostStages) {
+        const std::string name = std::to_string(count + 1);
+        if (!present(origins, "Pictures/origin/" + name) ||
+            !present(covers, "Pictures/diff/" + name + "_cover")) {
+            break;
+        }
         ++count;
     }
     return count;

@@ -2,6 +2,7 @@
 
 #include "host/base/PictureDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -79,6 +80,36 @@ std::optional<std::filesystem::path> Resources::locate(const std::string& name,
         }
     }
     return std::nullopt;
+}
+
+std::set<std::string> Resources::pictureNamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    if (!safeName(folder)) {
+        return names;
+    }
+    const auto& extensions = pictureExtensions();
+    std::set<std::string> seen; // found in an earlier resource folder, or ambiguous there
+    for (const auto& root : cache().folders) {
+        std::map<std::string, int> files; // stem: how many picture files it has here
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(root / folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::filesystem::path& file = it->path();
+            std::error_code fileError;
+            if (std::find(extensions.begin(), extensions.end(), file.extension().string()) ==
+                    extensions.end() ||
+                !it->is_regular_file(fileError)) {
+                continue;
+            }
+            ++files[folder + "/" + file.stem().string()];
+        }
+        for (const auto& [name, count] : files) {
+            if (seen.insert(name).second && count == 1) {
+                names.insert(name);
+            }
+        }
+    }
+    return names;
 }
 
 std::optional<std::filesystem::path> Resources::locatePicture(const std::string& name) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     // The picture file of a name: in the first folder that has one; two files of the name with
     // different endings in that folder are refused as ambiguous (ResourceError).
     static std::optional<std::filesystem::path> locatePicture(const std::string& name);
+    // The names of the pictures in a folder of the resource folders ("Pictures/origin" gives
+    // "Pictures/origin/1", ...): those locatePicture would find, without the ambiguous ones. One
+    // listing of the folder in each resource folder, where asking for every name would try
+    // every ending in every folder.
+    static std::set<std::string> pictureNamesIn(const std::string& folder);
 
     // A texture with readable pixels. Throws ResourceError when missing or unreadable: the file
     // is read and its header checked now, its pixels are decoded the first time they are needed

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace fs = std::filesystem;
 using host::Resources;
@@ -125,6 +127,43 @@ TEST_F(ResourcesTest, PicturesAreFoundUnderAnyOfTheirEndingsAndReadByTheirConten
     writeBytes((dir_ / "photo.webp").string(), encodeWebp(solid));
     Resources::clear();
     EXPECT_THROW(Resources::loadTexture("photo"), host::ResourceError);
+}
+
+// A folder's listing names exactly the pictures locatePicture finds: the first resource folder's
+// file wins, an ambiguous name is left out (also where a later folder has it once), and other
+// files, folders and names that leave the resource folders are not pictures.
+TEST_F(ResourcesTest, AFoldersPictureNamesAreThoseLocatePictureFinds) {
+    const fs::path second = dir_ / "second";
+    for (const fs::path& root : {dir_, second}) {
+        fs::create_directories(root / "Pictures/diff/5_cover.png"); // a folder, not a picture
+    }
+    const auto touch = [](const fs::path& file) { std::ofstream(file) << "x"; };
+    touch(dir_ / "Pictures/diff/1_cover.webp");
+    touch(dir_ / "Pictures/diff/2_cover.webp");
+    touch(second / "Pictures/diff/2_cover.png"); // behind the first folder's
+    touch(second / "Pictures/diff/3_cover.jpg"); // only in the second folder
+    touch(dir_ / "Pictures/diff/4_cover.png");
+    touch(dir_ / "Pictures/diff/4_cover.jpeg"); // ambiguous in the first folder
+    touch(second / "Pictures/diff/4_cover.webp");
+    touch(dir_ / "Pictures/diff/6_cover.txt");
+    touch(dir_ / "Pictures/diff/notes");
+    Resources::setFolders({dir_, second});
+
+    const std::set<std::string> names = Resources::pictureNamesIn("Pictures/diff");
+    EXPECT_EQ(names, (std::set<std::string>{"Pictures/diff/1_cover", "Pictures/diff/2_cover",
+                                            "Pictures/diff/3_cover"}));
+    for (int n = 1; n <= 7; ++n) {
+        const std::string name = "Pictures/diff/" + std::to_string(n) + "_cover";
+        SCOPED_TRACE(name);
+        bool found = false;
+        try {
+            found = Resources::locatePicture(name).has_value();
+        } catch (const host::ResourceError&) {
+        }
+        EXPECT_EQ(names.contains(name), found);
+    }
+    EXPECT_TRUE(Resources::pictureNamesIn("../Pictures/diff").empty());
+    EXPECT_TRUE(Resources::pictureNamesIn("Pictures/none").empty());
 }
 
 // A picture costs its decoding only when something needs its pixels; one damaged past its header
