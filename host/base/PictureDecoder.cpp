@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <spng.h>
 #include <system_error>
@@ -179,19 +180,20 @@ PictureHeader jpegHeader(const TurboJpeg& tj, std::span<const std::uint8_t> byte
     return PictureHeader{PictureFormat::Jpeg, width, height, false};
 }
 
+// libjpeg pads a cut-short file with grey and calls it a warning: stop at the first warning
+// instead. Progressive files are held to a sane number of scans, which bounds the work a crafted
+// file can ask for.
+constexpr int kJpegFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+
 Picture decodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
     const TurboJpeg tj;
     Picture picture;
     picture.header = jpegHeader(tj, bytes, limits);
     picture.opaque = true;
     picture.rgba.resize(rowBytesOf(picture.header) * static_cast<std::size_t>(picture.height()));
-    // libjpeg pads a cut-short file with grey and calls it a warning: stop at the first warning
-    // instead. Progressive files are held to a sane number of scans, which bounds the work a
-    // crafted file can ask for.
-    const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
                       picture.rgba.data(), picture.width(), 0, picture.height(), TJPF_RGBA,
-                      flags) != 0) {
+                      kJpegFlags | TJFLAG_BOTTOMUP) != 0) {
         tj.failed("the JPEG data is damaged or cut short");
     }
     return picture;
@@ -328,6 +330,28 @@ Picture decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& 
         return decodeWebp(bytes, limits);
     }
     unknownFormat(bytes);
+}
+
+void decodeJpegInto(std::span<const std::uint8_t> bytes, PixelOrder order, std::uint8_t* target,
+                    std::size_t pitch, int width, int height, const PictureLimits& limits) {
+    if (detectPictureFormat(bytes) != PictureFormat::Jpeg) {
+        throw PictureError("not a JPEG picture");
+    }
+    const TurboJpeg tj;
+    const PictureHeader header = jpegHeader(tj, bytes, limits);
+    if (header.width != width || header.height != height ||
+        pitch < static_cast<std::size_t>(width) * 4 ||
+        pitch > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw PictureError("the JPEG is " + std::to_string(header.width) + "x" +
+                           std::to_string(header.height) + ", not the " + std::to_string(width) +
+                           "x" + std::to_string(height) + " it is decoded into");
+    }
+    // TJPF_RGBA and TJPF_BGRA set the fourth byte to 255.
+    if (tjDecompress2(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), target,
+                      width, static_cast<int>(pitch), height,
+                      order == PixelOrder::Rgba ? TJPF_RGBA : TJPF_BGRA, kJpegFlags) != 0) {
+        tj.failed("the JPEG data is damaged or cut short");
+    }
 }
 
 std::vector<std::uint8_t> readPictureFile(const std::filesystem::path& file,

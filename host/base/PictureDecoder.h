@@ -81,6 +81,13 @@ PictureHeader readPictureHeader(std::span<const std::uint8_t> bytes, const Pictu
 // The whole picture; throws PictureError.
 Picture decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits = {});
 
+// A JPEG (always opaque) decoded straight into rows of 4-byte pixels in the given byte order, top
+// row first, `pitch` bytes apart, every fourth byte 255: a renderer's own memory, with no RGBA
+// copy of the picture made on the way. The header's size must be width × height. Throws
+// PictureError, as decodePicture does.
+void decodeJpegInto(std::span<const std::uint8_t> bytes, PixelOrder order, std::uint8_t* target,
+                    std::size_t pitch, int width, int height, const PictureLimits& limits = {});
+
 // The bytes of a picture file: a regular file of at most limits.maxFileBytes. Throws
 // PictureError ("no such file", "a folder, not a file", "the file is 300 MiB ...").
 std::vector<std::uint8_t> readPictureFile(const std::filesystem::path& file,

@@ -27,4 +27,8 @@ template <class T> struct DefaultInitAllocator : std::allocator<T> {
 
 using PixelBuffer = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 
+// The order of the four bytes of a pixel in memory where it is not the textures' own RGBA: a
+// renderer's texture memory (BGRA is SDL's ARGB8888 and XRGB8888 on a little-endian machine).
+enum class PixelOrder { Rgba, Bgra };
+
 } // namespace host

@@ -45,6 +45,7 @@ struct Texture::Pending {
     std::atomic<bool> made{false};
     std::atomic<bool> madeOnce{false}; // opaque_ is known
     PixelSource source;                // kept to make them again; none once written to
+    OpaqueWriter writer;               // an opaque picture's, into a renderer's memory
 };
 
 Texture::Texture(OnDemand, int width, int height, PixelSource source)
@@ -54,6 +55,15 @@ Texture::Texture(OnDemand, int width, int height, PixelSource source)
         throw std::invalid_argument("texture pixel data does not match its size");
     }
     pending_->source = std::move(source);
+}
+
+Texture::Texture(OnDemand, int width, int height, PixelSource source, OpaqueWriter writer)
+    : Texture(OnDemand{}, width, height, std::move(source)) {
+    pending_->writer = std::move(writer);
+    if (pending_->writer) {
+        opaque_ = true;
+        pending_->madeOnce.store(true, std::memory_order_release);
+    }
 }
 
 Texture::Texture(Texture&&) noexcept = default;
@@ -79,6 +89,33 @@ bool Texture::releasePixels() const {
     PixelBuffer().swap(pixels_);
     pending_->made.store(false, std::memory_order_release);
     return true;
+}
+
+bool Texture::writesOpaqueInto() const {
+    return pending_ && pending_->writer && !pending_->made.load(std::memory_order_acquire);
+}
+
+bool Texture::writeOpaqueInto(PixelOrder order, std::uint8_t* target, std::size_t pitch) const {
+    if (!pending_) {
+        return false;
+    }
+    std::lock_guard lock(pending_->mutex);
+    if (!pending_->writer || pending_->made.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    try {
+        pending_->writer(order, target, pitch);
+        return true;
+    } catch (const std::exception& error) {
+        log::error("texture '", name_, "': ", error.what());
+        pixels_ = PixelBuffer(
+            static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        opaque_ = false;
+        pending_->source = nullptr;
+        pending_->writer = nullptr;
+        pending_->made.store(true, std::memory_order_release);
+        return false;
+    }
 }
 
 void Texture::makePixels() const {
@@ -110,6 +147,7 @@ void Texture::makePixels() const {
         pixels_ = PixelBuffer(size, 0);
         opaque_ = false;
         pending.source = nullptr; // transparent from now on, said once
+        pending.writer = nullptr;
     }
     pending.made.store(true, std::memory_order_release);
     pending.madeOnce.store(true, std::memory_order_release);

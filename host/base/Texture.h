@@ -45,6 +45,11 @@ public:
     using PixelSource = std::function<MadePixels()>;
     struct OnDemand {};
     Texture(OnDemand, int width, int height, PixelSource source);
+    // An opaque one (a JPEG) whose source can also write its pixels, top row first, straight into
+    // a renderer's memory (see writeOpaqueInto). It may throw, as the source may.
+    using OpaqueWriter =
+        std::function<void(PixelOrder order, std::uint8_t* target, std::size_t pitch)>;
+    Texture(OnDemand, int width, int height, PixelSource source, OpaqueWriter writer);
 
     Texture(Texture&&) noexcept;
     Texture& operator=(Texture&&) noexcept;
@@ -68,6 +73,15 @@ public:
     // Main thread, and only while no other thread reads them and no reference from pixels() is
     // kept: a backend calls it after an upload.
     bool releasePixels() const;
+    // Whether writeOpaqueInto can write the pixels now: an opaque on-demand texture whose pixels
+    // are not made.
+    bool writesOpaqueInto() const;
+    // Writes those pixels, top row first, `pitch` bytes apart, in the given byte order (every
+    // fourth byte 255) into `target` without making them: a backend uploading a picture it keeps
+    // its own copy of. False when it cannot (then pixels() is the way), also when the writer
+    // failed, which is logged once as a failure to make the pixels is: the texture is then
+    // transparent.
+    bool writeOpaqueInto(PixelOrder order, std::uint8_t* target, std::size_t pitch) const;
     void setName(std::string name) { name_ = std::move(name); }
 
     // All pixels, bottom row first, 4 bytes each.

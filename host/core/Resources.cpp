@@ -158,16 +158,34 @@ std::shared_ptr<Texture> Resources::openPicture(const std::filesystem::path& fil
     try {
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(readPictureFile(file));
         const PictureHeader header = readPictureHeader(*bytes, PictureLimits{});
-        auto texture = std::make_shared<Texture>(
-            Texture::OnDemand{}, header.width, header.height,
-            [bytes = std::move(bytes), path = file.string()]() -> Texture::MadePixels {
-                try {
-                    Picture picture = host::decodePicture(*bytes);
-                    return {std::move(picture.rgba), picture.opaque};
-                } catch (const PictureError& e) {
-                    throw ResourceError("cannot read picture " + path + ": " + e.what());
-                }
-            });
+        const std::string path = file.string();
+        Texture::PixelSource source = [bytes, path]() -> Texture::MadePixels {
+            try {
+                Picture picture = host::decodePicture(*bytes);
+                return {std::move(picture.rgba), picture.opaque};
+            } catch (const PictureError& e) {
+                throw ResourceError("cannot read picture " + path + ": " + e.what());
+            }
+        };
+        std::shared_ptr<Texture> texture;
+        if (header.format == PictureFormat::Jpeg) {
+            // Opaque: a renderer may have it decoded straight into its own memory.
+            const int width = header.width;
+            const int height = header.height;
+            texture = std::make_shared<Texture>(
+                Texture::OnDemand{}, width, height, std::move(source),
+                [bytes, path, width, height](PixelOrder order, std::uint8_t* target,
+                                             std::size_t pitch) {
+                    try {
+                        decodeJpegInto(*bytes, order, target, pitch, width, height);
+                    } catch (const PictureError& e) {
+                        throw ResourceError("cannot read picture " + path + ": " + e.what());
+                    }
+                });
+        } else {
+            texture = std::make_shared<Texture>(Texture::OnDemand{}, header.width, header.height,
+                                                std::move(source));
+        }
         texture->setName(file.stem().string());
         return texture;
     } catch (const PictureError& e) {

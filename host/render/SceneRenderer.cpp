@@ -94,8 +94,12 @@ const SdlCopy* SceneRenderer::upload(const Texture& texture) {
     if (copy && copy->life == life_ && copy->version == texture.version()) {
         return copy;
     }
+    // An opaque picture not decoded yet (a JPEG) is decoded straight into the renderer's memory:
+    // no RGBA copy of it is made, and no pass converts one.
+    const bool direct = texture.writesOpaqueInto() && (opaqueFormat_ == SDL_PIXELFORMAT_RGBA32 ||
+                                                       opaqueFormat_ == SDL_PIXELFORMAT_XRGB8888);
     // A picture whose pixels turn out opaque is stored and drawn as one, whatever it promised.
-    const PixelSummary summary = summarizePixels(texture);
+    const PixelSummary summary = direct ? PixelSummary{true, false, {}} : summarizePixels(texture);
     const Uint32 format = summary.opaque ? opaqueFormat_ : blendedFormat_;
     if (!copy || copy->life != life_ || copy->format != format) {
         SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
@@ -121,8 +125,20 @@ const SdlCopy* SceneRenderer::upload(const Texture& texture) {
     if (SDL_LockTexture(copy->texture, nullptr, &target, &pitch) != 0) {
         log::error("cannot update the texture '" + texture.name() + "': " + SDL_GetError());
     } else {
-        writeUploadPixels(texture, copy->format, static_cast<std::uint8_t*>(target),
-                          static_cast<std::size_t>(pitch));
+        auto* into = static_cast<std::uint8_t*>(target);
+        const auto rowPitch = static_cast<std::size_t>(pitch);
+        if (direct &&
+            !texture.writeOpaqueInto(copy->format == SDL_PIXELFORMAT_RGBA32 ? PixelOrder::Rgba
+                                                                            : PixelOrder::Bgra,
+                                     into, rowPitch)) {
+            // It could not be decoded (said once): its pixels are now the transparent ones,
+            // which need the other format.
+            SDL_UnlockTexture(copy->texture);
+            return upload(texture);
+        }
+        if (!direct) {
+            writeUploadPixels(texture, copy->format, into, rowPitch);
+        }
         SDL_UnlockTexture(copy->texture);
         // The renderer holds them now; a picture's own are made again if anything reads them.
         texture.releasePixels();
