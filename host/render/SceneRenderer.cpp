@@ -309,9 +309,10 @@ void SceneRenderer::replay(const FrameList& frame) {
         if (!copy) {
             continue;
         }
+        // The copy, not the recording, decides: a picture promised opaque whose pixels could
+        // not be made is transparent once uploaded.
         const bool opaque = copy->pixels.opaque && quad.tint[3] == 255;
-        plan.push_back(
-            {&quad, copy, quad.blended && !opaque, copy->pixels.uniform && !quad.turned, {}});
+        plan.push_back({&quad, copy, !opaque, copy->pixels.uniform && !quad.turned, {}});
     }
     std::vector<Box> covers; // what the opaque quads drawn later overwrite
     for (auto it = plan.rbegin(); it != plan.rend(); ++it) {

@@ -78,6 +78,44 @@ TEST(PictureDecoderTest, EveryFormatGivesRgbaRowsBottomRowFirst) {
     }
 }
 
+// Straight into a renderer's memory: the same pixels as the RGBA decode, top row first, in the
+// order asked for, each row at its pitch with the bytes beyond the row untouched; a picture of
+// another size or format, or damaged, is refused.
+TEST(PictureDecoderTest, AJpegDecodesIntoMemoryInEitherByteOrder) {
+    const Bytes jpeg = encodeJpeg(bands(false), 100);
+    const Picture reference = decodePicture(jpeg);
+    constexpr std::size_t kPitch = 7 * 4 + 8;
+    for (const host::PixelOrder order : {host::PixelOrder::Rgba, host::PixelOrder::Bgra}) {
+        SCOPED_TRACE(order == host::PixelOrder::Rgba ? "RGBA" : "BGRA");
+        Bytes memory(kPitch * 5, 77);
+        host::decodeJpegInto(jpeg, order, memory.data(), kPitch, 7, 5);
+        for (std::size_t row = 0; row < 5; ++row) {
+            for (std::size_t x = 0; x < 7; ++x) {
+                const std::uint8_t* got = memory.data() + row * kPitch + x * 4;
+                const std::uint8_t* want = reference.rgba.data() + ((4 - row) * 7 + x) * 4;
+                const bool swap = order == host::PixelOrder::Bgra;
+                EXPECT_EQ(got[0], want[swap ? 2 : 0]);
+                EXPECT_EQ(got[1], want[1]);
+                EXPECT_EQ(got[2], want[swap ? 0 : 2]);
+                EXPECT_EQ(got[3], 255);
+            }
+            EXPECT_EQ(memory[row * kPitch + 7 * 4], 77) << "past the row";
+        }
+        EXPECT_GT(memory[order == host::PixelOrder::Rgba ? 0 : 2], 200) << "the top line, red";
+    }
+    Bytes memory(kPitch * 5);
+    EXPECT_THROW(host::decodeJpegInto(jpeg, host::PixelOrder::Rgba, memory.data(), kPitch, 5, 7),
+                 PictureError);
+    EXPECT_THROW(host::decodeJpegInto(jpeg, host::PixelOrder::Rgba, memory.data(), 7 * 4 - 4, 7, 5),
+                 PictureError);
+    EXPECT_THROW(host::decodeJpegInto(encodePng(bands(false)), host::PixelOrder::Rgba,
+                                      memory.data(), kPitch, 7, 5),
+                 PictureError);
+    const Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3));
+    EXPECT_THROW(host::decodeJpegInto(cut, host::PixelOrder::Rgba, memory.data(), kPitch, 7, 5),
+                 PictureError);
+}
+
 // A lossless WebP whose header says it uses no alpha, though its pixels have some.
 Bytes webpHidingItsAlpha() {
     Bytes webp = encodeWebp(bands(true));

@@ -1,6 +1,8 @@
 #include "RenderTestSupport.h"
 #include "host/backend/Display.h"
+#include "host/base/Log.h"
 #include "host/core/Engine.h"
+#include "host/core/Resources.h"
 #include "host/input/Input.h"
 #include "host/render/Camera.h"
 #include "host/render/ParticleEffect.h"
@@ -10,6 +12,7 @@
 #include "host/render/WorldText.h"
 #include "host/services/Services.h"
 #include "host/testing/Harness.h"
+#include "tests/host/PictureTestSupport.h"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -167,6 +170,59 @@ TEST_F(RenderTest, OpaquePicturesSkipBlendingOnlyWhileNothingCanShowThrough) {
     EXPECT_EQ(rgbAt(shot, 100, 50), kBlue) << "the transparent pixel shows the background";
     EXPECT_EQ(rgbAt(shot, 95, 45), kRed);
     EXPECT_EQ(blendMode(), SDL_BLENDMODE_BLEND);
+}
+
+// Pictures from files, as the game draws them: a JPEG decoded straight into the renderer's
+// memory, a WebP with transparency through its pixels; either lets its own pixels go once
+// uploaded and makes the same ones again when read. A JPEG damaged past its header shows as
+// nothing, said once.
+TEST_F(RenderTest, PicturesFromFilesDrawRightAndLetTheirPixelsGoOnceUploaded) {
+    using namespace velmora::testing;
+    char pattern[] = "/tmp/velmora-render-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    RgbaPicture halves = blankPicture(20, 20, 255); // red above, blue below
+    for (int line = 0; line < 20; ++line) {
+        for (int x = 0; x < 20; ++x) {
+            halves.at(x, line)[line < 10 ? 0 : 2] = 255;
+        }
+    }
+    RgbaPicture holed = halves;
+    holed.at(5, 15)[3] = 0;
+    writeBytes((dir / "halves.jpg").string(), encodeJpeg(halves, 100));
+    writeBytes((dir / "holed.webp").string(), encodeWebp(holed));
+    Bytes damaged = encodeJpeg(halves, 100);
+    damaged.resize(damaged.size() - 40); // the header whole, the picture cut short
+    writeBytes((dir / "damaged.jpg").string(), damaged);
+    const std::vector<std::filesystem::path> folders = host::Resources::folders();
+    host::Resources::setFolders({dir});
+    const auto near = [](Rgb got, Rgb want) {
+        return std::abs(got.r - want.r) <= 3 && std::abs(got.g - want.g) <= 3 &&
+               std::abs(got.b - want.b) <= 3;
+    };
+    camera->setBackgroundColor({0, 1, 0, 1});
+    for (const char* name : {"halves", "holed"}) {
+        SCOPED_TRACE(name);
+        auto sprite = host::Resources::loadSprite(name);
+        SceneObject& object = spriteAt(name, sprite, {0, 0}).sceneObject();
+        const Texture shot = display->readPixels();
+        EXPECT_TRUE(near(rgbAt(shot, 100, 55), kRed)) << rgbAt(shot, 100, 55);
+        EXPECT_TRUE(near(rgbAt(shot, 100, 45), kBlue)) << rgbAt(shot, 100, 45);
+        EXPECT_EQ(rgbAt(shot, 80, 50), kGreen);
+        EXPECT_FALSE(sprite->texture->hasPixels()) << "kept after the upload";
+        EXPECT_GT(sprite->texture->getPixel(5, 15).r, 0.95f) << "made again, bottom row first";
+        EXPECT_LT(sprite->texture->getPixel(5, 5).r, 0.05f);
+        engine().destroy(&object);
+        h.step();
+    }
+    host::LogCapture log;
+    auto broken = host::Resources::loadSprite("damaged");
+    spriteAt("damaged", broken, {0, 0});
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kGreen);
+    EXPECT_EQ(rgbAt(display->readPixels(), 100, 50), kGreen);
+    EXPECT_EQ(log.count(host::LogLevel::Error, "damaged.jpg"), 1);
+    host::Resources::clear();
+    host::Resources::setFolders(folders);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderTest, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
