@@ -40,10 +40,6 @@ using host::Vec3;
 using host::WorldText;
 using namespace rendertest;
 
-constexpr Color kRedColor{1, 0, 0, 1};
-constexpr Color kGreenColor{0, 1, 0, 1};
-constexpr Color kBlueColor{0, 0, 1, 1};
-
 // A 200×100 picture in memory under a camera that shows 2 × 1 world units: one world unit is
 // 100 pixels and the world origin is pixel (100, 50), so a sprite at 100 pixels per unit lands
 // pixel for pixel.
@@ -51,12 +47,7 @@ class RenderTest : public ::testing::Test {
 protected:
     RenderTest() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SceneObject& eye = engine().createObject("Main Camera");
-        eye.setTag("MainCamera");
-        eye.setLocalPosition({0, 0, -10});
-        camera = &eye.addComponent<Camera>();
-        camera->setOrthographicSize(0.5f);
-        camera->setBackgroundColor(Color::black());
+        camera = &twoByOneCamera(engine());
         display = Display::openHeadless(h.engine(), 200, 100);
     }
 

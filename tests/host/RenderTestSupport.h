@@ -3,6 +3,9 @@
 
 #include "host/base/Math.h"
 #include "host/base/Texture.h"
+#include "host/core/Engine.h"
+#include "host/core/SceneObject.h"
+#include "host/render/Camera.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -27,6 +30,23 @@ inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kGreen{0, 255, 0};
 inline constexpr Rgb kBlue{0, 0, 255};
+
+inline constexpr host::Color kRedColor{1, 0, 0, 1};
+inline constexpr host::Color kGreenColor{0, 1, 0, 1};
+inline constexpr host::Color kBlueColor{0, 0, 1, 1};
+
+// The main camera of a 200 × 100 picture that shows 2 × 1 world units, on black: one world unit
+// is 100 pixels and the world origin is pixel (100, 50), so a sprite at 100 pixels per unit lands
+// pixel for pixel.
+inline host::Camera& twoByOneCamera(host::Engine& engine) {
+    host::SceneObject& eye = engine.createObject("Main Camera");
+    eye.setTag("MainCamera");
+    eye.setLocalPosition({0, 0, -10});
+    auto& camera = eye.addComponent<host::Camera>();
+    camera.setOrthographicSize(0.5f);
+    camera.setBackgroundColor(host::Color::black());
+    return camera;
+}
 
 inline int byteOf(float v) {
     return static_cast<int>(std::lround(v * 255.0f));

@@ -32,10 +32,6 @@ using host::SpriteRenderer;
 using host::Vec3;
 using namespace rendertest;
 
-constexpr Color kRedColor{1, 0, 0, 1};
-constexpr Color kGreenColor{0, 1, 0, 1};
-constexpr Color kBlueColor{0, 0, 1, 1};
-
 // A 200 × 100 picture in memory drawn each frame, under a camera that shows 2 × 1 world units (a
 // world unit is 100 pixels): two overlapping sprites, one under a mask, a world-space particle
 // effect, and a canvas with a label and a plain image.
@@ -43,12 +39,7 @@ class StillScreenTest : public ::testing::Test {
 public:
     StillScreenTest() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SceneObject& eye = engine().createObject("Main Camera");
-        eye.setTag("MainCamera");
-        eye.setLocalPosition({0, 0, -10});
-        camera = &eye.addComponent<Camera>();
-        camera->setOrthographicSize(0.5f);
-        camera->setBackgroundColor(Color::black());
+        camera = &twoByOneCamera(engine());
 
         red = &spriteAt("red", solidSprite(20, 20, kRedColor), {0, 0, 0});
         green = &spriteAt("green", solidSprite(20, 20, kGreenColor), {0.1f, 0, 0});
