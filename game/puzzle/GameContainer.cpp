@@ -45,6 +45,13 @@ void GameContainer::LoadPicturesAndInitDataFromAssetBundle(const std::string& pi
     // stage's first frame, so they are decoded now, while the search reads the cover's.
     (void)origin->texture->pixels();
     std::vector<DiffArea> areas = regions.get();
+    // A picture damaged past its header could not be decoded (and is transparent): the stage
+    // would show nothing there, or find nothing.
+    for (const host::Sprite* sprite : {origin.get(), coverSprite.get()}) {
+        if (std::string why = sprite->texture->failure(); !why.empty()) {
+            throw host::ResourceError(std::move(why));
+        }
+    }
     // A cover that does not lie pixel for pixel over its picture, or that marks nothing to find,
     // makes a stage that shows wrong places or can never end: such a stage is damaged.
     const host::Texture& coverPixels = *coverSprite->texture;

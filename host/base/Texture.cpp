@@ -46,6 +46,7 @@ struct Texture::Pending {
     std::atomic<bool> madeOnce{false}; // opaque_ is known
     PixelSource source;                // kept to make them again; none once written to
     OpaqueWriter writer;               // an opaque picture's, into a renderer's memory
+    std::string failure;               // why they could not be made
 };
 
 Texture::Texture(OnDemand, int width, int height, PixelSource source)
@@ -72,6 +73,14 @@ Texture::~Texture() = default;
 
 bool Texture::hasPixels() const {
     return !pending_ || pending_->made.load(std::memory_order_acquire);
+}
+
+std::string Texture::failure() const {
+    if (!pending_) {
+        return {};
+    }
+    std::lock_guard lock(pending_->mutex);
+    return pending_->failure;
 }
 
 bool Texture::opaqueKnown() const {
@@ -108,6 +117,7 @@ bool Texture::writeOpaqueInto(PixelOrder order, std::uint8_t* target, std::size_
         return true;
     } catch (const std::exception& error) {
         log::error("texture '", name_, "': ", error.what());
+        pending_->failure = error.what();
         pixels_ = PixelBuffer(
             static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
         opaque_ = false;
@@ -144,6 +154,7 @@ void Texture::makePixels() const {
         }
     } catch (const std::exception& error) {
         log::error("texture '", name_, "': ", error.what());
+        pending.failure = error.what();
         pixels_ = PixelBuffer(size, 0);
         opaque_ = false;
         pending.source = nullptr; // transparent from now on, said once

@@ -68,6 +68,10 @@ public:
     // Whether the pixels exist now (they always do but for an on-demand texture not yet used or
     // whose pixels were let go).
     bool hasPixels() const;
+    // Why its pixels could not be made (they are then transparent), once that has been tried;
+    // empty otherwise. A loader that must not show a picture it could not read asks this after
+    // making them.
+    std::string failure() const;
     // An on-demand texture's pixels go, to be made again from their source when next needed;
     // false (and nothing changes) for any other texture, or one whose pixels were written to.
     // Main thread, and only while no other thread reads them and no reference from pixels() is

@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -101,6 +104,58 @@ TEST_F(DamagedStage, IsRefusedWithAMessageThatItsFilesAreDamaged) {
     }
     click("StageUnavailablePanel/Box/HomeButton");
     EXPECT_TRUE(homeBuilt);
+}
+
+// A picture whose header reads but whose data is cut short is decoded only when the stage opens:
+// it is refused then as the other damage is, naming its file, rather than shown as nothing.
+TEST_F(DamagedStage, APictureCutShortIsRefusedWhenTheStageOpens) {
+    const auto origin = host::Resources::locatePicture("Pictures/origin/1");
+    ASSERT_TRUE(origin);
+    std::vector<std::uint8_t> whole(fs::file_size(*origin));
+    {
+        std::ifstream in(*origin, std::ios::binary);
+        in.read(reinterpret_cast<char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+    }
+    const auto writeCut = [&](const std::string& file, std::vector<std::uint8_t> bytes) {
+        bytes.resize(bytes.size() * 3 / 4);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    struct Case {
+        const char* name;
+        bool originCut;
+    };
+    for (const Case c : {Case{"the picture", true}, Case{"the cover", false}}) {
+        SCOPED_TRACE(c.name);
+        writeCover(width, height, true);
+        const std::string cut = c.originCut ? folder.file("Pictures/origin/1.jpg")
+                                            : folder.file("Pictures/diff/1_cover.png");
+        if (c.originCut) {
+            writeCut(cut, whole);
+        } else {
+            std::ifstream in(cut, std::ios::binary);
+            writeCut(cut, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        }
+        host::Resources::clear();
+        h.log().clear();
+        h.quit();
+        MyPlayerPrefs::SetString(current_stage_state, "0");
+        open();
+        ASSERT_TRUE(shown(logic().stageUnavailablePanel));
+        const auto* message = logic().stageUnavailablePanel->findChild("Box/Message");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->getComponent<host::UIText>()->text(),
+                  host::LocalizationTable::instance().text("stage_damaged"));
+        EXPECT_TRUE(h.log().contains(cut)) << "the file is named";
+        h.runFor(kCountdown + 1.0f);
+        EXPECT_EQ(state(), GameState::WaitForStart) << "never played";
+        if (c.originCut) { // whole again for the next case
+            std::ofstream(cut, std::ios::binary)
+                .write(reinterpret_cast<const char*>(whole.data()),
+                       static_cast<std::streamsize>(whole.size()));
+        }
+    }
 }
 
 } // namespace
