@@ -264,8 +264,10 @@ bool Display::pumpEvents(const std::function<void(const SDL_Event&)>& also) {
                     event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
             // The window system may have dropped what the window showed.
             forceNextFrame();
-        } else if (event.type == SDL_RENDER_TARGETS_RESET ||
-                   event.type == SDL_RENDER_DEVICE_RESET) {
+        } else if (event.type == SDL_RENDER_TARGETS_RESET) {
+            forceNextFrame();
+        } else if (event.type == SDL_RENDER_DEVICE_RESET) {
+            scene_->deviceReset(); // its textures went with the device
             forceNextFrame();
         }
         if (engine_) {

@@ -20,6 +20,7 @@ namespace host {
 // renderer, so once that renderer is gone the copy must not free its texture again.
 struct SdlCopy final : Texture::BackendCopy {
     std::shared_ptr<SceneRenderer::Life> life;
+    unsigned long long device = 0; // the life's device it was made on
     SDL_Texture* texture = nullptr;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     PixelSummary pixels; // of the uploaded version
@@ -91,7 +92,8 @@ const SdlCopy* SceneRenderer::upload(const Texture& texture) {
     }
     std::unique_ptr<Texture::BackendCopy>& slot = texture.backendCopy();
     auto* copy = dynamic_cast<SdlCopy*>(slot.get());
-    if (copy && copy->life == life_ && copy->version == texture.version()) {
+    const bool current = copy && copy->life == life_ && copy->device == life_->device;
+    if (current && copy->version == texture.version()) {
         return copy;
     }
     // An opaque picture not decoded yet (a JPEG) is decoded straight into the renderer's memory:
@@ -101,7 +103,7 @@ const SdlCopy* SceneRenderer::upload(const Texture& texture) {
     // A picture whose pixels turn out opaque is stored and drawn as one, whatever it promised.
     const PixelSummary summary = direct ? PixelSummary{true, false, {}} : summarizePixels(texture);
     const Uint32 format = summary.opaque ? opaqueFormat_ : blendedFormat_;
-    if (!copy || copy->life != life_ || copy->format != format) {
+    if (!current || copy->format != format) {
         SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
                                               texture.width(), texture.height());
         if (!made) {
@@ -113,6 +115,7 @@ const SdlCopy* SceneRenderer::upload(const Texture& texture) {
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
         auto fresh = std::make_unique<SdlCopy>();
         fresh->life = life_;
+        fresh->device = life_->device;
         fresh->texture = made;
         fresh->format = format;
         copy = fresh.get();

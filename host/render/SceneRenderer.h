@@ -109,7 +109,12 @@ public:
 
     struct Life {
         bool alive = true;
+        // Counts the renderer's device resets: a copy made before the last one is gone.
+        unsigned long long device = 0;
     };
+    // The renderer's device was reset (SDL_RENDER_DEVICE_RESET): every texture is uploaded
+    // again when next drawn.
+    void deviceReset() { ++life_->device; }
 
 private:
     struct WorldItem;

@@ -260,6 +260,34 @@ TEST_F(StillScreenTest, AWindowDrawsAgainWhenItIsShownOrUncovered) {
     }
 }
 
+// A renderer whose device was reset lost its textures: the next frame uploads every picture again
+// and draws what the screen shows; a reset of its targets draws again with the textures it has.
+TEST_F(StillScreenTest, ARendererResetDrawsAgainAndADeviceResetUploadsEveryPictureAgain) {
+    display = Display::openWindow(h.engine(), "still screen", 200, 100, false);
+    ASSERT_TRUE(display);
+    h.step(2);
+    const Rgb before = rgbAt(display->readPixels(), 95, 50);
+    struct Case {
+        Uint32 event;
+        bool uploadsAgain;
+    };
+    for (const Case c :
+         {Case{SDL_RENDER_TARGETS_RESET, false}, Case{SDL_RENDER_DEVICE_RESET, true}}) {
+        SCOPED_TRACE(c.event);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const int uploads = display->sceneRenderer().uploadCount();
+        SDL_Event event{};
+        event.type = c.event;
+        SDL_PushEvent(&event);
+        EXPECT_TRUE(display->pumpEvents());
+        EXPECT_EQ(drawnOver(1), 1);
+        EXPECT_EQ(display->sceneRenderer().uploadCount() > uploads, c.uploadsAgain);
+        EXPECT_EQ(drawnOver(1), 0);
+        EXPECT_EQ(rgbAt(display->readPixels(), 95, 50), before);
+    }
+}
+
 // ---- pacing -----------------------------------------------------------------------------------
 
 // A clock that moves only when the loop works or sleeps.
