@@ -21,8 +21,9 @@ void setShown(const host::Handle<host::SceneObject>& panel, bool shown) {
 }
 
 // A full-screen imitation holds its poster's picture only while it shows: the simulator lives
-// for the whole run, and a picture once drawn keeps its pixels (some megabytes a poster) for as
-// long as something holds it. Its name stays with the image, for the next showing.
+// for the whole run, and a picture once drawn keeps its decoded pixels, or the renderer its copy
+// of them (some megabytes a poster), for as long as something holds it. Its name stays with the
+// image, for the next showing.
 void setPosterShown(const host::Handle<host::SceneObject>& panel, bool shown) {
     setShown(panel, shown);
     host::SceneObject* poster = panel ? panel->findChild("Poster") : nullptr;

@@ -7,13 +7,15 @@
 // A texture may be made of its size alone and get its pixels the first time anything needs them
 // (OnDemand: a picture file whose header has been read): a screen's hidden panels then cost
 // neither the decoding nor the memory of their pixels until they show. Making the pixels may
-// happen on any thread that asks first (a region search reading a cover beside the main thread
-// drawing it); it happens once. When it fails, the failure is logged once and the texture is
-// transparent, as a picture that could not be read must not stop a frame.
+// happen on any thread that asks first (a region search reading a cover while the main thread
+// decodes the stage's picture); it happens once. When it fails, the failure is logged once and
+// the texture is transparent, as a picture that could not be read must not stop a frame.
 //
 // A backend that keeps its own copy of what it uploads lets such a texture's pixels go once they
 // are uploaded (releasePixels): they are made again from their source, the same pixels, the next
-// time anything needs them. A texture whose pixels were written to keeps them.
+// time anything needs them. A texture whose pixels were written to keeps them. Letting them go is
+// for the main thread while no other thread reads them: the stage load waits for its region
+// search before anything of the stage is drawn.
 #pragma once
 
 #include "host/base/Math.h"
