@@ -99,6 +99,8 @@ struct WebRun {
     double insets[4] = {0.0, 0.0, 0.0, 0.0};
     int insetsWidth = 0;
     int insetsHeight = 0;
+    // Frames stepped.
+    long long frames = 0;
 };
 
 // The page's source of fetched files (installed in OnDemandFiles, which keeps it for the page's
@@ -181,6 +183,10 @@ void frame(void* arg) {
     } else if ((news & kCanvasCleared) != 0) {
         run.display->forceNextFrame();
     }
+    // In the second frame: the browser shows the first one once the task that drew it has ended.
+    if (run.frames == 1) {
+        host::Audio::openMixerInBackground();
+    }
     followSafeArea(run);
     const double now = emscripten_get_now();
     const float dt = run.lastMs > 0.0 ? static_cast<float>((now - run.lastMs) / 1000.0) : 0.0f;
@@ -194,6 +200,7 @@ void frame(void* arg) {
     const host::Rect safe = screen.safeArea();
     velmora_frame_drawn(engine.time().unscaledTime, screen.width(), screen.height(), safe.x, safe.y,
                         safe.width, safe.height, static_cast<double>(run.display->changedFrames()));
+    ++run.frames;
 }
 
 // The page's size in CSS pixels; SDL scales the canvas by the device's pixel ratio.
@@ -337,6 +344,11 @@ int main(int argc, char** argv) {
     velmora::GameStartup startup;
     startup.options = options;
     startup.adSimulator = !options.noAdSimulator;
+    // The audio device opens in the second frame (see frame): a page has no thread to open it
+    // beside the first frame, and a browser plays nothing before the first input anyway. Until
+    // then sounds are timed silently.
+    startup.mixerAudio = false;
+    host::Audio::useSilentBackend();
     velmora::startGame(engine, startup);
 
     velmora_watch_page();
