@@ -46,24 +46,43 @@ Bytes aes256Ecb(const Key& key, std::span<const std::uint8_t> blocks, bool encry
     if (blocks.size() % kBlockSize != 0) {
         throw std::invalid_argument("AES-256-ECB needs a whole number of 16-byte blocks");
     }
-    std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> context(EVP_CIPHER_CTX_new());
-    if (!context) {
-        throw std::runtime_error("cannot create an OpenSSL cipher context");
+    // One keyed context a direction, kept for the thread's next call with the same key: setting
+    // one up (OpenSSL finding the cipher, the key schedule) costs far more than a value's few
+    // blocks, and a start reads and writes dozens of values.
+    struct Keyed {
+        Key key{};
+        std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> context;
+    };
+    thread_local Keyed kept[2];
+    Keyed& keyed = kept[encrypt ? 1 : 0];
+    const bool reuse = keyed.context && keyed.key == key;
+    if (!keyed.context) {
+        keyed.context.reset(EVP_CIPHER_CTX_new());
+        if (!keyed.context) {
+            throw std::runtime_error("cannot create an OpenSSL cipher context");
+        }
     }
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr,
-                          encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1) {
+    EVP_CIPHER_CTX* context = keyed.context.get();
+    // Again with the cipher and key it holds, or keyed anew; a context whose set-up failed is
+    // never kept keyed.
+    const bool ready =
+        reuse ? EVP_CipherInit_ex(context, nullptr, nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1
+              : EVP_CipherInit_ex(context, EVP_aes_256_ecb(), nullptr, key.data(), nullptr,
+                                  encrypt ? 1 : 0) == 1;
+    if (!ready || EVP_CIPHER_CTX_set_padding(context, 0) != 1) {
+        keyed.context.reset();
         throw std::runtime_error("cannot set up AES-256-ECB");
     }
+    keyed.key = key;
     // Padding is ours (pkcs7Pad/pkcs7Unpad), so OpenSSL only ever sees whole blocks and writes
     // exactly as many bytes as it reads.
     Bytes out(blocks.size());
     int written = 0;
     int last = 0;
     if (blocks.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-        EVP_CipherUpdate(context.get(), out.data(), &written, blocks.data(),
+        EVP_CipherUpdate(context, out.data(), &written, blocks.data(),
                          static_cast<int>(blocks.size())) != 1 ||
-        EVP_CipherFinal_ex(context.get(), out.data() + written, &last) != 1 ||
+        EVP_CipherFinal_ex(context, out.data() + written, &last) != 1 ||
         static_cast<std::size_t>(written + last) != blocks.size()) {
         throw std::runtime_error("AES-256-ECB failed");
     }

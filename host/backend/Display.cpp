@@ -50,8 +50,12 @@ std::unique_ptr<Display> Display::openWindow(Engine& engine, const std::string& 
     }
     std::unique_ptr<Display> d(new Display());
     d->ownsVideo_ = true;
-    const Uint32 flags =
+    Uint32 flags =
         SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+#ifdef __EMSCRIPTEN__
+    // A browser's renderer is WebGL's: a window made without OpenGL would be made again for it.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   width, height, flags);
     if (!d->window_) {

@@ -9,12 +9,13 @@
 //   TaskDuration) over S seconds (default 5, VELMORA_WEB_BENCH_SECONDS) of each screen as the
 //   page runs it, against the same screen with every frame drawn (Module._velmora_draw_still_frames),
 //   on a 540 × 960 page: stage 1 paused, under its how-to-play guide, in play without input, and
-//   the home screen. The processor time of all the browser's processes (its GPU process draws)
-//   is printed beside it, from /proc.
+//   the home screen; and the processor time of all the browser's processes (its GPU process
+//   draws) from /proc, the same way.
 // - The first frame: Module.velmoraFirstFrameMs (milliseconds from the navigation's start) of N
-//   first visits (default 7), each in a fresh browser context (nothing cached, no service
-//   worker) at 1280 × 720, their median against 0.5 s; with where the time went (the
-//   resource timings of the page's files).
+//   first visits (default 7), each in a browser just started (nothing cached, no service
+//   worker) at 1280 × 720, their median against 0.5 s; with where the time went (the resource
+//   timings of the page's files).
+// - An empty animation-frame loop's cost, for scale: what any page stepping each frame pays.
 //
 // Ends with one line per comparison, `NAME ratio R target T`, as velmora_bench does.
 import { createRequire } from 'node:module';
@@ -71,7 +72,7 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const launchArgs = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic'];
 if (process.getuid?.() === 0) launchArgs.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: launchArgs });
+const launch = () => chromium.launch({ executablePath: chromiumPath(), headless: true, args: launchArgs });
 const lines = [];
 
 async function gameSeconds(page, s) {
@@ -115,12 +116,30 @@ async function compare(name, page, cdp, target) {
                 `${f(still.stepped, 1)} frames/s drawn, browser ${f(still.cpu)} cores; every frame drawn: ` +
                 `${f(every.task)} s/s (script ${f(every.script)}), ${f(every.drawn, 1)} frames/s, browser ${f(every.cpu)} cores ` +
                 `(browser ratio ${f(still.cpu / every.cpu, 2)})`);
+    lines.push(`web/still/${name} browser cpu vs drawn every frame ratio ${f(still.cpu / every.cpu, 2)} target ${target.toFixed(2)}`);
     lines.push(`web/still/${name} main thread vs drawn every frame ratio ${f(still.task / every.task, 2)} target ${target.toFixed(2)}`);
+    return every;
+}
+
+// The floor of any page that steps once an animation frame: a loop that does nothing else.
+async function emptyLoop(context) {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    await page.setContent(`<script>
+        window.Module = { velmoraFrames: 0, velmoraDrawnFrames: 0 };
+        (function step() { ++Module.velmoraFrames; requestAnimationFrame(step); })();
+        </script>`);
+    const idle = await measure(page, cdp, seconds);
+    await page.close();
+    return idle;
 }
 
 async function stillScreens() {
+    const browser = await launch();
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     try {
+        const floor = await emptyLoop(context);
         const page = await context.newPage();
         const cdp = await context.newCDPSession(page);
         await cdp.send('Performance.enable');
@@ -128,7 +147,10 @@ async function stillScreens() {
         await page.waitForFunction(() => window.Module && Module.velmoraFrames > 0
             && Module.FS.analyzePath('/generated-assets/Pictures/origin/1.jpg').exists, null, { timeout: 30000 });
         await gameSeconds(page, 1.5);
-        await compare('guide', page, cdp, 0.05);
+        const guide = await compare('guide', page, cdp, 0.05);
+        console.log(`an empty animation-frame loop: main thread ${floor.task.toFixed(3)} s/s, browser ` +
+                    `${floor.cpu.toFixed(3)} cores (${(floor.task / guide.task).toFixed(2)} and ` +
+                    `${(floor.cpu / guide.cpu).toFixed(2)} of the guide drawn every frame)`);
         await page.keyboard.press('Escape'); // closes the guide as its button would
         await gameSeconds(page, 3.5); // 3, 2, 1, GO
         await compare('stage-in-play', page, cdp, 0.3);
@@ -147,7 +169,7 @@ async function stillScreens() {
         await gameSeconds(home, 2);
         await compare('home', home, homeCdp, 0.6);
     } finally {
-        await context.close();
+        await browser.close();
     }
 }
 
@@ -156,6 +178,9 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 async function firstFrames() {
     const runs = [];
     for (let i = 0; i < visits; ++i) {
+        // A browser of its own each time, as a player's first visit finds it: nothing cached, no
+        // service worker, its processes just started.
+        const browser = await launch();
         const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
         try {
             const page = await context.newPage();
@@ -172,7 +197,7 @@ async function firstFrames() {
                 return { first: Module.velmoraFirstFrameMs, main: Module.velmoraMainMs, files };
             }));
         } finally {
-            await context.close();
+            await browser.close();
         }
     }
     for (const run of runs) {
@@ -190,7 +215,6 @@ try {
     if (only !== 'first-frame') await stillScreens();
     if (only !== 'still') await firstFrames();
 } finally {
-    await browser.close();
     await new Promise((done) => server.close(done));
 }
 for (const line of lines) console.log(line);

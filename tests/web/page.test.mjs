@@ -101,6 +101,30 @@ async function syncsDone(page) {
     await page.waitForFunction(() => Module.velmoraSyncIdle(), null, { timeout: 10000 });
 }
 
+// First, in a browser just started: the first frame of a first visit as a player's browser gives it.
+test('a first visit at 1280 × 720 fetches the wasm and the data package once each, from the page\'s head, and draws', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+    try {
+        const { page, responses, problems } = await openPage(context, '');
+        const firstFrameMs = await page.evaluate(() => Module.velmoraFirstFrameMs);
+        console.log(`first frame ${firstFrameMs.toFixed(0)} ms after the navigation began, a first visit at 1280 × 720`);
+        // A preload that the script's own request does not take is a second download.
+        const fetched = (name) => responses.filter((r) => new URL(r.url()).pathname === '/' + name).length;
+        assert.deepEqual({ wasm: fetched('index.wasm'), data: fetched('index.data') }, { wasm: 1, data: 1 });
+        const timing = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+            .map((e) => [new URL(e.name).pathname, e.startTime]).concat([['script', performance.getEntriesByType('resource')
+                .find((e) => e.name.endsWith('/index.js')).responseEnd]])));
+        assert.ok(timing['/index.wasm'] < timing.script && timing['/index.data'] < timing.script,
+                  `the wasm and the data package were asked for only after the script came: ${JSON.stringify(timing)}`);
+        await settle(page, 3);
+        const stats = await screenshot(page, 'web-home-wide.png');
+        assert.ok(stats.colours > 20 && stats.litShare > 0.2, `a blank screen: ${JSON.stringify(stats)}`);
+        assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+    }
+});
+
 test('the page draws its first frame, keeps drawing, and loads no stage picture nor the music up front', async () => {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     try {
