@@ -3,7 +3,7 @@
 // The page of build/web/page (make web-build) in headless Chromium, served by scripts/web/serve.mjs
 // on 127.0.0.1 as the browser test serves it.
 //
-//   node scripts/web/bench.mjs [--seconds S] [--visits N] [--only still|first-frame]
+//   node scripts/web/bench.mjs [--seconds S] [--visits N] [--only still|first-frame] [--page DIR]
 //
 // - A still screen: the page's main thread's busy time (CDP Performance.getMetrics,
 //   TaskDuration) over S seconds (default 5, VELMORA_WEB_BENCH_SECONDS) of each screen as the
@@ -34,7 +34,7 @@ const option = (name, fallback) => {
 const seconds = Number(option('--seconds', process.env.VELMORA_WEB_BENCH_SECONDS || 5));
 const visits = Number(option('--visits', 7));
 const only = option('--only', '');
-const pageDir = new URL('../../build/web/page', import.meta.url).pathname;
+const pageDir = option('--page', new URL('../../build/web/page', import.meta.url).pathname);
 
 function chromiumPath() {
     if (process.env.CHROMIUM) return process.env.CHROMIUM;
