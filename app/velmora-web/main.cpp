@@ -8,6 +8,12 @@
 // window. The page's query string is the command line ("?store-demo&lang=French" is
 // --store-demo --lang French).
 //
+// A still screen costs one engine step a frame: a frame that would draw what the canvas shows
+// draws nothing (host::Display), and WebGL keeps showing what was drawn last. What clears the
+// canvas behind the program's back, the page reports before each frame (pre.js): its size set
+// (a resize, a change of the pixel ratio) and the page shown again make the next frame draw, and
+// a lost WebGL context, once restored, gets a new window and renderer.
+//
 // The save file lives in an IndexedDB file system the page mounts at the data folder before the
 // program starts (pre.js); every change reaches IndexedDB a frame after it was made
 // (SyncedPreferenceStore::catchUp after each step). A page that is hidden, closed or reloaded is
