@@ -332,7 +332,7 @@ test('a still screen steps the game without drawing, and what changes it draws a
 });
 
 test('after a resize and a lost and restored WebGL context the canvas shows the screen, and takes input', async () => {
-    const at = stageOnePoints();
+    const at = stagePointsAt(540, 960);
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     try {
         const { page, problems } = await openGuide(context);
@@ -374,6 +374,10 @@ test('after a resize and a lost and restored WebGL context the canvas shows the 
         await page.mouse.click(...at.guide);
         await until(page, async () => !guideShown(await shotOf(page, 'web-canvas-restored-closed.png'), at),
                     'the guide closed by a click after the context came back');
+        // The stage's pictures, never drawn before the loss, come up in the new renderer.
+        await gameSeconds(page, 3.2);
+        const picture = pictureStats(await regionShot(page, at.window));
+        assert.ok(picture.colours > 20, `no picture in the first window after the restore: ${JSON.stringify(picture)}`);
         assert.deepEqual(problems, []);
     } finally {
         await context.close();
