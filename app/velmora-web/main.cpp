@@ -84,9 +84,13 @@ EM_JS(int, velmora_take_canvas_news, (), {
 
 // The page's safe-area insets in CSS pixels (top, right, bottom, left): what
 // env(safe-area-inset-*) gives the page's probe element (shell.html); zero where there is none.
+// Asked every frame: the probe's computed style is looked up once (it is live).
 EM_JS(void, velmora_safe_insets, (double* insets), {
-    var probe = document.getElementById('safe-area');
-    var style = probe ? getComputedStyle(probe) : null;
+    if (!("velmoraSafeStyle" in Module)) {
+        var probe = document.getElementById('safe-area');
+        Module.velmoraSafeStyle = probe ? getComputedStyle(probe) : null;
+    }
+    var style = Module.velmoraSafeStyle;
     var sides = [ 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft' ];
     for (var i = 0; i < 4; ++i) {
         var inset = style ? parseFloat(style[sides[i]]) : 0;
