@@ -103,10 +103,13 @@ test-e2e: test-release
 # run. The debug build is `make run`'s (and `make test-dev`'s): its tests are the same.
 test: test-release test-e2e test-tsan test-web test-asan
 
+# The native benchmarks, then the browser page's (scripts/web/bench: skipped, and says so, when
+# the page is not built or there is no Chromium).
 bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	@./build/release/bench/velmora_bench
+	@scripts/web/bench
 
 # The crash gate at length (tests/crash, docs/long-run-gates.md): the game killed with SIGKILL
 # CRASH_KILLS times at moments drawn from CRASH_SEED while a seeded player plays it, each time

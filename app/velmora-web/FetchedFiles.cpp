@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace velmora::web {
@@ -89,6 +90,9 @@ void fetched(emscripten_fetch_t* fetch) {
     job->pending->finishOne(problem);
 }
 
+// A manifest lists a few hundred files in some 40 KB.
+constexpr std::streamoff kLargestManifest = 16 << 20;
+
 } // namespace
 
 FetchedFiles::FetchedFiles(const std::string& manifestPath, std::string localFolder,
@@ -98,7 +102,20 @@ FetchedFiles::FetchedFiles(const std::string& manifestPath, std::string localFol
     if (!in) {
         throw std::runtime_error("cannot read the manifest " + manifestPath);
     }
-    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    // Read whole, then parsed: nlohmann's reading of a stream takes it a character at a time
+    // through the stream buffer, several times slower in a page.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kLargestManifest) {
+        throw std::runtime_error("the manifest " + manifestPath + " is not a file of at most " +
+                                 std::to_string(kLargestManifest) + " bytes");
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) {
+        throw std::runtime_error("cannot read the manifest " + manifestPath);
+    }
+    const nlohmann::json manifest = nlohmann::json::parse(text, nullptr, false);
     if (!manifest.is_object()) {
         throw std::runtime_error(manifestPath + " is not a JSON object");
     }

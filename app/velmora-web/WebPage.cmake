@@ -50,6 +50,9 @@ add_dependencies(velmora-web velmora_fonts)
 target_link_options(velmora-web PRIVATE
   -fexceptions -O2
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
+  # WebGL's extensions are not all switched on at the context's making (a quarter of the renderer's
+  # start, for extensions SDL's renderer does not use).
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sEXIT_RUNTIME=0
   # Debian's emcc fails in its HTML minifier.
   -sMINIFY_HTML=0

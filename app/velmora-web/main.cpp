@@ -8,6 +8,12 @@
 // window. The page's query string is the command line ("?store-demo&lang=French" is
 // --store-demo --lang French).
 //
+// A still screen costs one engine step a frame: a frame that would draw what the canvas shows
+// draws nothing (host::Display), and WebGL keeps showing what was drawn last. What clears the
+// canvas behind the program's back, the page reports before each frame (pre.js): its size set
+// (a resize, a change of the pixel ratio) and the page shown again make the next frame draw, and
+// a lost WebGL context, once restored, gets a new window and renderer.
+//
 // The save file lives in an IndexedDB file system the page mounts at the data folder before the
 // program starts (pre.js); every change reaches IndexedDB a frame after it was made
 // (SyncedPreferenceStore::catchUp after each step). A page that is hidden, closed or reloaded is
@@ -24,7 +30,6 @@
 #include "game/shell/LaunchOptions.h"
 #include "game/shell/MyUISafeArea.h"
 #include "game/shell/SceneHelpers.h"
-#include "host/audio/Audio.h"
 #include "host/backend/Display.h"
 #include "host/base/Log.h"
 #include "host/core/Engine.h"
@@ -53,22 +58,38 @@ namespace {
 #error "the web build defines VELMORA_WEB_DATA_DIR and VELMORA_WEB_STAGE_MANIFEST"
 #endif
 
-// Tells the page a frame was drawn (the first one ends the loading screen; tests count them), the
-// engine's unscaled time after it (the clock of every animation and countdown of the game) and
-// the engine's screen it was drawn for: its size and safe area in pixels.
+// Tells the page a frame was stepped (the first one ends the loading screen; tests count them),
+// the engine's unscaled time after it (the clock of every animation and countdown of the game),
+// the engine's screen it was for (its size and safe area in pixels) and how many frames have
+// been drawn into the canvas so far: a frame that would draw what the canvas shows draws nothing.
 EM_JS(void, velmora_frame_drawn,
       (double engineSeconds, int width, int height, double safeX, double safeY, double safeWidth,
-       double safeHeight),
+       double safeHeight, double drawnFrames),
       {
           Module.velmoraFrameDrawn(engineSeconds, width, height,
-                                   [ safeX, safeY, safeWidth, safeHeight ]);
+                                   [ safeX, safeY, safeWidth, safeHeight ], drawnFrames);
       });
+
+// What the page saw clear the canvas since the last frame (pre.js): kCanvasCleared (its size
+// set, the page shown again), kContextRestored (a lost WebGL context back, without anything that
+// was uploaded to it). Taking it resets it.
+constexpr int kCanvasCleared = 1;
+constexpr int kContextRestored = 2;
+EM_JS(int, velmora_take_canvas_news, (), {
+    var news = Module.velmoraCanvasNews;
+    Module.velmoraCanvasNews = 0;
+    return news;
+});
 
 // The page's safe-area insets in CSS pixels (top, right, bottom, left): what
 // env(safe-area-inset-*) gives the page's probe element (shell.html); zero where there is none.
+// Asked every frame: the probe's computed style is looked up once (it is live).
 EM_JS(void, velmora_safe_insets, (double* insets), {
-    var probe = document.getElementById('safe-area');
-    var style = probe ? getComputedStyle(probe) : null;
+    if (!("velmoraSafeStyle" in Module)) {
+        var probe = document.getElementById('safe-area');
+        Module.velmoraSafeStyle = probe ? getComputedStyle(probe) : null;
+    }
+    var style = Module.velmoraSafeStyle;
     var sides = [ 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft' ];
     for (var i = 0; i < 4; ++i) {
         var inset = style ? parseFloat(style[sides[i]]) : 0;
@@ -87,6 +108,8 @@ struct WebRun {
     double insets[4] = {0.0, 0.0, 0.0, 0.0};
     int insetsWidth = 0;
     int insetsHeight = 0;
+    // Frames stepped.
+    long long frames = 0;
 };
 
 // The page's source of fetched files (installed in OnDemandFiles, which keeps it for the page's
@@ -95,6 +118,8 @@ velmora::web::FetchedFiles* fetchedFiles = nullptr;
 // The preference store (installed in Services for the page's life), or nullptr before main
 // installs it.
 velmora::web::SyncedPreferenceStore* syncedPrefs = nullptr;
+// The page's run, once main has made it.
+WebRun* pageRun = nullptr;
 // Whether the engine was last told that the app went to the background. The browser reports a
 // reload as visibilitychange and then pagehide; the engine hears one pause.
 bool pageHidden = false;
@@ -159,6 +184,14 @@ void frame(void* arg) {
         engine.sendAppQuit();
         return;
     }
+    // Before the step, whose Draw phase decides whether the frame draws.
+    const int news = velmora_take_canvas_news();
+    if ((news & kContextRestored) != 0) {
+        run.display->remakeWindow();
+        velmora_take_canvas_news(); // the new window's canvas size: drawn anyway
+    } else if ((news & kCanvasCleared) != 0) {
+        run.display->forceNextFrame();
+    }
     followSafeArea(run);
     const double now = emscripten_get_now();
     const float dt = run.lastMs > 0.0 ? static_cast<float>((now - run.lastMs) / 1000.0) : 0.0f;
@@ -171,7 +204,8 @@ void frame(void* arg) {
     const host::ScreenInfo& screen = host::Services::screen();
     const host::Rect safe = screen.safeArea();
     velmora_frame_drawn(engine.time().unscaledTime, screen.width(), screen.height(), safe.x, safe.y,
-                        safe.width, safe.height);
+                        safe.width, safe.height, static_cast<double>(run.display->changedFrames()));
+    ++run.frames;
 }
 
 // The page's size in CSS pixels; SDL scales the canvas by the device's pixel ratio.
@@ -214,6 +248,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_page_hidden(int hidden) {
     // A hidden page runs no frames, so nothing else would catch up.
     if (syncedPrefs) {
         syncedPrefs->catchUp();
+    }
+}
+
+// For measuring what a still screen saves: Module._velmora_draw_still_frames(1) draws every
+// frame, changed or not; 0 leaves frames that would draw what the canvas shows undrawn again.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_draw_still_frames(int draw) {
+    if (pageRun && pageRun->display) {
+        pageRun->display->setDrawStillFrames(draw != 0);
     }
 }
 
@@ -284,6 +326,7 @@ int main(int argc, char** argv) {
     int height = 0;
     pageSize(width, height);
     auto* run = new WebRun; // lives as long as the page: the browser's loop holds it
+    pageRun = run;
     run->display = host::Display::openWindow(engine, "Velmora", width, height, true);
     if (!run->display) {
         std::fprintf(stderr, "velmora: cannot open the canvas (%s)\n", SDL_GetError());
@@ -306,6 +349,10 @@ int main(int argc, char** argv) {
     velmora::GameStartup startup;
     startup.options = options;
     startup.adSimulator = !options.noAdSimulator;
+    // The audio device opens at the start of the second frame (startGame's mixer waits for the
+    // first to be drawn): a page has no thread to open it beside the first frame, and a browser
+    // plays nothing before the first input anyway. Until then sounds are timed, and a loop
+    // started in the first frame moves to the mixer.
     velmora::startGame(engine, startup);
 
     velmora_watch_page();

@@ -50,32 +50,73 @@ std::unique_ptr<Display> Display::openWindow(Engine& engine, const std::string& 
     }
     std::unique_ptr<Display> d(new Display());
     d->ownsVideo_ = true;
-    const Uint32 flags =
+    Uint32 flags =
         SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+#ifdef __EMSCRIPTEN__
+    // A browser's renderer is WebGL's: a window made without OpenGL would be made again for it.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   width, height, flags);
     if (!d->window_) {
         log::error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    d->renderer_ =
-        SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!d->renderer_) {
-        log::warning(std::string("no accelerated renderer, drawing in software: ") +
-                     SDL_GetError());
-        d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!d->renderer_) {
-        log::error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    if (!d->makeWindowRenderer()) {
         return nullptr;
     }
-    d->scene_ = std::make_unique<SceneRenderer>(d->renderer_);
     d->drawEachFrame_ = true;
     d->aspectWidth_ = width;
     d->aspectHeight_ = height;
     d->attach(engine); // first: the size it syncs goes to this engine's touch layer
     d->syncSize();
     return d;
+}
+
+bool Display::makeWindowRenderer() {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        log::warning(std::string("no accelerated renderer, drawing in software: ") +
+                     SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        log::error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+        return false;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    return true;
+}
+
+bool Display::remakeWindow() {
+    if (!window_) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const std::string title = SDL_GetWindowTitle(window_);
+    const Uint32 flags = SDL_GetWindowFlags(window_) &
+                         (SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    releaseTarget();
+#ifdef __EMSCRIPTEN__
+    SDL_DestroyWindow(window_);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               std::max(w, 1), std::max(h, 1), flags);
+    if (!window_) {
+        log::error(std::string("cannot open the window again: ") + SDL_GetError());
+        return false;
+    }
+#else
+    (void)flags;
+#endif
+    forceNextFrame();
+    if (!makeWindowRenderer()) {
+        return false;
+    }
+    syncSize();
+    return true;
 }
 
 std::unique_ptr<Display> Display::openFittedWindow(Engine& engine, const std::string& title,

@@ -16,8 +16,10 @@
 // background and the screen's size. What the list cannot see forces the next frame to draw: the
 // window shown again or uncovered (the window system may have lost its pixels), a lost
 // renderer, attaching to another engine, a picture in memory made anew. setDrawStillFrames(true)
-// draws every frame (to measure what a still screen saves; the browser build's default for now).
-// Read-backs always draw the present state.
+// draws every frame (to measure what a still screen saves). Read-backs always draw the present
+// state. In a browser the canvas keeps the last frame presented into it while a frame leaves its
+// drawing buffer alone; what clears it (the canvas's size set, a lost WebGL context) is the
+// page's to report through forceNextFrame and remakeWindow.
 //
 // Pacing: waitForNextFrame() holds a program's loop to the display's refresh rate even where
 // presenting does not wait for the screen (the dummy driver, a software renderer, a skipped
@@ -116,6 +118,13 @@ public:
     bool drawChangedFrame();
     // The next frame draws whatever it shows (the window system lost what was shown).
     void forceNextFrame() { shownValid_ = false; }
+    // Makes the window and its renderer anew, at the window's present size, title and flags, and
+    // draws the next frame: for a renderer whose device is gone with everything uploaded to it (a
+    // browser's WebGL context lost and restored). Every texture is uploaded again when next drawn.
+    // In a browser the window goes too, since the GL layer drops the canvas's event handlers
+    // with the context they were made with and only a new window registers them again. False
+    // (logged) when either cannot be made; the display then draws nothing until it is remade.
+    bool remakeWindow();
     // Every frame draws, changed or not.
     void setDrawStillFrames(bool draw) { drawStillFrames_ = draw; }
     bool drawsStillFrames() const { return drawStillFrames_; }
@@ -137,6 +146,9 @@ public:
 private:
     Display() = default;
     void makeHeadlessTarget(int width, int height);
+    // The window's renderer (accelerated, else software) and its scene renderer; false (logged)
+    // when there is none.
+    bool makeWindowRenderer();
     void releaseTarget();
     void drawBars();
     FrameList recordFrame();
@@ -161,13 +173,7 @@ private:
     FrameList drawn_;
     FrameList shown_;
     bool shownValid_ = false;
-#ifdef __EMSCRIPTEN__
-    // The browser's page draws every frame until its own checks (a canvas that keeps what it
-    // showed, the page's tests) have been made with still frames left undrawn.
-    bool drawStillFrames_ = true;
-#else
     bool drawStillFrames_ = false;
-#endif
     long long changedFrames_ = 0;
     long long stillFrames_ = 0;
     std::unique_ptr<FramePacer> pacer_;

@@ -124,6 +124,23 @@ TEST(PrefsCipherTest, RoundTripsTextsAndIsDeterministic) {
     EXPECT_NE(PrefsCipher(kFipsKeyText).encrypt("key"), prefsCipher.encrypt("key"));
 }
 
+// Calls with two keys in turn, each direction after the other: every answer is the one its own
+// key gives, as if each call were the first.
+TEST(PrefsCipherTest, KeysInTurnEachGiveTheirOwnBlocks) {
+    const cipher::Key fips = keyOf(kFipsKey);
+    const cipher::Key other = keyOf(bytesOf(kOtherKey));
+    const Bytes otherCipher = cipher::aes256EcbEncrypt(other, kFipsPlain);
+    ASSERT_NE(otherCipher, kFipsCipher);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(cipher::aes256EcbEncrypt(fips, kFipsPlain), kFipsCipher);
+        EXPECT_EQ(cipher::aes256EcbDecrypt(other, otherCipher), kFipsPlain);
+        EXPECT_EQ(cipher::aes256EcbEncrypt(other, kFipsPlain), otherCipher);
+        EXPECT_EQ(cipher::aes256EcbDecrypt(fips, kFipsCipher), kFipsPlain);
+        EXPECT_NE(cipher::aes256EcbDecrypt(fips, otherCipher), kFipsPlain);
+    }
+}
+
 Bytes sealedBlock(const std::string& hex) {
     return cipher::aes256EcbEncrypt(keyOf(kFipsKey), fromHex(hex));
 }

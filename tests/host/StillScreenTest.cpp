@@ -288,6 +288,27 @@ TEST_F(StillScreenTest, ARendererResetDrawsAgainAndADeviceResetUploadsEveryPictu
     }
 }
 
+// A renderer made anew has none of the old one's textures: the frame after it draws, uploading
+// every picture again, and shows the present state.
+TEST_F(StillScreenTest, AWindowMadeAnewDrawsAgainWithEveryPictureUploaded) {
+    display = Display::openWindow(h.engine(), "still screen", 200, 100, false);
+    ASSERT_TRUE(display);
+    ASSERT_EQ(drawnOver(2), 1);
+    const SDL_Renderer* before = display->sdlRenderer();
+    ASSERT_TRUE(display->remakeWindow());
+    EXPECT_NE(display->sdlRenderer(), before);
+    EXPECT_EQ(display->sceneRenderer().uploadCount(), 0);
+    EXPECT_EQ(drawnOver(1), 1);
+    EXPECT_GT(display->sceneRenderer().uploadCount(), 0);
+    EXPECT_EQ(drawnOver(1), 0);
+    EXPECT_EQ(display->width(), 200);
+    EXPECT_EQ(display->height(), 100);
+    const host::Texture shot = display->readPixels();
+    EXPECT_EQ(rgbAt(shot, 95, 50), kRed);
+    EXPECT_EQ(rgbAt(shot, 115, 50), kGreen);
+    EXPECT_EQ(rgbAt(shot, 40, 50), kBlue);
+}
+
 // ---- pacing -----------------------------------------------------------------------------------
 
 // A clock that moves only when the loop works or sleeps.

@@ -101,6 +101,30 @@ async function syncsDone(page) {
     await page.waitForFunction(() => Module.velmoraSyncIdle(), null, { timeout: 10000 });
 }
 
+// First, in a browser just started: the first frame of a first visit as a player's browser gives it.
+test('a first visit at 1280 × 720 fetches the wasm and the data package once each, from the page\'s head, and draws', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+    try {
+        const { page, responses, problems } = await openPage(context, '');
+        const firstFrameMs = await page.evaluate(() => Module.velmoraFirstFrameMs);
+        console.log(`first frame ${firstFrameMs.toFixed(0)} ms after the navigation began, a first visit at 1280 × 720`);
+        // A preload that the script's own request does not take is a second download.
+        const fetched = (name) => responses.filter((r) => new URL(r.url()).pathname === '/' + name).length;
+        assert.deepEqual({ wasm: fetched('index.wasm'), data: fetched('index.data') }, { wasm: 1, data: 1 });
+        const timing = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+            .map((e) => [new URL(e.name).pathname, e.startTime]).concat([['script', performance.getEntriesByType('resource')
+                .find((e) => e.name.endsWith('/index.js')).responseEnd]])));
+        assert.ok(timing['/index.wasm'] < timing.script && timing['/index.data'] < timing.script,
+                  `the wasm and the data package were asked for only after the script came: ${JSON.stringify(timing)}`);
+        await settle(page, 3);
+        const stats = await screenshot(page, 'web-home-wide.png');
+        assert.ok(stats.colours > 20 && stats.litShare > 0.2, `a blank screen: ${JSON.stringify(stats)}`);
+        assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+    }
+});
+
 test('the page draws its first frame, keeps drawing, and loads no stage picture nor the music up front', async () => {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     try {
@@ -247,6 +271,113 @@ test('coins bought in the store survive closing and reopening the page', async (
         assert.equal(coinsBefore, 0);
         assert.equal(coinsBought, 30);
         assert.equal(coinsReopened, coinsBought, 'the coins did not survive closing the page');
+        assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+    }
+});
+
+// ---- a still screen ----------------------------------------------------------------------------
+
+// Frames stepped and drawn, and the game's seconds, over `seconds` of the game's clock.
+async function drawnOverGameSeconds(page, seconds) {
+    const read = () => page.evaluate(() => [Module.velmoraFrames, Module.velmoraDrawnFrames, Module.velmoraEngineSeconds]);
+    const [frames0, drawn0, time0] = await read();
+    await gameSeconds(page, seconds);
+    const [frames1, drawn1, time1] = await read();
+    return { stepped: frames1 - frames0, drawn: drawn1 - drawn0, seconds: time1 - time0 };
+}
+
+// Stage 1 under its guide, on a 540 × 960 page: a screen that does not move.
+async function openGuide(context) {
+    const opened = await openPage(context, '?scene=VGameScene&no-ad-simulator');
+    await opened.page.waitForFunction(() => Module.FS.analyzePath('/generated-assets/Pictures/origin/1.jpg').exists,
+                                      null, { timeout: 20000 });
+    await gameSeconds(opened.page, 1); // the stage opens and the guide comes up
+    return opened;
+}
+
+const guideShown = (png, at) => isOrange(pixelAt(png, [at.guide[0] - 120, at.guide[1]]));
+
+test('a still screen steps the game without drawing, and what changes it draws again', async () => {
+    const at = stageOnePoints();
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    try {
+        const { page, problems } = await openGuide(context);
+        const still = await drawnOverGameSeconds(page, 2);
+        console.log(`the guide: ${still.drawn} of ${still.stepped} frames drawn over ${still.seconds.toFixed(1)} s of the game`);
+        assert.ok(still.seconds >= 2 && still.stepped >= 20, `the game did not go on: ${JSON.stringify(still)}`);
+        assert.ok(still.drawn <= 2, `a still guide drew ${still.drawn} of ${still.stepped} frames`);
+        const guide = await shotOf(page, 'web-still-guide.png');
+        assert.ok(guideShown(guide, at), 'the screenshot of the still guide does not show it');
+
+        // The guide closed: the countdown moves, and its frames draw.
+        await page.mouse.click(...at.guide);
+        const counting = await drawnOverGameSeconds(page, 1);
+        assert.ok(counting.drawn >= 5, `the countdown drew ${counting.drawn} of ${counting.stepped} frames`);
+        await gameSeconds(page, 2.5); // 3, 2, 1, GO: 2.8 s in all
+        assert.ok(!guideShown(await shotOf(page, 'web-still-playing.png'), at), 'the guide is still on the screen');
+
+        // Paused, the stage is still again; the panel shows.
+        await page.keyboard.press('Escape');
+        await gameSeconds(page, 1);
+        const paused = await drawnOverGameSeconds(page, 2);
+        assert.ok(paused.drawn <= 2, `a paused stage drew ${paused.drawn} of ${paused.stepped} frames`);
+        const pausedShot = pictureStats(decodePng(await shotOf(page, 'web-still-paused.png')));
+        assert.ok(pausedShot.colours > 20 && pausedShot.litShare > 0.2, `a blank paused stage: ${JSON.stringify(pausedShot)}`);
+        assert.deepEqual(problems, []);
+    } finally {
+        await context.close();
+    }
+});
+
+test('after a resize and a lost and restored WebGL context the canvas shows the screen, and takes input', async () => {
+    const at = stagePointsAt(540, 960);
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    try {
+        const { page, problems } = await openGuide(context);
+        const before = decodePng(await shotOf(page, 'web-canvas-before.png'));
+        const drawn = () => page.evaluate(() => Module.velmoraDrawnFrames);
+        const showsTheGuide = async (name, what) => {
+            const png = await shotOf(page, name);
+            const difference = mismatch(before, decodePng(png), (x, y) => [x, y]);
+            assert.ok(difference < 2, `${what}: the screenshot differs from the guide's by ${difference.toFixed(1)}`);
+        };
+
+        // A resize of the page that leaves its size as it was still sets the canvas's size,
+        // which clears it; another size, and back.
+        let count = await drawn();
+        await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+        await settle(page, 5);
+        await showsTheGuide('web-canvas-resize-event.png', 'a resize event');
+        assert.ok((await drawn()) > count, 'no frame drawn after the canvas was cleared');
+        await page.setViewportSize({ width: 600, height: 960 });
+        await until(page, async () => (await screens(page)).screen.join() === '600,960', 'the screen resized');
+        await page.setViewportSize({ width: 540, height: 960 });
+        await until(page, async () => (await screens(page)).screen.join() === '540,960', 'the screen resized back');
+        await settle(page, 5);
+        await showsTheGuide('web-canvas-resized-back.png', 'resized and back');
+
+        // The context lost (everything uploaded to it gone) and given back.
+        count = await drawn();
+        await page.evaluate(() => new Promise((done) => {
+            const canvas = Module.canvas;
+            const lose = canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+            canvas.addEventListener('webglcontextlost', () => setTimeout(() => lose.restoreContext(), 100), { once: true });
+            canvas.addEventListener('webglcontextrestored', () => done(), { once: true });
+            lose.loseContext();
+        }));
+        await settle(page, 5);
+        await showsTheGuide('web-canvas-restored.png', 'the context lost and restored');
+        assert.ok((await drawn()) > count, 'no frame drawn after the context came back');
+        // The mouse reaches the game as before: the guide closes.
+        await page.mouse.click(...at.guide);
+        await until(page, async () => !guideShown(await shotOf(page, 'web-canvas-restored-closed.png'), at),
+                    'the guide closed by a click after the context came back');
+        // The stage's pictures, never drawn before the loss, come up in the new renderer.
+        await gameSeconds(page, 3.2);
+        const picture = pictureStats(await regionShot(page, at.window));
+        assert.ok(picture.colours > 20, `no picture in the first window after the restore: ${JSON.stringify(picture)}`);
         assert.deepEqual(problems, []);
     } finally {
         await context.close();
