@@ -117,7 +117,9 @@ async function compare(name, page, cdp, target) {
                 `${f(every.task)} s/s (script ${f(every.script)}), ${f(every.drawn, 1)} frames/s, browser ${f(every.cpu)} cores ` +
                 `(browser ratio ${f(still.cpu / every.cpu, 2)})`);
     lines.push(`web/still/${name} browser cpu vs drawn every frame ratio ${f(still.cpu / every.cpu, 2)} target ${target.toFixed(2)}`);
-    lines.push(`web/still/${name} main thread vs drawn every frame ratio ${f(still.task / every.task, 2)} target ${target.toFixed(2)}`);
+    // For information, not against the target: the main thread does not pay for drawing (the GPU
+    // process does), so its share has the cost of an empty animation-frame loop under it.
+    lines.push(`web/still/${name} main thread: ${f(still.task / every.task, 2)} of the same screen drawn every frame (information)`);
     return every;
 }
 
