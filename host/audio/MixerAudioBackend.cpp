@@ -49,6 +49,11 @@ const LoadedApi& loadedApi() {
         MixerApi& table = made.table;
 #ifdef HOST_MIXER_LIBRARY
         void* library = SDL_LoadObject(HOST_MIXER_LIBRARY);
+#ifdef HOST_MIXER_LIBRARY_PATH
+        if (library == nullptr && *HOST_MIXER_LIBRARY_PATH != '\0') {
+            library = SDL_LoadObject(HOST_MIXER_LIBRARY_PATH);
+        }
+#endif
         if (library == nullptr) {
             made.error = SDL_GetError();
             return made;
