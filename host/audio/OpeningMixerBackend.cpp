@@ -67,9 +67,6 @@ bool OpeningMixerBackend::settle(bool wait) {
     }
     mixer_ = std::move(opening_);
     if (mixer_) {
-        if (paused_) {
-            mixer_->setPaused(true);
-        }
         for (auto it = timed_.begin(); it != timed_.end();) {
             if (!it->second.request.loop || !it->second.clip) {
                 ++it;
@@ -81,6 +78,10 @@ bool OpeningMixerBackend::settle(bool wait) {
                 carried_[it->first] = it->second.clip; // its samples play while it lives
             }
             it = timed_.erase(it);
+        }
+        // After the loops carried over: the mixer pauses what plays, not what starts later.
+        if (paused_) {
+            mixer_->setPaused(true);
         }
     }
     if (settled_) {

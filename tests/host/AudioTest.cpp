@@ -472,6 +472,43 @@ TEST_F(AudioTest, AMixerOpeningInTheBackgroundTakesTheLoopsOverOnceOpen) {
     EXPECT_EQ(settled, 1);
 }
 
+// What was asked of a loop before the device opened holds once it is open: the app sent to the
+// background (the loop carried over does not play), its volume changed, the loop stopped.
+TEST_F(AudioTest, WhatALoopWasToldBeforeTheDeviceOpenedHoldsOnceOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct Case {
+        const char* name;
+        void (*before)(host::OpeningMixerBackend&, host::VoiceId);
+        int playing; // channels playing once open, not paused
+        int volume;  // of the loop's channel, 0..128
+    };
+    const Case cases[] = {
+        {"left alone", [](host::OpeningMixerBackend&, host::VoiceId) {}, 1, 128},
+        {"paused", [](host::OpeningMixerBackend& b, host::VoiceId) { b.setPaused(true); }, 0, 128},
+        {"quieter", [](host::OpeningMixerBackend& b, host::VoiceId v) { b.setVolume(v, 0.25f); }, 1,
+         32},
+        {"stopped",
+         [](host::OpeningMixerBackend& b, host::VoiceId v) {
+             b.stop(v, {0.1, 0.1});
+         },
+         0, -1},
+    };
+    const auto music = clip("music", 10.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::OpeningMixerBackend backend(host::OpeningMixerBackend::Held{}, nullptr);
+        const host::VoiceId loop = backend.start(*music, {"Music", false, true, 1.0f, {}});
+        c.before(backend, loop);
+        backend.begin();
+        ASSERT_TRUE(backend.settle(true));
+        ASSERT_EQ(backend.name(), "mixer");
+        EXPECT_EQ(Mix_Playing(-1) - Mix_Paused(-1), c.playing);
+        if (c.volume >= 0) {
+            EXPECT_EQ(Mix_Volume(0, -1), c.volume);
+        }
+    }
+}
+
 // Through the players, as a program starts: the music started in the first frame plays on the
 // mixer once the device is open, or keeps its time when there is none, said once.
 TEST_F(AudioTest, APlayersMusicOutlivesTheBackgroundOpeningOfTheDevice) {
