@@ -109,6 +109,7 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	@./build/release/bench/velmora_bench
+	@$(MAKE) --no-print-directory web-build
 	@scripts/web/bench
 
 # The crash gate at length (tests/crash, docs/long-run-gates.md): the game killed with SIGKILL
