@@ -6,6 +6,7 @@
 #include "bench/Summary.h"
 #include "game/puzzle/GameContainer.h"
 #include "host/backend/Display.h"
+#include "host/base/Texture.h"
 #include "host/core/Engine.h"
 #include "host/core/Resources.h"
 #include "host/render/Camera.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <spng.h>
+#include <stdexcept>
 #include <string>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -427,11 +429,65 @@ void runStageScreen(benchmark::State& state) {
     }
 }
 
-// The floor of that frame (what bench/floor/floor.c draws): the same two pictures of stage 1
-// decoded by the libraries straight into the target's formats and uploaded once, then each
-// frame a clear and three copies, the origin in the upper and the lower half at the screen's
-// width and the cover over the lower one, through SDL's software renderer alone.
+// Where the game's stage screen at width × height draws stage 1's pictures: the quads of the
+// origin (both windows) and of the cover in the frame the scene records, as they go to SDL.
+struct StageScreenPictures {
+    std::vector<host::DrawnQuad> origin;
+    std::vector<host::DrawnQuad> cover;
+};
+
+StageScreenPictures picturesOfStageScreen(int width, int height) {
+    GameSession session(GameSession::Target::Picture, width, height);
+    session.show(Screen::StageInPlay);
+    const GameContainer* container = session.engine().findComponent<GameContainer>();
+    if (container == nullptr || !container->srcLeft || !container->srcRight || !container->cover ||
+        !container->srcLeft->sprite() || !container->cover->sprite()) {
+        throw std::runtime_error("the stage screen shows no pictures");
+    }
+    const host::Texture* originLeft = container->srcLeft->sprite()->texture.get();
+    const host::Texture* originRight =
+        container->srcRight->sprite() ? container->srcRight->sprite()->texture.get() : nullptr;
+    const host::Texture* cover = container->cover->sprite()->texture.get();
+    const host::FrameList frame = session.display().sceneRenderer().record(
+        session.engine(), session.display().width(), session.display().height());
+    StageScreenPictures found;
+    for (const host::DrawnQuad& quad : frame.quads) {
+        if (quad.texture == originLeft || quad.texture == originRight) {
+            found.origin.push_back(quad);
+        } else if (quad.texture == cover) {
+            found.cover.push_back(quad);
+        }
+    }
+    if (found.origin.size() != 2 || found.cover.size() != 1) {
+        throw std::runtime_error("the stage screen draws " + std::to_string(found.origin.size()) +
+                                 " origin and " + std::to_string(found.cover.size()) +
+                                 " cover quads, not 2 and 1");
+    }
+    for (const auto* quads : {&found.origin, &found.cover}) {
+        for (const host::DrawnQuad& quad : *quads) {
+            if (quad.turned || quad.flip != 0) {
+                throw std::runtime_error("the stage screen draws a picture turned or flipped");
+            }
+        }
+    }
+    return found;
+}
+
+// The floor of that frame: the same two pictures of stage 1 decoded by the libraries straight
+// into the target's formats and uploaded once, then each frame a clear and three copies into
+// the rectangles the game's stage screen of this size draws them in (taken from the frame the
+// game scene records, so the two cannot drift apart): the origin in the upper and the lower
+// window and the cover over the lower one, each clipped as the game clips it, through SDL's
+// software renderer alone.
 void runFloorFrame(benchmark::State& state) {
+    StageScreenPictures game;
+    try {
+        game = picturesOfStageScreen(1080, 1920);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    host::Resources::clear();
     const fs::path pictures = fs::path(build::kGeneratedAssetsDir) / "Pictures";
     const Bytes jpegBytes = read(pictures / "origin/1.jpg");
     const Bytes webpBytes = read(pictures / "diff/1_cover.webp");
@@ -466,17 +522,45 @@ void runFloorFrame(benchmark::State& state) {
     WebPFree(cover);
     SDL_SetTextureBlendMode(originTexture, SDL_BLENDMODE_NONE);
     SDL_SetTextureBlendMode(coverTexture, SDL_BLENDMODE_BLEND);
-    const int pictureH = 1080 * h / w;
-    const SDL_Rect upper{0, (960 - pictureH) / 2, 1080, pictureH};
-    const SDL_Rect lower{0, 960 + (960 - pictureH) / 2, 1080, pictureH};
+    struct Copy {
+        SDL_Texture* texture;
+        SDL_Rect source;
+        SDL_Rect box;
+        bool clipped;
+        SDL_Rect clip;
+    };
+    std::vector<Copy> copies;
+    std::int64_t drawnPixels = 0;
+    for (const auto& [quads, texture] :
+         {std::pair{&game.origin, originTexture}, std::pair{&game.cover, coverTexture}}) {
+        for (const host::DrawnQuad& q : *quads) {
+            const auto rect = [](const host::DrawnQuad::Box& b) {
+                return SDL_Rect{b.x, b.y, b.w, b.h};
+            };
+            copies.push_back({texture, rect(q.source), rect(q.box), q.clipped, rect(q.clip)});
+            SDL_Rect shown = rect(q.box);
+            if (q.clipped) {
+                const SDL_Rect clip = rect(q.clip);
+                SDL_IntersectRect(&shown, &clip, &shown);
+            }
+            drawnPixels += static_cast<std::int64_t>(shown.w) * shown.h;
+        }
+    }
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, originTexture, nullptr, &upper);
-        SDL_RenderCopy(renderer, originTexture, nullptr, &lower);
-        SDL_RenderCopy(renderer, coverTexture, nullptr, &lower);
+        for (const Copy& c : copies) {
+            SDL_RenderSetClipRect(renderer, c.clipped ? &c.clip : nullptr);
+            SDL_RenderCopy(renderer, c.texture, &c.source, &c.box);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
         benchmark::ClobberMemory();
     }
+    const SDL_Rect& upper = copies[0].box;
+    state.SetLabel("windows " + std::to_string(upper.w) + "x" + std::to_string(upper.h));
+    state.counters["picture_Mpx"] = static_cast<double>(drawnPixels) / 1e6;
+    SDL_DestroyTexture(originTexture);
+    SDL_DestroyTexture(coverTexture);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
 }

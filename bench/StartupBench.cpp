@@ -3,12 +3,17 @@
 // its first frame and quits (the game with --frames 1). The time is the wall time from the start
 // to the return of the first SDL_RenderPresent, the memory the process's peak resident size over
 // the whole run (VmHWM as it exits): a preloaded library, first-present/, reports both through a
-// pipe. The time to the end of the process is a counter. The game opens at
-// its home screen and, for the stage, at the game scene (stage 1, its how-to-play panel over it),
-// as a returning player (the first start's welcome gift and daily roulette are behind them); the
-// floor shows stage 1's pictures. Both in a 540 × 960 window, with SDL's dummy video driver and,
-// where DISPLAY is set, with x11; the repetitions of every side are shuffled with every other
-// benchmark's (bench/main.cpp), so each side meets the same machine.
+// pipe. The time to the end of the process is a counter. The game opens as a returning player
+// (the first start's welcome gift and daily roulette are behind them) at its home screen and,
+// for the stage, at the game scene coming back to stage 1 finished: its first frame draws both
+// of the stage's pictures, the cover over the lower one, with the stage's bars and its complete
+// panel over them. A stage under way or not yet begun opens under its countdown with the
+// pictures hidden, so its first frame draws none of them; that one is timed too, for
+// information. The floor shows stage 1's pictures. Both in a 540 × 960 window, with SDL's dummy
+// video driver and, where DISPLAY is set, with x11; the repetitions of every side are shuffled
+// with every other benchmark's (bench/main.cpp), so each side meets the same machine. For
+// information too, the peak resident size of the home screen played for 120 frames with SDL's
+// dummy audio driver, whose device the game opens from its second frame on.
 #include "bench/Summary.h"
 #include "velmora/BuildSettings.h"
 
@@ -19,6 +24,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -39,17 +48,23 @@ struct Exit {
     bool ok = false;
 };
 
-// Runs the program with the video driver set, its output thrown away; the preloaded
-// first-present library writes to file descriptor 3 after the first present.
-Exit runProgram(const std::vector<std::string>& args, const std::string& videoDriver) {
+// Runs the program with the video driver (and, when given, the audio driver) set, its output
+// thrown away or its errors written to `errors`; the preloaded first-present library writes to
+// file descriptor 3 after the first present.
+Exit runProgram(const std::vector<std::string>& args, const std::string& videoDriver,
+                const std::string& audioDriver = {}, const fs::path& errors = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
-            std::strncmp(*e, "LD_PRELOAD=", 11) != 0) {
+            std::strncmp(*e, "LD_PRELOAD=", 11) != 0 &&
+            (audioDriver.empty() || std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)) {
             env.emplace_back(*e);
         }
     }
     env.push_back("SDL_VIDEODRIVER=" + videoDriver);
+    if (!audioDriver.empty()) {
+        env.push_back("SDL_AUDIODRIVER=" + audioDriver);
+    }
     env.push_back(std::string("LD_PRELOAD=") + VELMORA_FIRST_PRESENT);
     std::vector<char*> envp;
     for (std::string& e : env) {
@@ -71,7 +86,8 @@ Exit runProgram(const std::vector<std::string>& args, const std::string& videoDr
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.empty() ? "/dev/null" : errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, told[1], 3);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -107,7 +123,54 @@ Exit runProgram(const std::vector<std::string>& args, const std::string& videoDr
     return exit;
 }
 
-enum class Program { Floor, GameHome, GameStage };
+// Runs a tool to its end and gives what it wrote to its standard output; nothing when it could
+// not run or failed.
+std::optional<std::string> runTool(const std::vector<std::string>& args) {
+    int out[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::string> argsCopy = args;
+    std::vector<char*> argv;
+    for (std::string& a : argsCopy) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    close(out[1]);
+    std::string text;
+    int status = -1;
+    if (spawned == 0) {
+        char chunk[256];
+        for (ssize_t got = 0; (got = read(out[0], chunk, sizeof chunk)) > 0;) {
+            text.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (waitpid(pid, &status, 0) != pid) {
+            status = -1;
+        }
+    }
+    close(out[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+enum class Program {
+    Floor,
+    GameHome,
+    GameStage,          // stage 1 coming back finished: its pictures in the first frame
+    GameStageCountdown, // stage 1 not begun: its countdown, the pictures hidden
+    GameHomePlayed,     // the home screen for 120 frames, the audio device open
+};
+
+constexpr int kPlayedFrames = 120;
 
 std::vector<std::string> commandOf(Program program, const fs::path& dataDir) {
     const fs::path pictures = fs::path(build::kGeneratedAssetsDir) / "Pictures";
@@ -116,15 +179,19 @@ std::vector<std::string> commandOf(Program program, const fs::path& dataDir) {
         return {VELMORA_FLOOR, (pictures / "origin/1.jpg").string(),
                 (pictures / "diff/1_cover.webp").string(), "--window", "540x960"};
     case Program::GameHome:
-    case Program::GameStage: {
+    case Program::GameHomePlayed:
+    case Program::GameStage:
+    case Program::GameStageCountdown: {
+        const std::string frames =
+            program == Program::GameHomePlayed ? std::to_string(kPlayedFrames) : "1";
         std::vector<std::string> game = {
 #ifdef VELMORA_GAME
             VELMORA_GAME,
 #else
             "velmora",
 #endif
-            "--frames",   "1", "--window", "540x960", "--data-dir", dataDir.string()};
-        if (program == Program::GameStage) {
+            "--frames",   frames, "--window", "540x960", "--data-dir", dataDir.string()};
+        if (program == Program::GameStage || program == Program::GameStageCountdown) {
             game.insert(game.end(), {"--scene", "VGameScene"});
         }
         return game;
@@ -142,22 +209,61 @@ struct SaveFolders {
     }
 };
 
+// The finished stage comes from the returning player's save with the stage stored as finished,
+// through the game's own save tool; one run then lets the game store it as it keeps it (the
+// places found, the clock), so every timed run opens the same save. Nothing when the game did
+// not open the stage as finished.
+std::optional<fs::path> finishStage(const fs::path& folder, const std::string& driver) {
+#ifdef VELMORA_SAVE_TOOL
+    const std::string store = (folder / "prefs.json").string();
+    const std::string finished = "3"; // MyStageState::Finished
+    if (!runTool({VELMORA_SAVE_TOOL, "--store", store, "set", "current_stage_state", finished})) {
+        return std::nullopt;
+    }
+    if (!runProgram(commandOf(Program::GameStage, folder), driver).ok) {
+        return std::nullopt;
+    }
+    const auto state = runTool({VELMORA_SAVE_TOOL, "--store", store, "get", "current_stage_state"});
+    if (!state || state->substr(0, state->find('\n')) != finished) {
+        return std::nullopt;
+    }
+    return folder;
+#else
+    (void)folder;
+    (void)driver;
+    return std::nullopt;
+#endif
+}
+
 // The folder of a returning player: the first start (the welcome gift, the day's roulette) is
-// run once before any timed one.
-fs::path saveFolderFor(Program program, const std::string& driver) {
+// run once before any timed one. Nothing when it cannot be made.
+std::optional<fs::path> saveFolderFor(Program program, const std::string& driver) {
     static const SaveFolders folders;
     const fs::path folder = folders.root / (std::to_string(static_cast<int>(program)) + driver);
-    if (program != Program::Floor && !fs::exists(folder)) {
-        fs::create_directories(folder);
-        (void)runProgram(commandOf(program, folder), driver);
+    if (program == Program::Floor || fs::exists(folder)) {
+        return folder;
+    }
+    fs::create_directories(folder);
+    (void)runProgram(commandOf(program, folder), driver);
+    if (program == Program::GameStage) {
+        return finishStage(folder, driver);
     }
     return folder;
 }
 
 void runStart(benchmark::State& state, Program program, const std::string& driver) {
-    const fs::path dataDir = saveFolderFor(program, driver);
+    static std::map<std::pair<Program, std::string>, std::optional<fs::path>> prepared;
+    const auto key = std::pair{program, driver};
+    if (!prepared.contains(key)) {
+        prepared[key] = saveFolderFor(program, driver);
+    }
+    const std::optional<fs::path>& dataDir = prepared[key];
+    if (!dataDir) {
+        state.SkipWithError("cannot make the save the game opens with");
+        return;
+    }
     for (auto _ : state) {
-        const Exit exit = runProgram(commandOf(program, dataDir), driver);
+        const Exit exit = runProgram(commandOf(program, *dataDir), driver);
         if (!exit.ok) {
             state.SkipWithError("the program did not end cleanly");
             break;
@@ -166,6 +272,45 @@ void runStart(benchmark::State& state, Program program, const std::string& drive
         state.counters["peak_MB"] = exit.peakMegabytes;
         state.counters["to_exit_ms"] = exit.seconds * 1e3;
     }
+}
+
+// The home screen played for 120 frames with SDL's dummy audio driver: the peak resident size
+// with the audio device open and SDL2_mixer loaded, which the one-frame runs never reach. The
+// time is the whole run's (120 frames at the display's pace).
+void runPlayedHome(benchmark::State& state) {
+    const std::optional<fs::path> dataDir = saveFolderFor(Program::GameHomePlayed, "dummy");
+    if (!dataDir) {
+        state.SkipWithError("cannot make the save the game opens with");
+        return;
+    }
+    const fs::path errors = *dataDir / "errors.txt";
+    for (auto _ : state) {
+        const Exit exit =
+            runProgram(commandOf(Program::GameHomePlayed, *dataDir), "dummy", "dummy", errors);
+        std::ifstream in(errors);
+        const std::string said{std::istreambuf_iterator<char>(in), {}};
+        if (!exit.ok) {
+            state.SkipWithError("the program did not end cleanly");
+            break;
+        }
+        if (said.find("no audio device") != std::string::npos) {
+            state.SkipWithError("the game opened no audio device");
+            break;
+        }
+        state.SetIterationTime(exit.seconds);
+        state.counters["peak_MB"] = exit.peakMegabytes;
+    }
+}
+
+benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* b, int repetitions) {
+    return b->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime();
 }
 
 const int kRegistered = [] {
@@ -178,19 +323,14 @@ const int kRegistered = [] {
         const std::string base = "start/" + driver;
         for (const auto& [program, name] :
              {std::pair{Program::Floor, "floor"}, std::pair{Program::GameHome, "home"},
-              std::pair{Program::GameStage, "stage"}}) {
-            benchmark::RegisterBenchmark(
-                (base + "/" + name).c_str(),
-                [program = program, driver](benchmark::State& s) { runStart(s, program, driver); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(21)
-                ->ComputeStatistics("min",
-                                    [](const std::vector<double>& v) {
-                                        return *std::min_element(v.begin(), v.end());
-                                    })
-                ->ReportAggregatesOnly(true)
-                ->UseManualTime();
+              std::pair{Program::GameStage, "stage"},
+              std::pair{Program::GameStageCountdown, "stage-countdown"}}) {
+            configure(
+                benchmark::RegisterBenchmark((base + "/" + name).c_str(),
+                                             [program = program, driver](benchmark::State& s) {
+                                                 runStart(s, program, driver);
+                                             }),
+                21);
         }
         addComparison(base + " home to first frame vs floor", base + "/home", base + "/floor", 1.3);
         addComparison(base + " stage to first frame vs floor", base + "/stage", base + "/floor",
@@ -202,6 +342,10 @@ const int kRegistered = [] {
                                  base + "/floor", "peak_MB", 1.3);
         }
     }
+    configure(benchmark::RegisterBenchmark(
+                  ("start/dummy/home-" + std::to_string(kPlayedFrames) + "-frames-audio").c_str(),
+                  runPlayedHome),
+              3);
 #endif
     return 0;
 }();
