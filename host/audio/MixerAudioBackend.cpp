@@ -249,6 +249,9 @@ VoiceId MixerAudioBackend::start(const SoundClip& clip, const VoiceRequest& requ
         log::warning("audio: cannot play sound '", clip.name(), "': ", SDL_GetError());
         return 0;
     }
+    if (paused_) {
+        api().Pause(channel); // a pause holds the channels playing when it came, not later ones
+    }
     const VoiceId voice = nextVoice_++;
     channels_[static_cast<std::size_t>(channel)] = Channel{voice, request.oneShot, nextOrder_++};
     return voice;
@@ -280,6 +283,7 @@ void MixerAudioBackend::stopAll() {
 }
 
 void MixerAudioBackend::setPaused(bool paused) {
+    paused_ = paused;
     if (paused) {
         api().Pause(-1);
     } else {

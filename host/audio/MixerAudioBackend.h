@@ -63,6 +63,7 @@ private:
     VoiceId nextVoice_ = 1;
     std::uint64_t nextOrder_ = 1;
     unsigned long long generation_;
+    bool paused_ = false; // the app is in the background: what starts now waits too
     int frequency_ = kFrequency;
     int frameBytes_ = 4;
 };

@@ -579,6 +579,23 @@ TEST_F(AudioTest, TheDeviceOpensAfterTheFirstFrameAndNotAtAllWithoutOne) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+// A sound started while the app is in the background waits with the rest, and plays on its return.
+TEST_F(AudioTest, ASoundStartedWhileInTheBackgroundWaitsWithTheRest) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto mixer = host::MixerAudioBackend::open(error);
+    ASSERT_TRUE(mixer) << error;
+    const auto music = clip("music", 10.0);
+    const auto click = clip("click", 0.5);
+    ASSERT_NE(mixer->start(*music, {"Music", false, true, 1.0f, {}}), 0u);
+    mixer->setPaused(true);
+    ASSERT_NE(mixer->start(*click, {"Sfx", true, false, 1.0f, {}}), 0u);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    mixer->setPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+}
+
 TEST_F(AudioTest, MixerReportsAClipItCannotDecodeOnce) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     host::testing::Harness h;
