@@ -61,6 +61,20 @@ protected:
         SDL_FreeSurface(s);
     }
 
+    // Stage 1 opened anew, from its files: it must be refused as damaged.
+    void openRefused() {
+        host::Resources::clear();
+        h.log().clear();
+        h.quit();
+        MyPlayerPrefs::SetString(current_stage_state, "0");
+        open();
+        ASSERT_TRUE(shown(logic().stageUnavailablePanel));
+        const auto* message = logic().stageUnavailablePanel->findChild("Box/Message");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->getComponent<host::UIText>()->text(),
+                  host::LocalizationTable::instance().text("stage_damaged"));
+    }
+
     host::testing::TempFolder folder;
     std::vector<fs::path> saved;
     int width = 0;
@@ -86,16 +100,10 @@ TEST_F(DamagedStage, IsRefusedWithAMessageThatItsFilesAreDamaged) {
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
         writeCover(width + c.widthChange, height + c.heightChange, c.square);
-        host::Resources::clear();
-        h.log().clear();
-        h.quit();
-        MyPlayerPrefs::SetString(current_stage_state, "0");
-        open();
-        ASSERT_TRUE(shown(logic().stageUnavailablePanel));
-        const auto* message = logic().stageUnavailablePanel->findChild("Box/Message");
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->getComponent<host::UIText>()->text(),
-                  host::LocalizationTable::instance().text("stage_damaged"));
+        openRefused();
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         EXPECT_TRUE(h.log().contains(folder.file("Pictures/diff/1_cover.png")))
             << "the file is named";
         EXPECT_TRUE(h.log().contains(c.logged));
@@ -137,16 +145,10 @@ TEST_F(DamagedStage, APictureCutShortIsRefusedWhenTheStageOpens) {
             std::ifstream in(cut, std::ios::binary);
             writeCut(cut, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
         }
-        host::Resources::clear();
-        h.log().clear();
-        h.quit();
-        MyPlayerPrefs::SetString(current_stage_state, "0");
-        open();
-        ASSERT_TRUE(shown(logic().stageUnavailablePanel));
-        const auto* message = logic().stageUnavailablePanel->findChild("Box/Message");
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->getComponent<host::UIText>()->text(),
-                  host::LocalizationTable::instance().text("stage_damaged"));
+        openRefused();
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         EXPECT_TRUE(h.log().contains(cut)) << "the file is named";
         h.runFor(kCountdown + 1.0f);
         EXPECT_EQ(state(), GameState::WaitForStart) << "never played";
