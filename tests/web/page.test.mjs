@@ -45,8 +45,9 @@ after(async () => {
 });
 
 // Opens the page and waits for its first drawn frame; records every response it received.
-async function openPage(context, query) {
+async function openPage(context, query, beforeLoad = null) {
     const page = await context.newPage();
+    if (beforeLoad) await beforeLoad(page);
     const responses = [];
     const problems = [];
     page.on('response', (response) => responses.push(response));
@@ -105,17 +106,30 @@ async function syncsDone(page) {
 test('a first visit at 1280 × 720 fetches the wasm and the data package once each, from the page\'s head, and draws', async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
     try {
-        const { page, responses, problems } = await openPage(context, '');
+        // Who asked first for each file, as the browser tells it: the page's own markup and
+        // scripts, or index.js once it has come. By what asked, not by when: on a slow machine
+        // the head's requests may start after the script has arrived.
+        const initiators = {};
+        const { page, responses, problems } = await openPage(context, '', async (opened) => {
+            const cdp = await context.newCDPSession(opened);
+            cdp.on('Network.requestWillBeSent', (event) => {
+                const path = new URL(event.request.url).pathname;
+                if (!(path in initiators)) initiators[path] = event.initiator;
+            });
+            await cdp.send('Network.enable');
+        });
         const firstFrameMs = await page.evaluate(() => Module.velmoraFirstFrameMs);
         console.log(`first frame ${firstFrameMs.toFixed(0)} ms after the navigation began, a first visit at 1280 × 720`);
         // A preload that the script's own request does not take is a second download.
         const fetched = (name) => responses.filter((r) => new URL(r.url()).pathname === '/' + name).length;
         assert.deepEqual({ wasm: fetched('index.wasm'), data: fetched('index.data') }, { wasm: 1, data: 1 });
-        const timing = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
-            .map((e) => [new URL(e.name).pathname, e.startTime]).concat([['script', performance.getEntriesByType('resource')
-                .find((e) => e.name.endsWith('/index.js')).responseEnd]])));
-        assert.ok(timing['/index.wasm'] < timing.script && timing['/index.data'] < timing.script,
-                  `the wasm and the data package were asked for only after the script came: ${JSON.stringify(timing)}`);
+        const askedFrom = (name) => {
+            const initiator = initiators['/' + name];
+            const url = initiator?.stack?.callFrames?.[0]?.url || initiator?.url;
+            return url ? new URL(url).pathname : `(${JSON.stringify(initiator)})`;
+        };
+        assert.deepEqual({ wasm: askedFrom('index.wasm'), data: askedFrom('index.data') }, { wasm: '/', data: '/' },
+                         'the wasm and the data package are asked for by the page itself, not by index.js');
         await settle(page, 3);
         const stats = await screenshot(page, 'web-home-wide.png');
         assert.ok(stats.colours > 20 && stats.litShare > 0.2, `a blank screen: ${JSON.stringify(stats)}`);
